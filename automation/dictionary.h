@@ -1,0 +1,43 @@
+#pragma once
+
+#include "object.h"
+
+#include <QStringList>
+
+namespace automation {
+
+// The platform dictionary ("Platform.Dictionary"): values under text keys, kept in the order
+// the keys were first stored. Keys are compared exactly. Positions for Key and Item count
+// from 1.
+//
+// Late-bound members: Value(key) (default member; get, put and put by reference), GetValue(key,
+// default), Exists(key), Remove(key), Count, Key(index), Item(index).
+// Reading Value of an absent key gives Empty without storing it; Key and Item out of range
+// and Remove of an absent key raise 9.
+class Dictionary : public Dispatchable<Dictionary>
+{
+public:
+    static constexpr auto progId = u"Platform.Dictionary";
+    static const MemberTable<Dictionary> &members();
+    static std::shared_ptr<Dictionary> create() { return std::make_shared<Dictionary>(); }
+
+    QString typeName() const override { return QStringLiteral("Dictionary"); }
+
+    qsizetype count() const { return m_keys.size(); }
+    bool contains(const QString &key) const { return m_values.contains(key); }
+    Variant value(const QString &key, const Variant &fallback = {}) const { return m_values.value(key, fallback); }
+    void setValue(const QString &key, const Variant &value);
+    bool remove(const QString &key);
+    const QStringList &keys() const { return m_keys; }
+    // 0-based, in insertion order.
+    QString keyAt(qsizetype index) const { return m_keys.at(index); }
+    Variant itemAt(qsizetype index) const { return m_values.value(m_keys.at(index)); }
+
+private:
+    qsizetype checkedPosition(const Variant &position) const;
+
+    QStringList m_keys;
+    QHash<QString, Variant> m_values;
+};
+
+} // namespace automation
