@@ -1,5 +1,8 @@
-#include "automation/standardclasses.h"
 #include "automationsession.h"
+#include "component.h"
+
+#include "automation/standardclasses.h"
+#include "suite/suiteclasses.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +14,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     automation::registerStandardClasses();
+    suite::registerSuiteClasses();
+    R2OZAVurevuv::registerComponentClasses();
 
     automationhost::AutomationSession session;
     std::string line;

@@ -1,0 +1,17 @@
+#include "component.h"
+
+#include "model/CFieldMap.h"
+#include "model/CProject.h"
+
+#include "automation/registry.h"
+
+namespace R2OZAVurevuv {
+
+void registerComponentClasses()
+{
+    automation::Registry &registry = automation::Registry::instance();
+    registry.registerType<CProject>(QString::fromUtf16(CProject::classId));
+    registry.registerType<CFieldMap>(QString::fromUtf16(CFieldMap::classId));
+}
+
+} // namespace R2OZAVurevuv

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "automation/variant.h"
+
+// The calls of the project server as every party meets them: the component that calls it, the
+// server that answers, the remote proxies and the test fakes. Each call is made on a fresh
+// instance created by ProgID; the first argument is always the login property string.
+namespace projectserver {
+
+using automation::Arguments;
+
+inline const QString ProjectProgId = QStringLiteral("W2MPDMProject.CProject");
+inline const QString SubmessageProgId = QStringLiteral("W2MPDMProject.CSubmessage");
+
+// Entries of the login property string that the server reads or writes. The server finds the
+// caller's session under Session and refuses a call whose token it does not know with the error
+// SessionRefused.
+namespace login {
+inline const QString Language = QStringLiteral("Language");
+inline const QString UserName = QStringLiteral("UserName");
+inline const QString UserID = QStringLiteral("UserID");
+inline const QString Session = QStringLiteral("Session");
+} // namespace login
+
+// Error numbers the server raises besides the runtime errors (5 for a wrong argument).
+namespace errors {
+constexpr qint32 SessionRefused = qint32(0x80040201);
+} // namespace errors
+
+// Members of "W2MPDMProject.CProject", each with its argument list in order.
+namespace project {
+
+// (login, FInterID Long by reference; 0 lists all projects) -> recordset with the fields of
+// projectlist below, one row per project.
+inline const QString GetProjectList = QStringLiteral("GetProjectList");
+inline Arguments getProjectListArgs(const QString &login, qint32 interId) { return {login, interId}; }
+
+// (login, FInterID Long by reference) -> project package (a dictionary with the keys of
+// package below), or Nothing.
+inline const QString LoadProject = QStringLiteral("LoadProject");
+inline Arguments loadProjectArgs(const QString &login, qint32 interId) { return {login, interId}; }
+
+// (login, project package by reference) -> Long: the stored project's FInterID; below 1 means
+// not saved.
+inline const QString SaveProject = QStringLiteral("SaveProject");
+inline Arguments saveProjectArgs(const QString &login, const automation::Variant &package)
+{
+    return {login, package};
+}
+
+// (login, FInterID Long by reference) -> Boolean, True when deleted.
+inline const QString DeleteProject = QStringLiteral("DeleteProject");
+inline Arguments deleteProjectArgs(const QString &login, qint32 interId) { return {login, interId}; }
+
+// (login, name String by reference) -> Boolean, True when no stored project has that name;
+// Null counts as False.
+inline const QString ValidateProjectName = QStringLiteral("ValidateProjectName");
+inline Arguments validateProjectNameArgs(const QString &login, const QString &name) { return {login, name}; }
+
+// (login) -> nothing.
+inline const QString SyncItemCustomField = QStringLiteral("SyncItemCustomField");
+inline Arguments syncItemCustomFieldArgs(const QString &login) { return {login}; }
+
+// (login, FInterID Long, the Integer 0) -> field-map package (a vector of row dictionaries).
+inline const QString GetFieldMap = QStringLiteral("GetFieldMap");
+inline Arguments getFieldMapArgs(const QString &login, qint32 interId) { return {login, interId, qint16(0)}; }
+
+// (login, project type Long) -> field-map package of a new project of that type.
+inline const QString GetEmptyFieldMap = QStringLiteral("GetEmptyFieldMap");
+inline Arguments getEmptyFieldMapArgs(const QString &login, qint32 projectType) { return {login, projectType}; }
+
+} // namespace project
+
+// Members of "W2MPDMProject.CSubmessage": each takes the login string by reference and answers
+// a recordset of base data with at least the fields of basedata below.
+namespace submessage {
+
+inline const QString GetSubmessageData = QStringLiteral("GetSubmessageData"); // (login, type id Long)
+inline const QString GetBomGroupData = QStringLiteral("GetBomGroupData");
+inline const QString GetItemGroupData = QStringLiteral("GetItemGroupData");
+inline const QString GetUOMData = QStringLiteral("GetUOMData");
+inline const QString GetICItemData = QStringLiteral("GetICItemData");
+inline const QString GetUnitGroupData = QStringLiteral("GetUnitGroupData");
+inline const QString GetItemData = QStringLiteral("GetItemData"); // (login, item class id Long)
+inline const QString GetResourceData = QStringLiteral("GetResourceData");
+inline const QString GetWorkCenterData = QStringLiteral("GetWorkCenterData");
+inline const QString GetAccountData = QStringLiteral("GetAccountData");
+
+inline Arguments lookupArgs(const QString &login) { return {login}; }
+inline Arguments lookupArgs(const QString &login, qint32 selector) { return {login, selector}; }
+
+} // namespace submessage
+
+// Keys of a project package, in the order the component writes them.
+namespace package {
+inline const QString ProjectName = QStringLiteral("ProjectName");
+inline const QString Description = QStringLiteral("Description");
+inline const QString FInterID = QStringLiteral("FInterID");
+inline const QString ProjectType = QStringLiteral("ProjectType");
+inline const QString TemplatePath = QStringLiteral("TemplatePath");
+inline const QString Source = QStringLiteral("Source");
+inline const QString FieldMap = QStringLiteral("FieldMap");
+} // namespace package
+
+// Keys of a field row. The server writes the first eight; the grid writes the last three. A row
+// may carry further keys, which travel unchanged.
+namespace row {
+inline const QString FKey = QStringLiteral("FKey");
+inline const QString FCaption = QStringLiteral("FCaption");
+inline const QString FPage = QStringLiteral("FPage");
+inline const QString FNeedSave = QStringLiteral("FNeedSave");
+inline const QString FValueType = QStringLiteral("FValueType");
+inline const QString FSrcTableName = QStringLiteral("FSrcTableName");
+inline const QString FSrcFieldName = QStringLiteral("FSrcFieldName");
+inline const QString FSearch = QStringLiteral("FSearch");
+inline const QString FMappingFieldName = QStringLiteral("FMappingFieldName");
+inline const QString FDefaultValue = QStringLiteral("FDefaultValue");
+inline const QString FIsUpdate = QStringLiteral("FIsUpdate");
+
+// Bits of FNeedSave.
+constexpr qint32 Required = 8;
+constexpr qint32 NoDefaultValue = 32;
+constexpr qint32 UpdateFlagFixed = 128;
+constexpr qint32 NoTemplateColumn = 2048;
+} // namespace row
+
+// Fields of the project list recordset.
+namespace projectlist {
+inline const QString FInterID = QStringLiteral("FInterID");
+inline const QString FName = QStringLiteral("FName");
+inline const QString FProjectType = QStringLiteral("FProjectType");
+} // namespace projectlist
+
+// Fields every base-data recordset carries; submessage rows also carry FTypeID.
+namespace basedata {
+inline const QString FNumber = QStringLiteral("FNumber");
+inline const QString FName = QStringLiteral("FName");
+inline const QString FTypeID = QStringLiteral("FTypeID");
+} // namespace basedata
+
+} // namespace projectserver
