@@ -1,5 +1,6 @@
 #include "component.h"
 
+#include "gateway/CSubmessage.h"
 #include "model/CFieldMap.h"
 #include "model/CProject.h"
 
@@ -12,6 +13,7 @@ void registerComponentClasses()
     automation::Registry &registry = automation::Registry::instance();
     registry.registerType<CProject>(QString::fromUtf16(CProject::classId));
     registry.registerType<CFieldMap>(QString::fromUtf16(CFieldMap::classId));
+    registry.registerType<CSubmessage>(QString::fromUtf16(CSubmessage::classId));
 }
 
 } // namespace R2OZAVurevuv

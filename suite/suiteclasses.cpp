@@ -1,6 +1,10 @@
 #include "suiteclasses.h"
 
+#include "formfontloader.h"
+#include "helptool.h"
+#include "languageinfo.h"
 #include "procedurelog.h"
+#include "resourceloader.h"
 #include "sharedproperties.h"
 
 #include "automation/registry.h"
@@ -12,6 +16,10 @@ void registerSuiteClasses()
     automation::Registry &registry = automation::Registry::instance();
     registry.registerType<ShareProps>();
     registry.registerType<ProcedureLog>();
+    registry.registerType<ResourceLoader>();
+    registry.registerType<LanguageInfo>();
+    registry.registerType<FormFontLoader>();
+    registry.registerType<HelpTool>();
 }
 
 } // namespace suite

@@ -3,7 +3,8 @@
 namespace suite {
 
 // Registers the suite's client-platform stand-ins under their ProgIDs ("PropsMgr.ShareProps",
-// "RBLogMsg.Log"). Safe to call repeatedly.
+// "RBLogMsg.Log", "W2ResLoader.Loader", "W2LangInfo.LangInfo", "FrmRes.FrmResLoader",
+// "W2CHMResTool.ClsCHMHelp"). Safe to call repeatedly.
 void registerSuiteClasses();
 
 } // namespace suite

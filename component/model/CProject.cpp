@@ -110,10 +110,34 @@ const MemberTable<CProject> &CProject::members()
                  [](CProject &self, Arguments &) { return objectOrNothing(self.GetBackupProject()); });
         t.method(QStringLiteral("Clone"), 0, 0, [](CProject &self, Arguments &) { return Variant(self.Clone()); });
         t.method(QStringLiteral("GetPackage"), 0, 0, [](CProject &self, Arguments &) { return self.GetPackage(); });
+        t.method(QStringLiteral("GetProjectList"), 0, 1, [](CProject &self, Arguments &args) {
+            return self.GetProjectList(CLng(optionalArg(args, 0, 0)));
+        });
         t.method(QStringLiteral("SetPackage"), 1, 1,
                  [](CProject &self, Arguments &args) { return Variant(self.SetPackage(args.at(0))); });
+        // lErrType and strWarning are written back only when the name is refused.
+        t.method(QStringLiteral("ValidateProjectName"), 1, 3, [](CProject &self, Arguments &args) {
+            qint32 lErrType = INVALID_NAME_TYPE_DEFAULT;
+            QString strWarning;
+            const bool bValid = self.ValidateProjectName(CStr(args.at(0)), lErrType, strWarning);
+            if (!bValid && args.size() > 1)
+                args[1] = lErrType;
+            if (!bValid && args.size() > 2)
+                args[2] = strWarning;
+            return Variant(bValid);
+        });
         t.method(QStringLiteral("ClearProject"), 0, 0, [](CProject &self, Arguments &) {
             self.ClearProject();
+            return Variant();
+        });
+        t.method(QStringLiteral("SaveProject"), 0, 0,
+                 [](CProject &self, Arguments &) { return Variant(self.SaveProject()); });
+        t.method(QStringLiteral("LoadProject"), 1, 1,
+                 [](CProject &self, Arguments &args) { return Variant(self.LoadProject(CLng(args.at(0)))); });
+        t.method(QStringLiteral("DeleteProject"), 1, 1,
+                 [](CProject &self, Arguments &args) { return Variant(self.DeleteProject(CLng(args.at(0)))); });
+        t.method(QStringLiteral("SyncItemCustomField"), 0, 0, [](CProject &self, Arguments &) {
+            self.SyncItemCustomField();
             return Variant();
         });
         t.property(QStringLiteral("MAX_LENGTH_NAME"), constant<MAX_LENGTH_NAME>);

@@ -63,6 +63,25 @@ public:
     // Resets every value to its package default, loads the empty rows of type 0 and backs up.
     void ClearProject();
 
+    // Server calls, each on a fresh "W2MPDMProject.CProject" with the login property string
+    // first. None shows a message; all but SyncItemCustomField answer failures neutrally.
+
+    // The project list (fields FInterID, FName, FProjectType), or Nothing on failure.
+    automation::Variant GetProjectList(qint32 lFInterID = 0);
+    // Replaces the record by the stored project and backs it up; False when it is not there.
+    bool LoadProject(qint32 lFInterID);
+    // Stores the record; answers its FInterID (and keeps it, with a backup), or 0 when refused.
+    qint32 SaveProject();
+    // Deletes a stored project by id; the record itself is not touched.
+    bool DeleteProject(qint32 lFInterID);
+    // Asks the server to add the item custom fields to the item template; errors pass on.
+    void SyncItemCustomField();
+    // Whether the name may be used: no apostrophe, at most MAX_LENGTH_NAME UTF-16 code units,
+    // not empty, and free on the server. On refusal lErrType holds the reason code and
+    // strWarning the message for the user; both are left untouched when the name is valid. A
+    // failed check answers False with lErrType 0 and the error in strWarning.
+    bool ValidateProjectName(const QString &sName, qint32 &lErrType, QString &strWarning);
+
     // The project package (a dictionary, the field map's vector by reference), or Nothing when
     // it cannot be built.
     automation::Variant GetPackage();

@@ -28,7 +28,28 @@ QString ReadPropName(QString &sText);
 // may hold ";".
 QString ReadPropValue(QString &sText);
 
-// The text in the user's language. Never raises.
+// The text in the user's language from the resource loader ("W2ResLoader.Loader", resource base
+// name "V2Ododuviredi"), the Chinese source text being the key. The blanks around the text are
+// kept around the translation; with language "en", lFlags 1 adds a leading blank where there
+// is none, 2 a trailing one, 3 both. A text holding "^|^" is a compound text. The language is
+// taken once from the login property string ("Language"), else from "W2LangInfo.LangInfo".
+// Never raises: on any failure the text comes back unchanged.
 QString LoadLocalString(const QString &sText, qint32 lFlags = 0) noexcept;
+// Pieces separated by "^|^"; a piece beginning with "~$~" is looked up (without the marker),
+// the others are copied.
+QString LoadCompoundString(const QString &sText);
+// The looked-up text with "%1", "%2", ... replaced by the arguments 0, 1, ...; errors of the
+// formatter pass to the caller.
+QString FormatLocalString(const QString &sText, const QList<automation::Variant> &vArgs);
+// Applies the language's font to the window through "FrmRes.FrmResLoader"; errors pass on.
+void SetFormFont(const automation::ObjectPtr &frmWindow);
+// For key code 112 (F1) shows the help topic through "W2CHMResTool.ClsCHMHelp" and answers True;
+// any other key answers False. Errors pass on.
+bool ShowHelpOnKey(qint32 lKeyCode, qint32 lHelpID, const QString &sText1, qint32 lNumber1, const QString &sText2,
+                   qint32 lNumber2);
+
+// Forgets the cached language and the outside objects, so that the next lookup starts afresh.
+// For hosts that log in again within one process, and for tests.
+void ResetLocalStrings() noexcept;
 
 } // namespace R2OZAVurevuv::MMTS

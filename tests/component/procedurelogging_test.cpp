@@ -1,4 +1,5 @@
 #include "componentfixture.h"
+#include "gateway/CSubmessage.h"
 #include "model/CProject.h"
 
 #include "automation/conversions.h"
@@ -85,6 +86,64 @@ TEST_F(ProcedureLoggingTest, CloneLeavesItsScopeOpenWhenAnErrorPasses)
     EXPECT_EQ(closedScopes(), QStringList({QStringLiteral("R2OZAVurevuv.CProject.GetPackage:1"),
                                            QStringLiteral("R2OZAVurevuv.CProject.SetPackage:1"),
                                            QStringLiteral("R2OZAVurevuv.CProject.Clone:0")}));
+}
+
+TEST_F(ProcedureLoggingTest, ServerCallsCloseTheirScopesByOutcome)
+{
+    namespace member = projectserver::project;
+    const auto project = CProject::create();
+    project->FieldMap()->SetPackage(rows(1));
+    qint32 errType = 0;
+    QString warning;
+
+    server.answer(member::GetProjectList, Variant::nothing());
+    server.answer(member::LoadProject, Variant::nothing());
+    server.answer(member::SaveProject, Variant(0));
+    server.answer(member::DeleteProject, Variant(false));
+    server.answer(member::ValidateProjectName, Variant(true));
+    server.answer(member::SyncItemCustomField, Variant());
+    project->GetProjectList();
+    project->LoadProject(1);
+    project->SaveProject();
+    project->DeleteProject(1);
+    project->ValidateProjectName(QStringLiteral("甲"), errType, warning);
+    project->ValidateProjectName(QStringLiteral("'"), errType, warning);
+    project->SyncItemCustomField();
+    server.fail(member::DeleteProject, 5);
+    server.fail(member::ValidateProjectName, 5);
+    server.fail(member::SyncItemCustomField, 5);
+    project->DeleteProject(1);
+    project->ValidateProjectName(QStringLiteral("甲"), errType, warning);
+    EXPECT_AUTOMATION_ERROR(project->SyncItemCustomField(), 5);
+
+    EXPECT_EQ(closedScopes(), QStringList({
+                                  QStringLiteral("R2OZAVurevuv.CProject.GetProjectList:0"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.SetPackage:1"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.LoadProject:1"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.GetPackage:0"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.SaveProject:1"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.DeleteProject:0"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.ValidateProjectName:0"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.ValidateProjectName:0"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.SyncItemCustomField:0"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.DeleteProject:1"),
+                                  QStringLiteral("R2OZAVurevuv.CProject.ValidateProjectName:1"),
+                              }));
+    EXPECT_EQ(scopes.last(), QStringLiteral("R2OZAVurevuv.CProject.SyncItemCustomField"));
+}
+
+TEST_F(ProcedureLoggingTest, AccountLookupsLogTheirScope)
+{
+    FakeObject lookups(projectserver::SubmessageProgId);
+    CSubmessage submessage;
+    lookups.answer(projectserver::submessage::GetAccountData, Variant::nothing());
+    submessage.GetAccountData();
+    lookups.fail(projectserver::submessage::GetAccountData, 5);
+    submessage.GetAccountData();
+    lookups.answer(projectserver::submessage::GetUOMData, Variant::nothing());
+    submessage.GetUOMData();
+    EXPECT_EQ(closedScopes(), QStringList({QStringLiteral("R2OZAVurevuv.CSubmessage.GetAccountData:0"),
+                                           QStringLiteral("R2OZAVurevuv.CSubmessage.GetAccountData:1")}));
 }
 
 TEST_F(ProcedureLoggingTest, DisabledLogIsReleasedForTheRestOfTheProcess)

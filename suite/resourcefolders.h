@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace suite {
+
+// Where the suite's run-time files live: the compiled translations ("translations", files
+// <base>_<language>.qm) and the help topics ("help", files <id>.html). The build puts both
+// folders at the top of the build tree. A folder is taken from, in this order:
+//   1. the root the host sets with setRoot (the folder that holds "translations" and "help");
+//   2. the environment variable PDM_RESOURCE_DIR, naming such a root;
+//   3. the nearest of the application's folder and its parent folders that holds a folder of
+//      that name, so that every program and test of a build tree finds the build's files.
+class ResourceFolders
+{
+public:
+    static constexpr auto environmentVariable = "PDM_RESOURCE_DIR";
+
+    // An empty path returns to the environment variable and the search.
+    static void setRoot(const QString &path);
+    static QString root();
+
+    static QString translations();
+    static QString help();
+
+private:
+    static QString folder(const QString &name);
+};
+
+} // namespace suite

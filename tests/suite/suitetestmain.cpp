@@ -1,0 +1,23 @@
+#include "suite/suiteclasses.h"
+
+#include "automation/standardclasses.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+// The suite's tests drive real widgets, so they need a QApplication rather than the
+// QCoreApplication of the shared test main. They run on the offscreen platform, also when
+// CTest lists them without the tests' environment.
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication application(argc, argv);
+    automation::registerStandardClasses();
+    suite::registerSuiteClasses();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
