@@ -1,21 +1,46 @@
 #include "automationsession.h"
 #include "component.h"
+#include "host/embeddedlogin.h"
+#include "host/hostoptions.h"
 
+#include "automation/automationerror.h"
 #include "automation/standardclasses.h"
 #include "suite/suiteclasses.h"
 
 #include <QCoreApplication>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
-// Answers the requests on standard input, one line each, until the input ends.
+// Logs in (the embedded default), then answers the requests on standard input, one line each,
+// until the input ends.
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     automation::registerStandardClasses();
     suite::registerSuiteClasses();
     R2OZAVurevuv::registerComponentClasses();
+
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help"))) {
+        std::cout << "usage: pdm-automation [options]\n" << host::hostOptionsUsage().toStdString();
+        return 0;
+    }
+    QString problem;
+    const auto options = host::parseHostOptions(arguments, &problem);
+    if (!options) {
+        std::cerr << "pdm-automation: " << problem.toStdString() << "\n" << host::hostOptionsUsage().toStdString();
+        return 2;
+    }
+
+    std::unique_ptr<host::EmbeddedLogin> login;
+    try {
+        login = std::make_unique<host::EmbeddedLogin>(options->databasePath);
+    } catch (const automation::AutomationError &failure) {
+        std::cerr << "pdm-automation: " << failure.description().toStdString() << "\n";
+        return 1;
+    }
 
     automationhost::AutomationSession session;
     std::string line;

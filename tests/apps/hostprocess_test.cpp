@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -157,8 +159,11 @@ TEST(HostProcessTest, AnswersAScriptLineByLine)
     for (const Step &step : steps)
         input += step.request + '\n';
 
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString database = data.filePath(QStringLiteral("projects.sqlite"));
     QProcess host;
-    host.start(QStringLiteral(PDM_AUTOMATION_EXECUTABLE), {});
+    host.start(QStringLiteral(PDM_AUTOMATION_EXECUTABLE), {QStringLiteral("--embedded"), database});
     ASSERT_TRUE(host.waitForStarted()) << host.errorString().toStdString();
     host.write(input);
     host.closeWriteChannel();
@@ -176,6 +181,16 @@ TEST(HostProcessTest, AnswersAScriptLineByLine)
             << "request: " << steps[i].request.toStdString()
             << "\nanswer:  " << lines.at(qsizetype(i)).toStdString();
     }
+    EXPECT_TRUE(QFileInfo::exists(database));
+}
+
+TEST(HostProcessTest, RefusesUnknownOptions)
+{
+    QProcess host;
+    host.start(QStringLiteral(PDM_AUTOMATION_EXECUTABLE), {QStringLiteral("--bogus")});
+    ASSERT_TRUE(host.waitForFinished(30000));
+    EXPECT_EQ(host.exitCode(), 2);
+    EXPECT_TRUE(host.readAllStandardError().contains("unknown option \"--bogus\""));
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "server/embeddedserver.h"
+
+namespace host {
+
+// The embedded default of a host program: the project server in process on a local SQLite file
+// (created with demo data when missing), the operating-system user logged in, and the login
+// property string published in the shared property store for this process, in the host's
+// language. Ending it withdraws the login and ends the session.
+class EmbeddedLogin
+{
+public:
+    // Raises when the database cannot be opened or created.
+    explicit EmbeddedLogin(const QString &path = server::EmbeddedServer::defaultPath());
+    ~EmbeddedLogin();
+    EmbeddedLogin(const EmbeddedLogin &) = delete;
+    EmbeddedLogin &operator=(const EmbeddedLogin &) = delete;
+
+    const server::EmbeddedServer &server() const { return m_server; }
+
+private:
+    server::EmbeddedServer m_server;
+};
+
+} // namespace host

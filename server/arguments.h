@@ -1,0 +1,20 @@
+#pragma once
+
+#include "automation/variant.h"
+
+namespace server {
+
+// Checks of the arguments of server calls. A wrong argument raises error 5 "Invalid procedure
+// call or argument" with a description naming the argument and what is wrong with it, and the
+// given source (the ProgID of the class called).
+
+[[noreturn]] void raiseWrongArgument(const QString &source, const QString &description);
+
+// A 32-bit whole number: a number or numeric text, rounded as CLng rounds. Null, objects and
+// text that is no number are refused.
+qint32 longArgument(const automation::Variant &value, const QString &what, const QString &source);
+
+// Text: any value that is no object and not Null, converted as CStr converts.
+QString textArgument(const automation::Variant &value, const QString &what, const QString &source);
+
+} // namespace server

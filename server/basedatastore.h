@@ -1,0 +1,42 @@
+#pragma once
+
+#include "database.h"
+
+#include "automation/recordset.h"
+
+#include <optional>
+
+namespace server {
+
+class Transaction;
+
+// The kinds of base data that default values are chosen from.
+enum class BaseDataKind { Submessage, BomGroup, ItemGroup, Unit, UnitGroup, IcItem, Item, Resource, WorkCenter, Account };
+
+// One base-data entry. classId is the submessage type id for submessages, the item class id for
+// items and 0 for the other kinds.
+struct BaseDataEntry
+{
+    qint32 classId = 0;
+    QString number;
+    QString name;
+};
+
+// Base data per kind, answered as recordsets with the fields FItemID (Long), FNumber, FName,
+// and FTypeID for submessages or FItemClassID for items, ordered by class and number.
+class BaseDataStore
+{
+public:
+    explicit BaseDataStore(std::shared_ptr<Database> database);
+
+    // The entries of a kind; with a class id, only those of that class.
+    std::shared_ptr<automation::Recordset> lookup(BaseDataKind kind, std::optional<qint32> classId = {}) const;
+
+    // Adds entries of a kind inside the transaction.
+    static void insert(const Transaction &transaction, BaseDataKind kind, const QList<BaseDataEntry> &entries);
+
+private:
+    std::shared_ptr<Database> m_database;
+};
+
+} // namespace server

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <memory>
+
+namespace server {
+
+// The SQL dialects the server speaks. Statements are written to run on both; where the schema
+// must differ (identity columns, the unique name) or a write transaction begins differently,
+// the dialect decides.
+enum class Dialect { Sqlite, Postgres };
+
+// Where the database is: a QtSql driver ("QSQLITE" or "QPSQL") and its connection values. For
+// SQLite, databaseName is the file path.
+struct DatabaseSettings
+{
+    QString driver = QStringLiteral("QSQLITE");
+    QString databaseName;
+    QString hostName;
+    int port = -1;
+    QString userName;
+    QString password;
+
+    static DatabaseSettings sqlite(const QString &path);
+};
+
+// One project database, used from any number of threads: every thread that asks gets its own
+// connection (QtSql connections cannot be shared across threads), opened on first use and
+// closed when the thread ends or the Database goes, whichever comes first. SQLite connections
+// run in WAL mode with foreign keys on and wait up to busyTimeoutMs for a lock.
+class Database
+{
+public:
+    static constexpr int busyTimeoutMs = 5000;
+
+    // Connects and brings the schema up to date; a new database is created with the seed data.
+    // Raises when the database cannot be opened or its schema is newer than this program's.
+    static std::shared_ptr<Database> open(const DatabaseSettings &settings);
+    // Connects without touching the schema (for migrations run by hand).
+    static std::shared_ptr<Database> connect(const DatabaseSettings &settings);
+
+    explicit Database(DatabaseSettings settings);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // The calling thread's connection, opened on first use; raises when it cannot be opened.
+    QSqlDatabase connection() const;
+    Dialect dialect() const { return m_dialect; }
+    const DatabaseSettings &settings() const { return m_settings; }
+
+private:
+    QSqlDatabase openConnection(const QString &name) const;
+    void configure(const QSqlDatabase &connection) const;
+
+    DatabaseSettings m_settings;
+    Dialect m_dialect;
+    quint64 m_id;
+    mutable QMutex m_namesLock;
+    mutable QStringList m_connectionNames;
+};
+
+} // namespace server

@@ -1,0 +1,70 @@
+#include "embeddedserver.h"
+
+#include "loginproperties.h"
+#include "projectservice.h"
+#include "submessageservice.h"
+
+#include "contract/projectserver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace server {
+
+QString EmbeddedServer::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/pdm-import/projects.sqlite");
+}
+
+QString EmbeddedServer::operatingSystemUser()
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    const QString fromEnvironment = qEnvironmentVariable("USER");
+    return fromEnvironment.isEmpty() ? QStringLiteral("uid%1").arg(geteuid()) : fromEnvironment;
+}
+
+EmbeddedServer::EmbeddedServer(const QString &path) : m_path(path)
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    m_database = Database::open(DatabaseSettings::sqlite(m_path));
+    m_session = SessionStore(m_database).open(operatingSystemUser(), QSysInfo::machineHostName());
+    const std::shared_ptr<Database> database = m_database;
+    m_projectClass = std::make_unique<automation::ScopedFactory>(
+        projectserver::ProjectProgId, [database] { return std::make_shared<ProjectService>(database); });
+    m_submessageClass = std::make_unique<automation::ScopedFactory>(
+        projectserver::SubmessageProgId, [database] { return std::make_shared<SubmessageService>(database); });
+}
+
+EmbeddedServer::~EmbeddedServer()
+{
+    m_submessageClass.reset();
+    m_projectClass.reset();
+    try {
+        SessionStore(m_database).end(m_session.token);
+    } catch (const std::exception &) {
+        // The session stays behind in a database that can no longer be written; it is harmless.
+    }
+}
+
+QString EmbeddedServer::loginProperties(const QString &language) const
+{
+    namespace login = projectserver::login;
+    return loginPropertyEntry(login::Language, language) + u';' +
+           loginPropertyEntry(login::UserName, m_session.userName) + u';' +
+           loginPropertyEntry(login::UserID, QString::number(m_session.userId)) + u';' + login::Session +
+           QStringLiteral("={") + m_session.token + u'}';
+}
+
+} // namespace server

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "database.h"
+#include "sessionstore.h"
+
+#include "automation/registry.h"
+
+#include <memory>
+
+namespace server {
+
+// The project server inside the calling process, on a local SQLite file: opens (or creates,
+// with the seed data) the database, logs the operating-system user in and registers
+// "W2MPDMProject.CProject" and "W2MPDMProject.CSubmessage" so that every CreateObject makes a
+// fresh server object on that database. When it ends, the session ends and the registrations
+// made before it come back.
+class EmbeddedServer
+{
+public:
+    // $XDG_DATA_HOME/pdm-import/projects.sqlite (the generic data location).
+    static QString defaultPath();
+    // The operating-system user's name.
+    static QString operatingSystemUser();
+
+    // Raises when the database cannot be opened or created.
+    explicit EmbeddedServer(const QString &path = defaultPath());
+    ~EmbeddedServer();
+    EmbeddedServer(const EmbeddedServer &) = delete;
+    EmbeddedServer &operator=(const EmbeddedServer &) = delete;
+
+    // The login property string to publish, with the user's language code:
+    // "Language=<language>;UserName=<user>;UserID=<id>;Session={<token>}".
+    QString loginProperties(const QString &language) const;
+    const QString &path() const { return m_path; }
+    const QString &userName() const { return m_session.userName; }
+    qint32 userId() const { return m_session.userId; }
+    const std::shared_ptr<Database> &database() const { return m_database; }
+
+private:
+    QString m_path;
+    std::shared_ptr<Database> m_database;
+    OpenedSession m_session;
+    std::unique_ptr<automation::ScopedFactory> m_projectClass;
+    std::unique_ptr<automation::ScopedFactory> m_submessageClass;
+};
+
+} // namespace server

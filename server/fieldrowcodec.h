@@ -1,0 +1,17 @@
+#pragma once
+
+#include "automation/dictionary.h"
+
+namespace server {
+
+// Field-map rows as stored: each row dictionary as the typed JSON text of the automation
+// marshalling, so that every key and every value kind comes back as it was saved.
+
+// Raises error 5 (source "JSON") when the row holds a value that cannot be stored.
+QString encodeFieldRow(const std::shared_ptr<automation::Dictionary> &row);
+// A fresh dictionary; raises a storage error when the text is no stored row. previous, the row
+// read just before, lets equal keys and texts share its strings.
+std::shared_ptr<automation::Dictionary> decodeFieldRow(const QString &text,
+                                                       const automation::Dictionary *previous = nullptr);
+
+} // namespace server

@@ -1,0 +1,54 @@
+#include "loginproperties.h"
+
+#include "automation/automationerror.h"
+
+namespace server {
+
+namespace {
+
+// The text before the first delimiter; the rest (after it) stays in text.
+QString takeUntil(QStringView &text, QChar delimiter)
+{
+    const qsizetype at = text.indexOf(delimiter);
+    const QStringView head = at < 0 ? text : text.left(at);
+    text = at < 0 ? QStringView() : text.mid(at + 1);
+    return head.toString();
+}
+
+QString takeValue(QStringView &text)
+{
+    text = text.trimmed();
+    if (!text.startsWith(u'{'))
+        return takeUntil(text, u';').trimmed();
+    text = text.mid(1);
+    const QString value = takeUntil(text, u'}');
+    takeUntil(text, u';');
+    return value.trimmed();
+}
+
+} // namespace
+
+QString loginPropertyValue(const QString &properties, const QString &name)
+{
+    QStringView text(properties);
+    while (!text.isEmpty()) {
+        const QString entryName = takeUntil(text, u'=').trimmed();
+        const QString value = takeValue(text);
+        if (!entryName.isEmpty() && entryName.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QString loginPropertyEntry(const QString &name, const QString &value)
+{
+    const bool braced = value.contains(u';') || value.startsWith(u'{');
+    if (braced && value.contains(u'}'))
+        throw automation::AutomationError(automation::error::InvalidProcedureCall,
+                                          QStringLiteral("The login property %1 cannot hold a value with both "
+                                                         "\";\" (or a leading \"{\") and \"}\"")
+                                              .arg(name));
+    return braced ? name + QStringLiteral("={") + value + u'}' : name + u'=' + value;
+}
+
+} // namespace server

@@ -1,0 +1,12 @@
+#include "seed.h"
+
+namespace server {
+
+void seedDatabase(const Transaction &transaction)
+{
+    seedCatalogues(transaction);
+    seedBaseData(transaction);
+    seedProjects(transaction);
+}
+
+} // namespace server

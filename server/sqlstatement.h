@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <initializer_list>
+
+namespace server {
+
+// Raises the error of a failed storage step (AutomationError 0x80004005, source
+// "W2MPDMProject.Database"). The description never holds a bound value.
+[[noreturn]] void raiseStorageError(const QString &description);
+
+// A prepared statement whose failures raise: values are bound by position, never written into
+// the text, and text is bound as text even when it is a null QString. One statement may be
+// executed many times with new values.
+class Statement
+{
+public:
+    Statement(const QSqlDatabase &connection, const QString &sql);
+
+    // Runs a statement without values and without preparing it, as statements that cannot be
+    // prepared on every driver need (transaction control, schema changes); raises on failure.
+    static void run(const QSqlDatabase &connection, const QString &sql);
+
+    // Binds the values to the placeholders in order and executes; raises on failure.
+    Statement &exec(std::initializer_list<QVariant> values = {});
+    // Executes and answers the first column of the first row, or an invalid QVariant when
+    // there is no row; the statement is finished afterwards.
+    QVariant scalar(std::initializer_list<QVariant> values = {});
+    bool next() { return m_query.next(); }
+    QVariant value(int column) const { return m_query.value(column); }
+    int rowsAffected() const { return m_query.numRowsAffected(); }
+    // The query itself, for reading many rows without the wrapper.
+    QSqlQuery &query() { return m_query; }
+
+    // Executes like exec, but answers False instead of raising when the statement fails.
+    bool tryExec(std::initializer_list<QVariant> values = {});
+
+private:
+    void bindAll(std::initializer_list<QVariant> values);
+
+    QSqlQuery m_query;
+    QString m_sql;
+};
+
+} // namespace server

@@ -1,0 +1,131 @@
+#include "serverfixture.h"
+
+#include "server/fieldrowcodec.h"
+#include "server/fieldrowtext.h"
+
+#include <QDateTime>
+
+#include <limits>
+
+using namespace automation;
+using server::decodeFieldRow;
+using server::encodeFieldRow;
+
+namespace {
+
+QString marshalledText(const std::shared_ptr<Dictionary> &row)
+{
+    return QString::fromUtf8(QJsonDocument(toJson(row).toObject()).toJson(QJsonDocument::Compact));
+}
+
+Variant marshalledRead(const QString &text)
+{
+    return fromJson(QJsonDocument::fromJson(text.toUtf8()).object());
+}
+
+struct RowCase
+{
+    const char *label;
+    std::shared_ptr<Dictionary> row;
+};
+
+// Rows of plain values, which the fast text handles; the stored text and the marshalling's text
+// must each read back through the other.
+class PlainRowTest : public ::testing::TestWithParam<RowCase>
+{
+};
+
+TEST_P(PlainRowTest, ReadsBackThroughEitherSide)
+{
+    const auto &row = GetParam().row;
+    const QString expected = typedJson(row);
+    const std::optional<QString> fast = server::writePlainRow(*row);
+    ASSERT_TRUE(fast);
+    EXPECT_EQ(*fast, encodeFieldRow(row));
+    EXPECT_EQ(typedJson(marshalledRead(*fast)), expected);
+    EXPECT_EQ(typedJson(decodeFieldRow(*fast)), expected);
+
+    const QString marshalled = marshalledText(row);
+    EXPECT_TRUE(server::readPlainRow(marshalled, nullptr)) << marshalled.toStdString();
+    EXPECT_EQ(typedJson(decodeFieldRow(marshalled)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlainRowTest,
+    ::testing::Values(
+        RowCase{"FieldRow", dictionaryOf({{projectserver::row::FKey, u"FNumber"},
+                                          {projectserver::row::FCaption, u"物料代码"},
+                                          {projectserver::row::FPage, qint32(1)},
+                                          {projectserver::row::FNeedSave, qint32(168)},
+                                          {projectserver::row::FIsUpdate, u"1"}})},
+        RowCase{"NoEntries", dictionaryOf({})},
+        RowCase{"EscapedTexts", dictionaryOf({{QStringLiteral("quote\"key"), u"a\"b\\c/d"},
+                                              {QStringLiteral("controls"), QStringLiteral("\n\r\t\b\f") + QChar(1) + QChar(0x1f)},
+                                              {QStringLiteral("empty"), u""},
+                                              {QStringLiteral("wide"), QStringLiteral("中文 😀 \u2028 \u00e9")},
+                                              {QStringLiteral(""), u"empty key"}})},
+        RowCase{"Integers", dictionaryOf({{QStringLiteral("i0"), qint16(0)},
+                                          {QStringLiteral("iMin"), std::numeric_limits<qint16>::min()},
+                                          {QStringLiteral("iMax"), std::numeric_limits<qint16>::max()},
+                                          {QStringLiteral("lMin"), std::numeric_limits<qint32>::min()},
+                                          {QStringLiteral("lMax"), std::numeric_limits<qint32>::max()},
+                                          {QStringLiteral("lNeg"), qint32(-42)}})},
+        RowCase{"Floating", dictionaryOf({{QStringLiteral("d"), 0.1},
+                                          {QStringLiteral("negZero"), -0.0},
+                                          {QStringLiteral("big"), 1e300},
+                                          {QStringLiteral("tiny"), std::numeric_limits<double>::denorm_min()},
+                                          {QStringLiteral("whole"), 5.0},
+                                          {QStringLiteral("s"), 0.1f},
+                                          {QStringLiteral("sMax"), std::numeric_limits<float>::max()},
+                                          {QStringLiteral("sNegZero"), -0.0f}})},
+        RowCase{"Kinds", dictionaryOf({{QStringLiteral("t"), true},
+                                       {QStringLiteral("f"), false},
+                                       {QStringLiteral("e"), Variant()},
+                                       {QStringLiteral("n"), Variant::null()},
+                                       {QStringLiteral("nothing"), Variant::nothing()}})}),
+    [](const auto &test) { return std::string(test.param.label); });
+
+TEST(FieldRowCodecTest, RowsWithDatesOrObjectsGoThroughTheMarshalling)
+{
+    for (const auto &row :
+         {dictionaryOf({{QStringLiteral("when"), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)}}),
+          dictionaryOf({{QStringLiteral("nested"), dictionaryOf({{QStringLiteral("x"), qint32(1)}})}}),
+          dictionaryOf({{QStringLiteral("list"), vectorOf({QStringLiteral("a"), qint16(2)})}})}) {
+        SCOPED_TRACE(typedJson(row).toStdString());
+        EXPECT_FALSE(server::writePlainRow(*row));
+        EXPECT_EQ(typedJson(decodeFieldRow(encodeFieldRow(row))), typedJson(row));
+    }
+}
+
+TEST(FieldRowCodecTest, LoneSurrogatesSurviveTheStoredText)
+{
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);
+    const auto row = dictionaryOf({{QStringLiteral("odd"), lone}});
+    const QString text = encodeFieldRow(row);
+    EXPECT_EQ(QString::fromUtf8(text.toUtf8()), text);
+    EXPECT_EQ(decodeFieldRow(text)->value(u"odd"_qs), Variant(lone));
+}
+
+TEST(FieldRowCodecTest, SharingWithThePreviousRowKeepsEachRowsOwnValues)
+{
+    const auto previous = dictionaryOf({{QStringLiteral("FKey"), u"A"}, {QStringLiteral("FCaption"), u"same"}, {QStringLiteral("FPage"), qint32(1)}});
+    const auto next = dictionaryOf({{QStringLiteral("FCaption"), u"same"}, {QStringLiteral("FKey"), u"B"}, {QStringLiteral("Extra"), u"A"}});
+    const auto read = decodeFieldRow(encodeFieldRow(next), previous.get());
+    EXPECT_EQ(typedJson(read), typedJson(next));
+}
+
+TEST(FieldRowCodecTest, DamagedTextRaisesAStorageError)
+{
+    const QString good = encodeFieldRow(dictionaryOf({{QStringLiteral("a"), qint32(1)}}));
+    for (const QString &text :
+         {QString(), QStringLiteral("{"), QStringLiteral("[]"), QStringLiteral("{\"type\":\"Long\",\"value\":5}"),
+          good.chopped(1), QString(good).replace(QStringLiteral("\"value\":1"), QStringLiteral("\"value\":99999999999")),
+          QString(good).replace(QStringLiteral("Long"), QStringLiteral("Integer")).replace(u'1', QStringLiteral("70000")),
+          QString(good).replace(QStringLiteral("Dictionary"), QStringLiteral("Vector")),
+          QString(good).replace(QStringLiteral("]"), QStringLiteral(",") + good.mid(good.indexOf(u'[') + 1))}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_AUTOMATION_ERROR(decodeFieldRow(text), error::GenericFailure);
+    }
+}
+
+} // namespace

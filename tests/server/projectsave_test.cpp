@@ -1,0 +1,206 @@
+#include "serverfixture.h"
+
+#include <atomic>
+#include <latch>
+#include <limits>
+#include <thread>
+#include <vector>
+
+using namespace automation;
+namespace member = projectserver::project;
+namespace package = projectserver::package;
+namespace row = projectserver::row;
+
+namespace {
+
+std::shared_ptr<Vector> numberedRows(int count, const QString &label)
+{
+    QList<Variant> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(dictionaryOf({{row::FKey, QStringLiteral("%1-%2").arg(label).arg(i)}, {row::FPage, qint32(1)}}));
+    return vectorOf(rows);
+}
+
+class ProjectSaveTest : public ServerTest
+{
+protected:
+    qint32 save(const std::shared_ptr<server::Database> &on, const Variant &projectPackage) const
+    {
+        Arguments args = member::saveProjectArgs(login(), projectPackage);
+        return std::make_shared<server::ProjectService>(on)
+            ->invoke(member::SaveProject, CallKind::Method, args)
+            .longValue();
+    }
+    qint32 save(const Variant &projectPackage) const { return save(database, projectPackage); }
+    QString stored(qint32 id) const
+    {
+        return typedJson(callProject(member::LoadProject, member::loadProjectArgs(login(), id)));
+    }
+    int projectCount() const { return sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(); }
+    int rowCount() const { return sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows")).toInt(); }
+};
+
+// Rows that cannot be stored, placed in the middle of an otherwise good field map.
+struct UnstorableRow
+{
+    const char *label;
+    Variant value;
+};
+
+class UnstorableRowTest : public ProjectSaveTest, public ::testing::WithParamInterface<UnstorableRow>
+{
+protected:
+    std::shared_ptr<Vector> rowsWithBadMiddle() const
+    {
+        auto rows = numberedRows(9, QStringLiteral("new"));
+        rows->item(5).objectAs<Dictionary>()->setValue(QStringLiteral("XBad"), GetParam().value);
+        return rows;
+    }
+};
+
+TEST_P(UnstorableRowTest, UpdateFailsWholeAndKeepsThePreviousState)
+{
+    const qint32 id = save(packageOf(QStringLiteral("before"), 1, numberedRows(4, QStringLiteral("old"))));
+    const QString before = stored(id);
+    const int rowsBefore = rowCount();
+
+    try {
+        save(packageOf(QStringLiteral("after"), 2, rowsWithBadMiddle(), id));
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const AutomationError &raised) {
+        EXPECT_EQ(raised.number(), error::InvalidProcedureCall);
+        EXPECT_EQ(raised.source(), projectserver::ProjectProgId);
+        EXPECT_TRUE(raised.description().contains(QLatin1String("Row 5"))) << raised.description().toStdString();
+    }
+    EXPECT_EQ(stored(id), before);
+    EXPECT_EQ(rowCount(), rowsBefore);
+    EXPECT_TRUE(callProject(member::ValidateProjectName, {login(), u"after"}).boolean());
+}
+
+TEST_P(UnstorableRowTest, InsertFailsWholeAndStoresNothing)
+{
+    const int projectsBefore = projectCount();
+    const int rowsBefore = rowCount();
+    EXPECT_AUTOMATION_ERROR(save(packageOf(QStringLiteral("never"), 1, rowsWithBadMiddle())),
+                            error::InvalidProcedureCall);
+    EXPECT_EQ(projectCount(), projectsBefore);
+    EXPECT_EQ(rowCount(), rowsBefore);
+    // The connection is usable again at once: the failed transaction was closed.
+    EXPECT_GT(save(packageOf(QStringLiteral("never"), 1, numberedRows(2, QStringLiteral("ok")))), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnstorableRowTest,
+    ::testing::Values(UnstorableRow{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
+                      UnstorableRow{"Infinite", std::numeric_limits<float>::infinity()},
+                      UnstorableRow{"ObjectOfAnotherClass", Variant(std::make_shared<server::ProjectService>(nullptr))},
+                      UnstorableRow{"InvalidDate", QDateTime()}),
+    [](const auto &test) { return std::string(test.param.label); });
+
+TEST_F(ProjectSaveTest, RowThatHoldsItselfCannotBeStored)
+{
+    auto rows = numberedRows(3, QStringLiteral("loop"));
+    const auto looped = rows->item(2).objectAs<Dictionary>();
+    looped->setValue(QStringLiteral("XSelf"), looped);
+    EXPECT_AUTOMATION_ERROR(save(packageOf(QStringLiteral("loop"), 0, rows)), error::InvalidProcedureCall);
+    looped->remove(QStringLiteral("XSelf"));
+    EXPECT_TRUE(callProject(member::ValidateProjectName, {login(), u"loop"}).boolean());
+}
+
+TEST_F(ProjectSaveTest, DuplicateNameAnswersZeroAndChangesNothing)
+{
+    const qint32 first = save(packageOf(QStringLiteral("同名"), 0, numberedRows(2, QStringLiteral("a"))));
+    const qint32 second = save(packageOf(QStringLiteral("other"), 0, numberedRows(3, QStringLiteral("b"))));
+    const QString firstBefore = stored(first);
+    const QString secondBefore = stored(second);
+    const int projectsBefore = projectCount();
+
+    EXPECT_EQ(save(packageOf(QStringLiteral("同名"), 1, numberedRows(5, QStringLiteral("c")))), 0);
+    EXPECT_EQ(save(packageOf(QStringLiteral("同名"), 1, numberedRows(5, QStringLiteral("c")), second)), 0);
+    EXPECT_EQ(projectCount(), projectsBefore);
+    EXPECT_EQ(stored(first), firstBefore);
+    EXPECT_EQ(stored(second), secondBefore);
+    // A project keeps its own name on an update.
+    EXPECT_EQ(save(packageOf(QStringLiteral("同名"), 2, numberedRows(1, QStringLiteral("d")), first)), first);
+}
+
+TEST_F(ProjectSaveTest, NamesAreUniqueInTheDatabaseItself)
+{
+    QSqlQuery insert(database->connection());
+    ASSERT_TRUE(insert.prepare(QStringLiteral(
+        "INSERT INTO projects (name, description, project_type, template_path, source) VALUES (?, '', 0, '', '')")));
+    insert.addBindValue(QStringLiteral("物料导入-标准件"));
+    EXPECT_FALSE(insert.exec());
+}
+
+// Clients that check a name and then save it at the same moment: exactly one of them wins,
+// through the database's own unique name. Each client runs on its own thread and connection.
+class NameRaceTest : public ProjectSaveTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(NameRaceTest, ExactlyOneOfTwoClientsWins)
+{
+    const bool separateDatabases = GetParam();
+    const auto other = separateDatabases ? server::Database::open(server::DatabaseSettings::sqlite(databasePath()))
+                                         : database;
+    constexpr int rounds = 12;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("竞争 %1").arg(round);
+        std::latch checked(2);
+        qint32 answers[2] = {-1, -1};
+        bool checks[2] = {false, false};
+        const auto client = [&](int which, const std::shared_ptr<server::Database> &on) {
+            Arguments args{login(), name};
+            checks[which] = std::make_shared<server::ProjectService>(on)
+                                ->invoke(member::ValidateProjectName, CallKind::Method, args)
+                                .boolean();
+            checked.arrive_and_wait();
+            answers[which] = save(on, packageOf(name, 0, numberedRows(20, QString::number(which))));
+        };
+        std::thread left(client, 0, database);
+        std::thread right(client, 1, other);
+        left.join();
+        right.join();
+        EXPECT_TRUE(checks[0] && checks[1]);
+        EXPECT_EQ((answers[0] > 0) + (answers[1] > 0), 1) << answers[0] << " " << answers[1];
+        EXPECT_EQ(answers[0] == 0 || answers[1] == 0, true);
+        const qint32 winner = std::max(answers[0], answers[1]);
+        EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(winner)).toInt(),
+                  20);
+    }
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects WHERE name LIKE '竞争 %'")).toInt(), rounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, NameRaceTest, ::testing::Values(false, true),
+                         [](const auto &test) { return test.param ? "TwoDatabases" : "OneDatabaseTwoThreads"; });
+
+TEST_F(ProjectSaveTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
+{
+    constexpr int writers = 4;
+    constexpr int savesEach = 10;
+    std::latch start(writers);
+    std::atomic<int> saved{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < writers; ++writer)
+        threads.emplace_back([&, writer] {
+            const auto own = server::Database::open(server::DatabaseSettings::sqlite(databasePath()));
+            start.arrive_and_wait();
+            for (int i = 0; i < savesEach; ++i) {
+                try {
+                    const QString name = QStringLiteral("writer %1 save %2").arg(writer).arg(i);
+                    (save(own, packageOf(name, 0, numberedRows(30, name))) > 0 ? saved : failed)++;
+                } catch (const AutomationError &) {
+                    failed++;
+                }
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(saved.load(), writers * savesEach);
+    EXPECT_EQ(failed.load(), 0);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "serverfixture.h"
+
+#include "server/projectstore.h"
+#include "server/seed.h"
+#include "server/schema.h"
+#include "server/transaction.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <thread>
+
+using namespace automation;
+using server::Database;
+using server::DatabaseSettings;
+using server::Schema;
+using server::Transaction;
+
+namespace {
+
+class SchemaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path() const { return m_dir.filePath(QStringLiteral("schema.sqlite")); }
+    DatabaseSettings settings() const { return DatabaseSettings::sqlite(path()); }
+
+    static int version(const Database &database)
+    {
+        Transaction transaction(database, Transaction::Mode::Read);
+        return Schema::version(transaction);
+    }
+    static QVariant pragma(const Database &database, const QString &name)
+    {
+        QSqlQuery query(database.connection());
+        EXPECT_TRUE(query.exec(QStringLiteral("PRAGMA ") + name));
+        return query.next() ? query.value(0) : QVariant();
+    }
+    static void setVersion(const Database &database, int version)
+    {
+        QSqlQuery query(database.connection());
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE schema_version SET version = %1").arg(version)));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SchemaTest, ANewDatabaseIsAtTheLatestVersionInWalModeWithForeignKeys)
+{
+    const auto database = Database::open(settings());
+    EXPECT_EQ(version(*database), Schema::latestVersion());
+    EXPECT_GE(Schema::latestVersion(), 2);
+    EXPECT_EQ(pragma(*database, QStringLiteral("journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(pragma(*database, QStringLiteral("foreign_keys")).toInt(), 1);
+    EXPECT_EQ(pragma(*database, QStringLiteral("busy_timeout")).toInt(), Database::busyTimeoutMs);
+    const QStringList tableList = database->connection().tables();
+    const QSet<QString> tables(tableList.begin(), tableList.end());
+    for (const char *table : {"schema_version", "projects", "field_rows", "import_fields", "item_custom_fields",
+                              "base_data", "users", "sessions"})
+        EXPECT_TRUE(tables.contains(QLatin1String(table))) << table;
+}
+
+TEST_F(SchemaTest, ReopeningKeepsTheDataAndDoesNotSeedAgain)
+{
+    qint32 id = 0;
+    {
+        const auto database = Database::open(settings());
+        id = server::ProjectStore(database).save({0, QStringLiteral("留下"), {}, 0, {}, {}}, std::nullopt);
+    }
+    const auto reopened = Database::open(settings());
+    const auto projects = server::ProjectStore(reopened).list(0);
+    ASSERT_EQ(projects.size(), 4);
+    EXPECT_EQ(projects.back().id, id);
+    QSqlQuery count(reopened->connection());
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM import_fields WHERE project_type = 0")) && count.next());
+    EXPECT_EQ(count.value(0).toInt(), server::seededCatalogue(0).size());
+}
+
+TEST_F(SchemaTest, ADatabaseOfANewerSchemaIsRefusedNamingBothVersions)
+{
+    const int newer = Schema::latestVersion() + 3;
+    setVersion(*Database::open(settings()), newer);
+    try {
+        Database::open(settings());
+        ADD_FAILURE() << "the newer database was opened";
+    } catch (const AutomationError &raised) {
+        EXPECT_TRUE(raised.description().contains(QString::number(newer))) << raised.description().toStdString();
+        EXPECT_TRUE(raised.description().contains(QString::number(Schema::latestVersion())));
+    }
+    EXPECT_EQ(version(*Database::connect(settings())), newer);
+}
+
+TEST_F(SchemaTest, AnOlderDatabaseIsMigratedWithItsData)
+{
+    {
+        const auto old = Database::connect(settings());
+        Transaction transaction(*old, Transaction::Mode::Write);
+        EXPECT_EQ(Schema::upgrade(transaction, 1), 0);
+        transaction.commit();
+        EXPECT_EQ(version(*old), 1);
+        EXPECT_FALSE(old->connection().tables().contains(QStringLiteral("sessions")));
+        auto fieldRow = dictionaryOf({{projectserver::row::FKey, u"FNumber"}, {QStringLiteral("XOld"), qint16(7)}});
+        server::FieldRows rows{fieldRow};
+        EXPECT_EQ(server::ProjectStore(old).save({0, QStringLiteral("旧版本方案"), QStringLiteral("d"), 1, {}, {}}, rows),
+                  1);
+    }
+    const auto migrated = Database::open(settings());
+    EXPECT_EQ(version(*migrated), Schema::latestVersion());
+    const auto stored = server::ProjectStore(migrated).load(1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->record.name, QStringLiteral("旧版本方案"));
+    ASSERT_EQ(stored->rows.size(), 1);
+    EXPECT_EQ(stored->rows.front()->value(QStringLiteral("XOld")), Variant(qint16(7)));
+    const auto opened = server::SessionStore(migrated).open(QStringLiteral("after migration"), QString());
+    EXPECT_GT(opened.userId, 0);
+    // A migrated database is not seeded: its projects stay its own.
+    EXPECT_EQ(server::ProjectStore(migrated).list(0).size(), 1);
+}
+
+TEST_F(SchemaTest, UpgradeIsANoOpAtTheLatestVersion)
+{
+    const auto database = Database::open(settings());
+    Transaction transaction(*database, Transaction::Mode::Write);
+    EXPECT_EQ(Schema::upgrade(transaction, Schema::latestVersion()), Schema::latestVersion());
+    transaction.commit();
+    EXPECT_EQ(version(*database), Schema::latestVersion());
+}
+
+TEST_F(SchemaTest, EachThreadGetsItsOwnConnection)
+{
+    const auto database = Database::open(settings());
+    const QString here = database->connection().connectionName();
+    EXPECT_EQ(database->connection().connectionName(), here);
+    QString there;
+    bool worked = false;
+    std::thread([&] {
+        there = database->connection().connectionName();
+        QSqlQuery query(database->connection());
+        worked = query.exec(QStringLiteral("SELECT COUNT(*) FROM projects")) && query.next() && query.value(0).toInt() == 3;
+    }).join();
+    EXPECT_NE(there, here);
+    EXPECT_TRUE(worked);
+    // The thread's connection went with the thread.
+    EXPECT_FALSE(QSqlDatabase::contains(there));
+}
+
+TEST_F(SchemaTest, ConnectionsGoWithTheirDatabase)
+{
+    QString name;
+    {
+        const auto database = Database::open(settings());
+        name = database->connection().connectionName();
+        EXPECT_TRUE(QSqlDatabase::contains(name));
+    }
+    EXPECT_FALSE(QSqlDatabase::contains(name));
+}
+
+TEST_F(SchemaTest, ATransactionNotCommittedIsRolledBack)
+{
+    const auto database = Database::open(settings());
+    {
+        Transaction transaction(*database, Transaction::Mode::Write);
+        QSqlQuery(transaction.connection()).exec(QStringLiteral("DELETE FROM base_data"));
+    }
+    QSqlQuery count(database->connection());
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM base_data")) && count.next());
+    EXPECT_GT(count.value(0).toInt(), 0);
+}
+
+TEST_F(SchemaTest, AFileThatIsNoDatabaseIsRefused)
+{
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    EXPECT_AUTOMATION_ERROR(Database::open(settings()), error::GenericFailure);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "serverfixture.h"
+
+#include "server/loginproperties.h"
+
+using namespace automation;
+namespace member = projectserver::project;
+
+namespace {
+
+class SessionTest : public ServerTest
+{
+protected:
+    server::SessionStore sessions() const { return server::SessionStore(database); }
+    QString lastSeen() const
+    {
+        return sqlValue(QStringLiteral("SELECT last_seen FROM sessions WHERE user_id = %1").arg(session.userId))
+            .toString();
+    }
+};
+
+// Logins that name no session the server knows.
+struct RefusedLogin
+{
+    const char *label;
+    std::function<QString(const QString &token)> login;
+};
+
+class RefusedLoginTest : public SessionTest, public ::testing::WithParamInterface<RefusedLogin>
+{
+protected:
+    void expectRefused(const std::function<Variant()> &call, const QString &source) const
+    {
+        try {
+            call();
+            ADD_FAILURE() << "the call was accepted";
+        } catch (const AutomationError &raised) {
+            EXPECT_EQ(raised.number(), projectserver::errors::SessionRefused);
+            EXPECT_EQ(raised.source(), source);
+            EXPECT_TRUE(raised.description().contains(QLatin1String("log in again")));
+            EXPECT_FALSE(raised.description().contains(session.token));
+        }
+    }
+};
+
+TEST_P(RefusedLoginTest, EveryCallIsRefusedAndChangesNothing)
+{
+    const QString refused = GetParam().login(session.token);
+    const int projects = sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt();
+    const auto sent = packageOf(QStringLiteral("refused"), 0, vectorOf({}));
+    expectRefused([&] { return callProject(member::SaveProject, {refused, sent}); }, projectserver::ProjectProgId);
+    expectRefused([&] { return callProject(member::GetProjectList, {refused, qint32(0)}); },
+                  projectserver::ProjectProgId);
+    expectRefused([&] { return callProject(member::SyncItemCustomField, {refused}); }, projectserver::ProjectProgId);
+    expectRefused([&] { return callProject(member::DeleteProject, {refused, qint32(1)}); },
+                  projectserver::ProjectProgId);
+    expectRefused([&] { return callSubmessage(projectserver::submessage::GetUOMData, {refused}); },
+                  projectserver::SubmessageProgId);
+    expectRefused([&] { return callSubmessage(projectserver::submessage::GetSubmessageData, {refused, qint32(210)}); },
+                  projectserver::SubmessageProgId);
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(), projects);
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM import_fields WHERE field_key = 'F_101'")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, RefusedLoginTest,
+    ::testing::Values(RefusedLogin{"Empty", [](const QString &) { return QString(); }},
+                      RefusedLogin{"NoSessionEntry", [](const QString &) { return QStringLiteral("Language=chs"); }},
+                      RefusedLogin{"EmptySession", [](const QString &) { return QStringLiteral("Session=;A=1"); }},
+                      RefusedLogin{"UnknownToken",
+                                   [](const QString &) { return QStringLiteral("Session={%1}").arg(QString(64, u'a')); }},
+                      RefusedLogin{"TokenWithAnotherName",
+                                   [](const QString &token) { return QStringLiteral("Sessions={%1}").arg(token); }},
+                      RefusedLogin{"TruncatedToken",
+                                   [](const QString &token) { return QStringLiteral("Session=%1").arg(token.chopped(1)); }},
+                      RefusedLogin{"TokenInAnotherCase",
+                                   [](const QString &token) { return QStringLiteral("Session=%1").arg(token.toUpper()); }},
+                      RefusedLogin{"SqlInTheToken",
+                                   [](const QString &) { return QStringLiteral("Session={x' OR '1'='1}"); }}),
+    [](const auto &test) { return std::string(test.param.label); });
+
+TEST_F(SessionTest, TheSessionEntryIsFoundInAnyOfTheLoginForms)
+{
+    for (const QString &form : {QStringLiteral("Session=%1"), QStringLiteral("Language=chs;Session={%1};UserID=1"),
+                                QStringLiteral(" session = { %1 } ;Language=chs"), QStringLiteral("SESSION=%1;"),
+                                QStringLiteral("Other={a;Session=x};Session=%1")}) {
+        SCOPED_TRACE(form.toStdString());
+        const QString withToken = form.arg(session.token);
+        EXPECT_NO_THROW(callProject(member::GetProjectList, {withToken, qint32(0)}));
+    }
+}
+
+TEST_F(SessionTest, AnAcceptedCallSetsTheLastSeenTime)
+{
+    const QString old = QStringLiteral("2000-01-01T00:00:00.000Z");
+    sqlValue(QStringLiteral("UPDATE sessions SET last_seen = '%1'").arg(old));
+    ASSERT_EQ(lastSeen(), old);
+    callSubmessage(projectserver::submessage::GetAccountData, {login()});
+    const QDateTime seen = QDateTime::fromString(lastSeen(), Qt::ISODateWithMs);
+    ASSERT_TRUE(seen.isValid()) << lastSeen().toStdString();
+    EXPECT_GT(seen, QDateTime::fromString(old, Qt::ISODateWithMs));
+    EXPECT_LE(seen, QDateTime::currentDateTimeUtc());
+}
+
+TEST_F(SessionTest, AnEndedSessionIsRefused)
+{
+    EXPECT_TRUE(sessions().end(session.token));
+    EXPECT_FALSE(sessions().end(session.token));
+    EXPECT_AUTOMATION_ERROR(callProject(member::GetProjectList, {login(), qint32(0)}),
+                            projectserver::errors::SessionRefused);
+}
+
+TEST_F(SessionTest, SessionsOfOneUserShareItAndEndSeparately)
+{
+    const server::OpenedSession second = sessions().open(QStringLiteral("tester"), QStringLiteral("other-machine"));
+    const server::OpenedSession stranger = sessions().open(QStringLiteral("另一个用户"), QString());
+    EXPECT_EQ(second.userId, session.userId);
+    EXPECT_NE(stranger.userId, session.userId);
+    EXPECT_NE(second.token, session.token);
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 2);
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT rights FROM users WHERE id = %1").arg(session.userId)).toInt(),
+              server::SessionStore::allRights);
+    EXPECT_TRUE(sqlValue(QStringLiteral("SELECT password_hash FROM users WHERE id = %1").arg(session.userId)).isNull());
+
+    sessions().end(session.token);
+    EXPECT_NO_THROW(sessions().check(QStringLiteral("Session=%1").arg(second.token), QStringLiteral("test")));
+    EXPECT_EQ(sessions().check(QStringLiteral("Session=%1").arg(stranger.token), QStringLiteral("test")),
+              stranger.userId);
+}
+
+TEST_F(SessionTest, TokensAreLongRandomAndNotStoredInClear)
+{
+    EXPECT_EQ(session.token.size(), 64);
+    EXPECT_NE(sessions().open(QStringLiteral("tester"), QString()).token, session.token);
+    QSqlQuery everything(database->connection());
+    ASSERT_TRUE(everything.exec(QStringLiteral("SELECT token_hash, machine, created, last_seen FROM sessions")));
+    while (everything.next())
+        for (int column = 0; column < 4; ++column)
+            EXPECT_FALSE(everything.value(column).toString().contains(session.token));
+}
+
+TEST_F(SessionTest, AUserNameIsRequired)
+{
+    EXPECT_AUTOMATION_ERROR(sessions().open(QStringLiteral("  "), QStringLiteral("m")), error::InvalidProcedureCall);
+}
+
+} // namespace
