@@ -1,0 +1,405 @@
+#include "spreadsheet.h"
+
+#include "cellselectionmodel.h"
+#include "colorref.h"
+#include "controlerror.h"
+#include "spreadsheetdelegate.h"
+#include "spreadsheetmodel.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <cmath>
+
+namespace controls {
+
+namespace {
+
+constexpr double DefaultColWidth = 9.0;
+constexpr quint32 White = 0x00FFFFFF;
+
+// The rows or columns a pair of coordinates covers in a sheet of `count`: -1 covers 1 .. count.
+std::pair<int, int> span(int a, int b, int count)
+{
+    if (a == -1 || b == -1)
+        return {1, count};
+    return {qMax(qMin(a, b), 0), qMin(qMax(a, b), count)};
+}
+
+} // namespace
+
+Spreadsheet::Spreadsheet(const QString &name, QWidget *parent)
+    : Control(QStringLiteral("Spreadsheet"), name, parent), m_model(new SpreadsheetModel(this)),
+      m_delegate(new SpreadsheetDelegate(m_model, this)), m_view(new QTableView(this))
+{
+    m_view->setModel(m_model);
+    QItemSelectionModel *defaultSelection = m_view->selectionModel();
+    m_view->setSelectionModel(new CellSelectionModel(
+        m_model, [this](const QModelIndex &from, const QModelIndex &to) { return allowMove(from, to); },
+        m_view));
+    delete defaultSelection;
+    m_view->setItemDelegate(m_delegate);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setShowGrid(false);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->verticalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setContentWidget(m_view);
+    setFocusProxy(m_view);
+    m_delegate->setGridColor(colorFromRef(m_gridColor));
+
+    connect(m_model, &SpreadsheetModel::cellEdited, this,
+            [this](int col, int row) { Q_EMIT changed(col, row); });
+    connect(m_delegate, &SpreadsheetDelegate::comboChosen, this,
+            [this](const QModelIndex &index) { Q_EMIT comboSelChange(index.column() + 1, index.row() + 1); });
+    // A click on the current combo-box cell opens its list at once.
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const int col = index.column() + 1;
+        const int row = index.row() + 1;
+        if (index != m_view->currentIndex() || m_model->cell(col, row).type != CellType::ComboBox ||
+            !m_model->isEditable(col, row))
+            return;
+        m_view->edit(index);
+        if (auto *combo = qobject_cast<QComboBox *>(m_delegate->openEditor()))
+            combo->showPopup();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!old || !now || !belongsToGrid(old) || belongsToGrid(now) || !m_view->currentIndex().isValid())
+            return;
+        bool cancel = false;
+        Q_EMIT leaveCell(activeCol(), activeRow(), -1, -1, cancel);
+    });
+}
+
+Spreadsheet::~Spreadsheet() = default;
+
+int Spreadsheet::maxRows() const
+{
+    return m_model->maxRows();
+}
+
+int Spreadsheet::maxCols() const
+{
+    return m_model->maxCols();
+}
+
+void Spreadsheet::setMaxRows(int rows)
+{
+    if (rows < 0)
+        throw ControlError::standard(error::InvalidPropertyValue);
+    m_model->setMaxRows(rows);
+}
+
+void Spreadsheet::setMaxCols(int cols)
+{
+    if (cols < 0)
+        throw ControlError::standard(error::InvalidPropertyValue);
+    m_model->setMaxCols(cols);
+    for (auto width = m_colWidths.begin(); width != m_colWidths.end();) {
+        if (width.key() > cols)
+            width = m_colWidths.erase(width);
+        else
+            ++width;
+    }
+    for (int col = 1; col <= cols; ++col)
+        applyColWidth(col);
+}
+
+void Spreadsheet::setCol(int col)
+{
+    checkAddress(col);
+    m_col = col;
+}
+
+void Spreadsheet::setRow(int row)
+{
+    checkAddress(row);
+    m_row = row;
+}
+
+void Spreadsheet::setCol2(int col)
+{
+    checkAddress(col);
+    m_col2 = col;
+}
+
+void Spreadsheet::setRow2(int row)
+{
+    checkAddress(row);
+    m_row2 = row;
+}
+
+QString Spreadsheet::text() const
+{
+    return readCell().text;
+}
+
+void Spreadsheet::setText(const QString &text)
+{
+    changeCells(addressed(), [&text](SpreadsheetCell &cell) { cell.text = text; });
+}
+
+QString Spreadsheet::value() const
+{
+    const SpreadsheetCell &cell = readCell();
+    if (cell.type != CellType::CheckBox)
+        return cell.text;
+    return SpreadsheetModel::isTicked(cell.text) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void Spreadsheet::setValue(const QString &value)
+{
+    const QString tick = SpreadsheetModel::isTicked(value) ? QStringLiteral("1") : QStringLiteral("0");
+    changeCells(addressed(), [&value, &tick](SpreadsheetCell &cell) {
+        cell.text = cell.type == CellType::CheckBox ? tick : value;
+    });
+}
+
+int Spreadsheet::cellType() const
+{
+    return static_cast<int>(readCell().type);
+}
+
+void Spreadsheet::setCellType(int code)
+{
+    if (!isCellType(code))
+        throw ControlError::standard(error::InvalidPropertyValue);
+    const auto type = static_cast<CellType>(code);
+    changeCells(addressed(), [type](SpreadsheetCell &cell) { cell.type = type; });
+}
+
+QString Spreadsheet::typeComboBoxList() const
+{
+    return readCell().comboList;
+}
+
+void Spreadsheet::setTypeComboBoxList(const QString &items)
+{
+    changeCells(addressed(), [&items](SpreadsheetCell &cell) { cell.comboList = items; });
+}
+
+bool Spreadsheet::lock() const
+{
+    return readCell().locked;
+}
+
+void Spreadsheet::setLock(bool locked)
+{
+    changeCells(addressed(), [locked](SpreadsheetCell &cell) { cell.locked = locked; });
+}
+
+quint32 Spreadsheet::backColor() const
+{
+    return readCell().backColor.value_or(White);
+}
+
+void Spreadsheet::setBackColor(quint32 value)
+{
+    if (!isValidColorRef(value))
+        throw ControlError::standard(error::InvalidPropertyValue);
+    changeCells(addressed(), [value](SpreadsheetCell &cell) { cell.backColor = value; });
+}
+
+QString Spreadsheet::cellText(int col, int row) const
+{
+    return m_model->contains(col, row) ? m_model->cell(col, row).text : QString();
+}
+
+void Spreadsheet::setCellText(int col, int row, const QString &text)
+{
+    if (!m_model->contains(col, row))
+        return;
+    m_model->cell(col, row).text = text;
+    m_model->cellsChanged(col, row, col, row);
+}
+
+bool Spreadsheet::protect() const
+{
+    return m_model->protect();
+}
+
+void Spreadsheet::setProtect(bool protect)
+{
+    m_model->setProtect(protect);
+}
+
+int Spreadsheet::activeCol() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.column() + 1 : 1;
+}
+
+int Spreadsheet::activeRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
+}
+
+void Spreadsheet::setActiveCell(int col, int row)
+{
+    if (col < 1 || col > maxCols() || row < 1 || row > maxRows())
+        throw ControlError::standard(error::InvalidPropertyValue);
+    m_movingByCode = true;
+    m_view->setCurrentIndex(m_model->index(row - 1, col - 1));
+    m_movingByCode = false;
+}
+
+double Spreadsheet::colWidth(int col) const
+{
+    if (col == 0 && !m_colWidths.contains(0))
+        return m_view->verticalHeader()->sizeHint().width() / characterWidth();
+    return m_colWidths.value(col, DefaultColWidth);
+}
+
+void Spreadsheet::setColWidth(int col, double characters)
+{
+    if (col < 0 || col > maxCols() || characters < 0.0)
+        throw ControlError::standard(error::InvalidPropertyValue);
+    m_colWidths.insert(col, characters);
+    applyColWidth(col);
+}
+
+double Spreadsheet::twipsToColWidth(double twips) const
+{
+    return twips / twipsPerPixelX() / characterWidth();
+}
+
+double Spreadsheet::characterWidth() const
+{
+    if (m_characterWidth > 0.0)
+        return m_characterWidth;
+    return QFontMetricsF(m_view->font()).averageCharWidth();
+}
+
+void Spreadsheet::setCharacterWidth(double pixels)
+{
+    m_characterWidth = pixels > 0.0 ? pixels : 0.0;
+    for (int col = 0; col <= maxCols(); ++col)
+        applyColWidth(col);
+}
+
+void Spreadsheet::clearRange(int col, int row, int col2, int row2, ClearScope scope)
+{
+    changeCells(resolve(col, row, col2, row2), [scope](SpreadsheetCell &cell) {
+        if (scope != ClearScope::Format)
+            cell.text.clear();
+        if (scope != ClearScope::Text)
+            cell.clearFormat();
+    });
+}
+
+void Spreadsheet::setCellBorder(int col, int row, int col2, int row2, BorderEdges edges, quint32 color,
+                                BorderStyle style)
+{
+    if (!isValidColorRef(color))
+        throw ControlError::standard(error::InvalidPropertyValue);
+    const CellBorder border{style, color};
+    changeCells(resolve(col, row, col2, row2), [edges, border](SpreadsheetCell &cell) {
+        for (BorderEdge edge : {BorderEdge::Left, BorderEdge::Right, BorderEdge::Top, BorderEdge::Bottom}) {
+            if (edges.testFlag(edge))
+                cell.borders[borderIndex(edge)] = border.style == BorderStyle::None ? CellBorder{} : border;
+        }
+    });
+}
+
+CellBorder Spreadsheet::cellBorder(int col, int row, BorderEdge edge) const
+{
+    return m_model->contains(col, row) ? m_model->cell(col, row).borders.at(borderIndex(edge)) : CellBorder{};
+}
+
+void Spreadsheet::setGridColor(quint32 color)
+{
+    m_delegate->setGridColor(colorFromRef(color));
+    m_gridColor = color;
+    m_view->viewport()->update();
+}
+
+QWidget *Spreadsheet::activeEditor() const
+{
+    return m_delegate->openEditor();
+}
+
+void Spreadsheet::changeEvent(QEvent *event)
+{
+    Control::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (int col = 0; col <= maxCols(); ++col)
+            applyColWidth(col);
+    }
+}
+
+Spreadsheet::Range Spreadsheet::addressed() const
+{
+    return m_blockMode ? resolve(m_col, m_row, m_col2, m_row2) : resolve(m_col, m_row, m_col, m_row);
+}
+
+Spreadsheet::Range Spreadsheet::resolve(int colA, int rowA, int colB, int rowB) const
+{
+    const auto [col1, col2] = span(colA, colB, maxCols());
+    const auto [row1, row2] = span(rowA, rowB, maxRows());
+    return {col1, row1, col2, row2};
+}
+
+const SpreadsheetCell &Spreadsheet::readCell() const
+{
+    static const SpreadsheetCell outside;
+    const int col = m_col == -1 ? 1 : m_col;
+    const int row = m_row == -1 ? 1 : m_row;
+    return m_model->contains(col, row) ? m_model->cell(col, row) : outside;
+}
+
+template <typename Change> void Spreadsheet::changeCells(const Range &range, Change change)
+{
+    if (range.isEmpty())
+        return;
+    for (int row = range.row1; row <= range.row2; ++row) {
+        for (int col = range.col1; col <= range.col2; ++col)
+            change(m_model->cell(col, row));
+    }
+    m_model->cellsChanged(range.col1, range.row1, range.col2, range.row2);
+}
+
+void Spreadsheet::applyColWidth(int col)
+{
+    const int pixels = static_cast<int>(std::lround(colWidth(col) * characterWidth()));
+    if (col == 0) {
+        if (m_colWidths.contains(0))
+            m_view->verticalHeader()->setFixedWidth(pixels);
+        return;
+    }
+    m_view->setColumnWidth(col - 1, pixels);
+}
+
+bool Spreadsheet::belongsToGrid(const QWidget *widget) const
+{
+    // Walks across windows too: a combo-box editor's list is a window of its own.
+    for (const QWidget *ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+        if (ancestor == this)
+            return true;
+    }
+    return false;
+}
+
+bool Spreadsheet::allowMove(const QModelIndex &from, const QModelIndex &to)
+{
+    if (m_movingByCode || !from.isValid() || !to.isValid())
+        return true;
+    bool cancel = false;
+    Q_EMIT leaveCell(from.column() + 1, from.row() + 1, to.column() + 1, to.row() + 1, cancel);
+    return !cancel;
+}
+
+void Spreadsheet::checkAddress(int value) const
+{
+    if (value < -1)
+        throw ControlError::standard(error::InvalidPropertyValue);
+}
+
+} // namespace controls

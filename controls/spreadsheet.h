@@ -1,0 +1,173 @@
+#pragma once
+
+#include "control.h"
+#include "spreadsheetcell.h"
+
+#include <QHash>
+
+class QTableView;
+
+namespace controls {
+
+class SpreadsheetDelegate;
+class SpreadsheetModel;
+
+// A spreadsheet grid: data rows 1 .. maxRows() and columns 1 .. maxCols(), a header row 0
+// (column captions) and a header column 0 (row markers).
+//
+// Addressing. Most properties act on the addressed cell (col(), row()) or, while block mode
+// is on, on the block col() .. col2() x row() .. row2() (in either order). A column or row of
+// -1 stands for every data column or row (1 .. max). Writes to cells outside the sheet are
+// ignored; reads of such cells answer the defaults (empty text, kind Edit, unlocked, white).
+// Reads take the addressed cell (col(), row()) whatever the block, a -1 reading as 1. setCol,
+// setRow, setCol2 and setRow2 take -1 or more (less raises ControlError 380).
+//
+// Cells. Every cell starts as an unlocked Edit cell with an empty text, no item list and the
+// white back colour. The kind codes are those of CellType (an unknown code raises 380); a
+// combo-box cell offers the items of its TAB-separated item list (a leading TAB gives an
+// empty first item; an empty list no items). A check-box cell keeps "1" or "0" as its text:
+// value() answers "1" when it is ticked, setValue ticks it for a non-zero number or "True".
+// Other cells' value is their text. Code may write any text into any cell; the user's edits
+// must fit the kind (see SpreadsheetModel::accepted) or are dropped.
+//
+// Editing. Typing, F2 or a double click opens the editor of an editable cell (Return ends
+// it, Escape drops it); a click on the current combo-box cell opens its list at once; a
+// click or Space on the current check-box cell ticks or clears it.
+//
+// Locks. With the protect flag on (the default) the user cannot edit a locked cell nor give
+// it an editor; code still writes it.
+//
+// Active cell. The cell the user is in (activeCol(), activeRow()); (1, 1) while there is none.
+// setActiveCell moves it by code without any notification.
+//
+// Widths. Column widths are in characters; one character is characterWidth() pixels (the
+// grid font's average character width unless set), so twipsToColWidth(t) is
+// t / twipsPerPixelX() / characterWidth(). New columns are 9 characters wide; column 0, the
+// row-marker column, keeps the width of its markers until a width is set.
+//
+// Notifications, for the user's actions only:
+// - changed(col, row): the user changed a cell's text (typed, picked, ticked);
+// - leaveCell(col, row, newCol, newRow, cancel): the active cell is about to move; setting
+//   cancel keeps it where it is. newCol and newRow are -1 when the focus leaves the grid
+//   (then cancel has no effect);
+// - comboSelChange(col, row): the user picked an entry in a combo-box cell, which already
+//   holds it (changed, when the text changed, comes first).
+//
+// Type name "Spreadsheet". backColor and setBackColor act on the addressed cells.
+class Spreadsheet : public Control
+{
+    Q_OBJECT
+
+public:
+    explicit Spreadsheet(const QString &name, QWidget *parent = nullptr);
+    ~Spreadsheet() override;
+
+    int maxRows() const;
+    int maxCols() const;
+    // A negative count raises ControlError 380.
+    void setMaxRows(int rows);
+    void setMaxCols(int cols);
+
+    int col() const { return m_col; }
+    int row() const { return m_row; }
+    int col2() const { return m_col2; }
+    int row2() const { return m_row2; }
+    void setCol(int col);
+    void setRow(int row);
+    void setCol2(int col);
+    void setRow2(int row);
+    bool blockMode() const { return m_blockMode; }
+    void setBlockMode(bool on) { m_blockMode = on; }
+
+    QString text() const;
+    void setText(const QString &text);
+    QString value() const;
+    void setValue(const QString &value);
+    int cellType() const;
+    void setCellType(int code);
+    void setCellType(CellType type) { setCellType(static_cast<int>(type)); }
+    QString typeComboBoxList() const;
+    void setTypeComboBoxList(const QString &items);
+    bool lock() const;
+    void setLock(bool locked);
+    quint32 backColor() const override;
+    void setBackColor(quint32 value) override;
+
+    // One cell, whatever is addressed; header cells included.
+    QString cellText(int col, int row) const;
+    void setCellText(int col, int row, const QString &text);
+
+    bool protect() const;
+    void setProtect(bool protect);
+
+    int activeCol() const;
+    int activeRow() const;
+    // A cell outside the data area raises ControlError 380.
+    void setActiveCell(int col, int row);
+
+    double colWidth(int col) const;
+    // A negative width, or a column outside 0 .. maxCols(), raises ControlError 380.
+    void setColWidth(int col, double characters);
+    double twipsToColWidth(double twips) const;
+    double characterWidth() const;
+    // Pixels per width unit; 0 or less goes back to the font's average character width.
+    void setCharacterWidth(double pixels);
+
+    // Clears the block (same -1 rules as addressing, corners in either order).
+    void clearRange(int col, int row, int col2, int row2, ClearScope scope);
+
+    // Draws (or with BorderStyle::None removes) the given edges of every cell of the block.
+    void setCellBorder(int col, int row, int col2, int row2, BorderEdges edges, quint32 color,
+                       BorderStyle style);
+    CellBorder cellBorder(int col, int row, BorderEdge edge) const;
+
+    // The colour of the grid's own lines; starts as 0x00C0C0C0.
+    quint32 gridColor() const { return m_gridColor; }
+    void setGridColor(quint32 color);
+
+    // The grid's view and the editor open in it (nullptr when none), for user input in tests.
+    QTableView *view() const { return m_view; }
+    QWidget *activeEditor() const;
+
+Q_SIGNALS:
+    void changed(int col, int row);
+    void leaveCell(int col, int row, int newCol, int newRow, bool &cancel);
+    void comboSelChange(int col, int row);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Range
+    {
+        int col1;
+        int row1;
+        int col2;
+        int row2;
+        bool isEmpty() const { return col1 > col2 || row1 > row2; }
+    };
+
+    Range addressed() const;
+    Range resolve(int colA, int rowA, int colB, int rowB) const;
+    const SpreadsheetCell &readCell() const;
+    template <typename Change> void changeCells(const Range &range, Change change);
+    void applyColWidth(int col);
+    bool belongsToGrid(const QWidget *widget) const;
+    bool allowMove(const QModelIndex &from, const QModelIndex &to);
+    void checkAddress(int value) const;
+
+    SpreadsheetModel *m_model;
+    SpreadsheetDelegate *m_delegate;
+    QTableView *m_view;
+    int m_col = 1;
+    int m_row = 1;
+    int m_col2 = 1;
+    int m_row2 = 1;
+    bool m_blockMode = false;
+    bool m_movingByCode = false;
+    quint32 m_gridColor = 0x00C0C0C0;
+    double m_characterWidth = 0.0;
+    QHash<int, double> m_colWidths;
+};
+
+} // namespace controls
