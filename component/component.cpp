@@ -3,6 +3,7 @@
 #include "gateway/CSubmessage.h"
 #include "model/CFieldMap.h"
 #include "model/CProject.h"
+#include "window/CMain.h"
 
 #include "automation/registry.h"
 
@@ -14,6 +15,7 @@ void registerComponentClasses()
     registry.registerType<CProject>(QString::fromUtf16(CProject::classId));
     registry.registerType<CFieldMap>(QString::fromUtf16(CFieldMap::classId));
     registry.registerType<CSubmessage>(QString::fromUtf16(CSubmessage::classId));
+    registry.registerType<CMain>(QString::fromUtf16(CMain::classId));
 }
 
 } // namespace R2OZAVurevuv

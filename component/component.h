@@ -10,7 +10,7 @@ inline const QString TypeLibraryId = QStringLiteral("{2ECAA7A2-1C79-4808-91CD-65
 constexpr int TypeLibraryMajorVersion = 2;
 constexpr int TypeLibraryMinorVersion = 0;
 
-// Registers CProject, CFieldMap and CSubmessage with their class ids. Safe to call repeatedly.
+// Registers CProject, CFieldMap, CSubmessage and CMain with their class ids. Safe to call repeatedly.
 void registerComponentClasses();
 
 } // namespace R2OZAVurevuv

@@ -28,14 +28,16 @@ void PictureBox::setBorder(bool border)
     placeClientArea();
 }
 
+// From the box's own size, which is current at once, while the client area follows it only
+// when the resize event arrives (later for a hidden box).
 double PictureBox::scaleWidthTwips() const
 {
-    return pixelsToTwipsX(m_client->width());
+    return pixelsToTwipsX(qMax(0, width() - 2 * m_frame->frameWidth()));
 }
 
 double PictureBox::scaleHeightTwips() const
 {
-    return pixelsToTwipsY(m_client->height());
+    return pixelsToTwipsY(qMax(0, height() - 2 * m_frame->frameWidth()));
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event)

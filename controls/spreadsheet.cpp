@@ -195,6 +195,22 @@ void Spreadsheet::setLock(bool locked)
     changeCells(addressed(), [locked](SpreadsheetCell &cell) { cell.locked = locked; });
 }
 
+int Spreadsheet::userResize() const
+{
+    return readCell().userResize;
+}
+
+void Spreadsheet::setUserResize(int mode)
+{
+    if (mode < 0 || mode > 2)
+        throw ControlError::standard(error::InvalidPropertyValue);
+    changeCells(addressed(), [mode](SpreadsheetCell &cell) { cell.userResize = mode; });
+    for (int col = 1; col <= maxCols(); ++col) {
+        const bool fixed = m_model->cell(col, 0).userResize == 2;
+        m_view->horizontalHeader()->setSectionResizeMode(col - 1, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
+    }
+}
+
 quint32 Spreadsheet::backColor() const
 {
     return readCell().backColor.value_or(White);

@@ -90,6 +90,11 @@ public:
     void setTypeComboBoxList(const QString &items);
     bool lock() const;
     void setLock(bool locked);
+    // The user-resize mode of the addressed cells: 0 the sheet's default (columns resizable),
+    // 1 resizable, 2 fixed. A column whose header cell is fixed cannot be resized by the user.
+    // Other values raise ControlError 380.
+    int userResize() const;
+    void setUserResize(int mode);
     quint32 backColor() const override;
     void setBackColor(quint32 value) override;
 

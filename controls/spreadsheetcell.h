@@ -67,6 +67,7 @@ struct SpreadsheetCell
     bool locked = false;
     std::optional<quint32> backColor;
     std::array<CellBorder, 4> borders; // left, right, top, bottom
+    int userResize = 0;                // 0 the sheet's default, 1 resizable, 2 fixed
 
     void clearFormat()
     {
@@ -75,6 +76,7 @@ struct SpreadsheetCell
         locked = false;
         backColor.reset();
         borders = {};
+        userResize = 0;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "formfontloader.h"
 #include "helptool.h"
 #include "languageinfo.h"
+#include "messagebox.h"
 #include "procedurelog.h"
 #include "resourceloader.h"
 #include "sharedproperties.h"
@@ -20,6 +21,7 @@ void registerSuiteClasses()
     registry.registerType<LanguageInfo>();
     registry.registerType<FormFontLoader>();
     registry.registerType<HelpTool>();
+    registry.registerType<MessageBox>();
 }
 
 } // namespace suite

@@ -4,7 +4,7 @@ namespace suite {
 
 // Registers the suite's client-platform stand-ins under their ProgIDs ("PropsMgr.ShareProps",
 // "RBLogMsg.Log", "W2ResLoader.Loader", "W2LangInfo.LangInfo", "FrmRes.FrmResLoader",
-// "W2CHMResTool.ClsCHMHelp"). Safe to call repeatedly.
+// "W2CHMResTool.ClsCHMHelp", "Platform.MessageBox"). Safe to call repeatedly.
 void registerSuiteClasses();
 
 } // namespace suite

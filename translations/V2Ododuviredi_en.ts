@@ -75,5 +75,121 @@
         <source>取物料的生产计量单位</source>
         <translation>Use the item's production unit of measure</translation>
     </message>
+    <message>
+        <source>PDM导入方案维护</source>
+        <translation>PDM Import Project Maintenance</translation>
+    </message>
+    <message>
+        <source>方案属性</source>
+        <translation>Project properties</translation>
+    </message>
+    <message>
+        <source>字段映射</source>
+        <translation>Field mapping</translation>
+    </message>
+    <message>
+        <source>%1字段映射</source>
+        <translation>%1 field mapping</translation>
+    </message>
+    <message>
+        <source>字段来源:</source>
+        <translation>Field source:</translation>
+    </message>
+    <message>
+        <source>模板文件:</source>
+        <translation>Template file:</translation>
+    </message>
+    <message>
+        <source>方案类型:</source>
+        <translation>Project type:</translation>
+    </message>
+    <message>
+        <source>方案描述:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>方案名称:</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除凭证</source>
+        <translation>Delete the entry</translation>
+    </message>
+    <message>
+        <source>删除方案</source>
+        <translation>Delete the project</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>同步物料自定义字段</source>
+        <translation>Synchronize item custom fields</translation>
+    </message>
+    <message>
+        <source>同步物料自定义字段到默认方案模板</source>
+        <translation>Synchronize the item custom fields into the default project template</translation>
+    </message>
+    <message>
+        <source>W2数据列</source>
+        <translation>W2 data column</translation>
+    </message>
+    <message>
+        <source>PDM数据列</source>
+        <translation>PDM data column</translation>
+    </message>
+    <message>
+        <source>默认值</source>
+        <translation>Default value</translation>
+    </message>
+    <message>
+        <source>默认值说明</source>
+        <translation>Default value description</translation>
+    </message>
+    <message>
+        <source>参与更新</source>
+        <translation>Update</translation>
+    </message>
 </context>
 </TS>

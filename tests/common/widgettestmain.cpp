@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-// The suite's tests drive real widgets, so they need a QApplication rather than the
-// QCoreApplication of the shared test main. They run on the offscreen platform, also when
-// CTest lists them without the tests' environment.
+// Tests that drive real widgets need a QApplication rather than the QCoreApplication of the
+// shared test main; list this file among their sources. They run on the offscreen platform,
+// also when CTest lists them without the tests' environment.
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -1,0 +1,156 @@
+#include "window/frmPDMProject.h"
+
+#include "contract/projectserver.h"
+#include "model/CProject.h"
+#include "model/modPDM.h"
+#include "platform/MMTS.h"
+#include "platform/modRBLogMsg.h"
+
+#include "automation/automationerror.h"
+#include "automation/conversions.h"
+#include "automation/recordset.h"
+
+// The project tree: the root "PDM" and one node per project, keyed "<FInterID> PDM".
+namespace R2OZAVurevuv {
+
+using namespace automation;
+using namespace modRBLogMsg;
+using MMTS::msgbox::vbCritical;
+
+namespace {
+
+const QString RootKey = QStringLiteral("PDM");
+
+constexpr int RootImage = 1;
+constexpr int ProjectSelectedImage = 2;
+constexpr int ProjectImage = 3;
+constexpr int RootExpandedImage = 4;
+
+// "<name>[<type name>]", or the bare name for a type without a name.
+QString nodeText(const QString &sName, qint32 lProjectType)
+{
+    const QString sTypeName = modPDM::TreeTypeName(lProjectType);
+    return sTypeName.isEmpty() ? sName : sName + u'[' + sTypeName + u']';
+}
+
+} // namespace
+
+void frmPDMProject::InitTree()
+{
+    tvwProjectName->addNode(RootKey, MMTS::LoadLocalString(QStringLiteral("PDM导入方案")));
+    tvwProjectName->setImage(RootKey, RootImage);
+    tvwProjectName->setExpandedImage(RootKey, RootExpandedImage);
+}
+
+Variant frmPDMProject::GetProjectList()
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetProjectList"));
+    try {
+        auto objProject = CProject::create();
+        const Variant rsList = objProject->GetProjectList(0);
+        if (rsList.isNothing()) {
+            MMTS::MsgBox(QStringLiteral("查询错误，请与系统管理员联系！"), vbCritical);
+            EndProcLog(hLog, 1);
+            return rsList;
+        }
+        EndProcLog(hLog, 0);
+        return rsList;
+    } catch (const std::exception &) {
+        EndProcLog(hLog, 1);
+        MMTS::MsgBox(QStringLiteral("查询失败！"), vbCritical);
+        return Variant::nothing();
+    }
+}
+
+void frmPDMProject::ShowTreeData(const QString &sParentKey, const Variant &rsList)
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ShowTreeData"));
+    try {
+        namespace field = projectserver::projectlist;
+        const auto rs = rsList.objectAs<Recordset>();
+        if (!rs)
+            throw AutomationError::runtime(error::ObjectRequired, typeName());
+        QString sLastKey;
+        while (!rs->eof()) {
+            const QString sID = CStr(rs->value(field::FInterID));
+            const QString sName = CStr(rs->value(field::FName));
+            const Variant vType = rs->value(field::FProjectType);
+            const QString sKey = sID + u' ' + sParentKey;
+            tvwProjectName->addNode(sKey, nodeText(sName, CLng(vType)), sParentKey);
+            tvwProjectName->setImage(sKey, ProjectImage);
+            tvwProjectName->setSelectedImage(sKey, ProjectSelectedImage);
+            sLastKey = sKey;
+            rs->moveNext();
+        }
+        if (!sLastKey.isEmpty())
+            tvwProjectName->setExpanded(tvwProjectName->parentKey(sLastKey), true);
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &) {
+        EndProcLog(hLog, 1);
+        MMTS::MsgBox(QStringLiteral("显示数据出错！"), vbCritical);
+    }
+}
+
+void frmPDMProject::AddTreeNode(const QString &sKey, const QString &sText, const QString &sParentKey)
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.AddTreeNode"));
+    try {
+        tvwProjectName->addNode(sKey, sText, sParentKey);
+        tvwProjectName->setChecked(sParentKey, true);
+        tvwProjectName->setImage(sKey, ProjectImage);
+        tvwProjectName->setSelectedImage(sKey, ProjectSelectedImage);
+        tvwProjectName->selectNode(sKey);
+        m_sNodeKey = sKey;
+        m_sCurrentID = FirstWord(sKey);
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &) {
+        EndProcLog(hLog, 1);
+        MMTS::MsgBox(QStringLiteral("显示数据出错！"), vbCritical);
+    }
+}
+
+void frmPDMProject::tvwProjectName_NodeClick(const QString &sNodeKey)
+{
+    try {
+        tvwProjectName->selectNode(sNodeKey);
+        m_sNodeKey = sNodeKey;
+        m_sCurrentID = FirstWord(sNodeKey);
+        if (sNodeKey != RootKey) {
+            ShowProject(CLng(Val(m_sCurrentID)));
+        } else {
+            if (!tvwProjectName->checked(RootKey)) {
+                const Variant rsList = GetProjectList();
+                if (rsList.isNothing())
+                    return;
+                if (rsList.objectAs<Recordset>()->recordCount() >= 1) {
+                    tvwProjectName->setChecked(RootKey, true);
+                    ShowTreeData(RootKey, rsList);
+                }
+            }
+            ShowProject(0);
+        }
+        EditUI();
+    } catch (const std::exception &) {
+    }
+}
+
+void frmPDMProject::tvwProjectName_DblClick()
+{
+    if (m_bIsClient)
+        close();
+}
+
+void frmPDMProject::SelectNodeByKey(const QString &sID)
+{
+    try {
+        for (const controls::TreeNodeInfo &node : tvwProjectName->nodes()) {
+            if (FirstWord(node.key) == sID) {
+                tvwProjectName_NodeClick(node.key);
+                return;
+            }
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace R2OZAVurevuv
