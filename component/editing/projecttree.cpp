@@ -9,13 +9,14 @@
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
 #include "automation/recordset.h"
+#include "suite/messagebox.h"
 
 // The project tree: the root "PDM" and one node per project, keyed "<FInterID> PDM".
 namespace R2OZAVurevuv {
 
 using namespace automation;
 using namespace modRBLogMsg;
-using MMTS::msgbox::vbCritical;
+constexpr qint32 vbCritical = suite::messagebox::Critical;
 
 namespace {
 

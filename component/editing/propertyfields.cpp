@@ -2,11 +2,10 @@
 
 #include "model/CProject.h"
 #include "platform/MMTS.h"
+#include "platform/ignoringerrors.h"
 #include "platform/modRBLogMsg.h"
 
 #include "controls/lockable.h"
-
-#include <functional>
 
 // Showing a project in the property fields and making the controls follow the edit state.
 namespace R2OZAVurevuv {
@@ -18,14 +17,6 @@ namespace {
 
 constexpr quint32 White = 0x00FFFFFF;
 constexpr quint32 PaleYellow = 0x00E1FFFF;
-
-void ignoringErrors(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 } // namespace
 

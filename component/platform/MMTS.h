@@ -48,22 +48,9 @@ void SetFormFont(const automation::ObjectPtr &frmWindow);
 bool ShowHelpOnKey(qint32 lKeyCode, qint32 lHelpID, const QString &sText1, qint32 lNumber1, const QString &sText2,
                    qint32 lNumber2);
 
-// Message boxes: the buttons and icon of a box, and the button the user pressed.
-namespace msgbox {
-constexpr qint32 vbOKOnly = 0;
-constexpr qint32 vbYesNoCancel = 3;
-constexpr qint32 vbYesNo = 4;
-constexpr qint32 vbCritical = 16;
-constexpr qint32 vbQuestion = 32;
-constexpr qint32 vbInformation = 64;
-constexpr qint32 vbOK = 1;
-constexpr qint32 vbCancel = 2;
-constexpr qint32 vbYes = 6;
-constexpr qint32 vbNo = 7;
-} // namespace msgbox
-
 // Shows the localized prompt in the platform's message box ("Platform.MessageBox") with the
-// localized title "Tessaly提示" and answers the button pressed. Errors pass on.
+// localized title "Tessaly提示" and answers the button pressed (buttons, icons and answers as
+// suite/messagebox.h gives them). Errors pass on.
 qint32 MsgBox(const QString &sPrompt, qint32 lButtons);
 
 // Forgets the cached language and the outside objects, so that the next lookup starts afresh.

@@ -1,10 +1,10 @@
 #include "frmPDMProject.h"
 
 #include "platform/MMTS.h"
+#include "platform/ignoringerrors.h"
 
 #include "controls/stockicons.h"
 
-#include <functional>
 
 // The command bar: its design layout, the localized captions and hints, and the return tool
 // that belongs to client mode.
@@ -78,12 +78,7 @@ void frmPDMProject::CreateCommandBar()
 void frmPDMProject::InitCaptions()
 {
     using MMTS::LoadLocalString;
-    const auto attempt = [](const std::function<void()> &assignment) {
-        try {
-            assignment();
-        } catch (const std::exception &) {
-        }
-    };
+    const auto attempt = [](auto assignment) { ignoringErrors(assignment); };
     const auto band = [this](const char16_t *name) { return mnuMain->band(QString::fromUtf16(name)); };
     const auto toolIn = [this](const char16_t *bandName, const char16_t *toolName) {
         return mnuMain->band(QString::fromUtf16(bandName))->tool(QString::fromUtf16(toolName));

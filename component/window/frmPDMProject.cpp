@@ -3,10 +3,12 @@
 #include "gateway/CSubmessage.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
+#include "platform/ignoringerrors.h"
 #include "platform/modRBLogMsg.h"
 
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
+#include "suite/messagebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,16 +29,6 @@ namespace {
 constexpr double DesignWidth = 11445;
 constexpr double DesignHeight = 7950;
 constexpr qint32 HelpID = 300259;
-
-// Runs one layout step; a step that fails (a negative size in a tiny window) is skipped.
-template <class Step>
-void tryStep(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 // The key code the window's key handler expects: F1 to F12 are 112 to 123, letters and digits
 // their upper-case character code; keys without such a code are 0.
@@ -211,38 +203,38 @@ void frmPDMProject::Form_Resize()
 {
     const double formWidth = width() * controls::twipsPerPixelX();
     const double formHeight = height() * controls::twipsPerPixelY();
-    tryStep([&] {
+    ignoringErrors([&] {
         mnuMain->setWidthTwips(formWidth);
         mnuMain->recalcLayout();
     });
-    tryStep([&] { mnuMain->setHeightTwips(mnuMain->dockedHeightTwips()); });
-    tryStep([&] { tvwProjectName->setTopTwips(mnuMain->dockedHeightTwips() + 30); });
-    tryStep([&] { tvwProjectName->setHeightTwips(formHeight - tvwProjectName->topTwips()); });
-    tryStep([&] { Picture1->setLeftTwips(tvwProjectName->widthTwips() + 50); });
-    tryStep([&] { Picture1->setTopTwips(tvwProjectName->topTwips()); });
-    tryStep([&] { Picture1->setWidthTwips(formWidth - tvwProjectName->widthTwips() - 50); });
-    tryStep([&] { Picture1->setHeightTwips(formHeight - Picture1->topTwips()); });
-    tryStep([&] {
+    ignoringErrors([&] { mnuMain->setHeightTwips(mnuMain->dockedHeightTwips()); });
+    ignoringErrors([&] { tvwProjectName->setTopTwips(mnuMain->dockedHeightTwips() + 30); });
+    ignoringErrors([&] { tvwProjectName->setHeightTwips(formHeight - tvwProjectName->topTwips()); });
+    ignoringErrors([&] { Picture1->setLeftTwips(tvwProjectName->widthTwips() + 50); });
+    ignoringErrors([&] { Picture1->setTopTwips(tvwProjectName->topTwips()); });
+    ignoringErrors([&] { Picture1->setWidthTwips(formWidth - tvwProjectName->widthTwips() - 50); });
+    ignoringErrors([&] { Picture1->setHeightTwips(formHeight - Picture1->topTwips()); });
+    ignoringErrors([&] {
         tabProject->setTopTwips(0);
         tabProject->setLeftTwips(0);
     });
-    tryStep([&] {
+    ignoringErrors([&] {
         tabProject->setHeightTwips(Picture1->scaleHeightTwips());
         tabProject->setWidthTwips(Picture1->scaleWidthTwips());
     });
-    tryStep([&] {
+    ignoringErrors([&] {
         fraProp->setWidthTwips(tabProject->widthTwips() - 250);
         fraProp->setHeightTwips(tabProject->heightTwips() - 500);
     });
-    tryStep([&] {
+    ignoringErrors([&] {
         fraMap->setWidthTwips(tabProject->widthTwips() - 250);
         fraMap->setHeightTwips(tabProject->heightTwips() - 500);
     });
-    tryStep([&] {
+    ignoringErrors([&] {
         vsMap->setLeftTwips(0);
         vsMap->setTopTwips(800);
     });
-    tryStep([&] {
+    ignoringErrors([&] {
         vsMap->setHeightTwips(fraMap->heightTwips() - vsMap->topTwips());
         vsMap->setWidthTwips(fraMap->widthTwips());
     });
@@ -270,7 +262,7 @@ void frmPDMProject::Form_KeyDown(qint16 KeyCode, qint16 Shift)
     try {
         MMTS::ShowHelpOnKey(KeyCode, HelpID, QString(), 0, QString(), 0);
     } catch (const AutomationError &failure) {
-        MMTS::MsgBox(failure.description(), MMTS::msgbox::vbInformation);
+        MMTS::MsgBox(failure.description(), suite::messagebox::Information);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(ProjectTreeTest, ADuplicateIdStopsTheFillingWithAMessage)
     });
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().text, QStringLiteral("显示数据出错！"));
-    EXPECT_EQ(messages.first().buttons, R2OZAVurevuv::MMTS::msgbox::vbCritical);
+    EXPECT_EQ(messages.first().buttons, suite::messagebox::Critical);
     EXPECT_EQ(messages.first().title, QStringLiteral("Tessaly提示"));
 }
 
@@ -89,7 +89,7 @@ TEST_F(ProjectTreeTest, AServerThatAnswersNothingLeavesTheRootAlone)
     });
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().text, QStringLiteral("查询错误，请与系统管理员联系！"));
-    EXPECT_EQ(messages.first().buttons, R2OZAVurevuv::MMTS::msgbox::vbCritical);
+    EXPECT_EQ(messages.first().buttons, suite::messagebox::Critical);
 }
 
 TEST_F(ProjectTreeTest, ClickingAProjectShowsItAndTheRootShowsNone)
