@@ -25,7 +25,56 @@ inline const QString Session = QStringLiteral("Session");
 // Error numbers the server raises besides the runtime errors (5 for a wrong argument).
 namespace errors {
 constexpr qint32 SessionRefused = qint32(0x80040201);
+// A save or delete the session's user holds no right for; nothing is changed.
+constexpr qint32 NoRight = qint32(0x80040202);
+// The login failed: unknown user or wrong password (which of the two is not told).
+constexpr qint32 LoginRefused = qint32(0x80040203);
+// The project server could not be reached or answered no valid reply.
+constexpr qint32 ServerUnreachable = qint32(0x80040204);
 } // namespace errors
+
+// Rights bits of the project functions, as AccessCheck(1015, 47, mask) tests them.
+namespace rights {
+constexpr qint32 NewProject = 0x20000;
+constexpr qint32 ModifyProject = 0x400000;
+constexpr qint32 DeleteProject = 0x10000;
+} // namespace rights
+
+// "VLTGLView.GLData", the permission test and operation log of the logged-in user. Remotely and
+// on the server every call carries the login property string first; the object a host
+// registers adds it itself.
+inline const QString GLDataProgId = QStringLiteral("VLTGLView.GLData");
+namespace gldata {
+// (application 1015, object 47, mask Long by reference) -> Boolean: the user holds every bit.
+inline const QString AccessCheck = QStringLiteral("AccessCheck");
+// (function code String, kind Integer 1) -> nothing; records user, machine, time and code.
+inline const QString WriteLog = QStringLiteral("WriteLog");
+} // namespace gldata
+
+// The login object ("RBLogin" in the shared property store) and the session calls. Remotely
+// these go to the class named SessionClass, with the login property string first (Login takes
+// none: it opens the session).
+inline const QString SessionClass = QStringLiteral("Session");
+namespace session {
+// (user, password, machine) -> Dictionary {Token, UserID, UserName, IdleTimeout (seconds, 0 for
+// none)}.
+inline const QString Login = QStringLiteral("Login");
+// () -> Boolean: True when the session was ended.
+inline const QString Logout = QStringLiteral("Logout");
+// () -> True; marks the session as in use.
+inline const QString KeepAlive = QStringLiteral("KeepAlive");
+// (function code Long, function id String, computer name String, the Integer 3, two Longs[,
+// locked object]) -> Long task id above 0 when granted, 0 when another session holds the
+// function and object.
+inline const QString TaskExec = QStringLiteral("taskexec");
+// (task id Long) -> Boolean: True when the session held that lock and released it.
+inline const QString CommitTask = QStringLiteral("CommitTask");
+
+inline const QString Token = QStringLiteral("Token");
+inline const QString UserID = QStringLiteral("UserID");
+inline const QString UserName = QStringLiteral("UserName");
+inline const QString IdleTimeout = QStringLiteral("IdleTimeout");
+} // namespace session
 
 // Members of "W2MPDMProject.CProject", each with its argument list in order.
 namespace project {

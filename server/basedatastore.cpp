@@ -45,7 +45,43 @@ KindInfo infoOf(BaseDataKind kind)
     Q_UNREACHABLE();
 }
 
+constexpr BaseDataKind allKinds[] = {BaseDataKind::Submessage, BaseDataKind::BomGroup,  BaseDataKind::ItemGroup,
+                                     BaseDataKind::Unit,       BaseDataKind::UnitGroup, BaseDataKind::IcItem,
+                                     BaseDataKind::Item,       BaseDataKind::Resource,  BaseDataKind::WorkCenter,
+                                     BaseDataKind::Account};
+
 } // namespace
+
+std::optional<BaseDataKind> BaseDataStore::kindNamed(const QString &name)
+{
+    for (const BaseDataKind kind : allKinds) {
+        if (infoOf(kind).storedAs == name)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QStringList BaseDataStore::kindNames()
+{
+    QStringList names;
+    for (const BaseDataKind kind : allKinds)
+        names.append(infoOf(kind).storedAs);
+    return names;
+}
+
+bool BaseDataStore::hasClasses(BaseDataKind kind)
+{
+    return !infoOf(kind).classField.isEmpty();
+}
+
+void BaseDataStore::replace(BaseDataKind kind, const QList<BaseDataEntry> &entries) const
+{
+    Transaction transaction(*m_database, Transaction::Mode::Write);
+    Statement(transaction.connection(), QStringLiteral("DELETE FROM base_data WHERE kind = ?"))
+        .exec({infoOf(kind).storedAs});
+    insert(transaction, kind, entries);
+    transaction.commit();
+}
 
 BaseDataStore::BaseDataStore(std::shared_ptr<Database> database) : m_database(std::move(database)) {}
 

@@ -32,6 +32,16 @@ public:
     // The entries of a kind; with a class id, only those of that class.
     std::shared_ptr<automation::Recordset> lookup(BaseDataKind kind, std::optional<qint32> classId = {}) const;
 
+    // Replaces every entry of the kind by the entries, in one transaction.
+    void replace(BaseDataKind kind, const QList<BaseDataEntry> &entries) const;
+
+    // The kind stored under a name ("submessage", "bom_group", "item_group", "unit",
+    // "unit_group", "ic_item", "item", "resource", "work_center", "account").
+    static std::optional<BaseDataKind> kindNamed(const QString &name);
+    static QStringList kindNames();
+    // True for the kinds whose entries carry a class id (submessages and items).
+    static bool hasClasses(BaseDataKind kind);
+
     // Adds entries of a kind inside the transaction.
     static void insert(const Transaction &transaction, BaseDataKind kind, const QList<BaseDataEntry> &entries);
 

@@ -1,6 +1,9 @@
 #include "embeddedserver.h"
 
+#include "boundlogin.h"
+#include "gldataservice.h"
 #include "loginproperties.h"
+#include "loginservice.h"
 #include "projectservice.h"
 #include "submessageservice.h"
 
@@ -45,10 +48,20 @@ EmbeddedServer::EmbeddedServer(const QString &path) : m_path(path)
         projectserver::ProjectProgId, [database] { return std::make_shared<ProjectService>(database); });
     m_submessageClass = std::make_unique<automation::ScopedFactory>(
         projectserver::SubmessageProgId, [database] { return std::make_shared<SubmessageService>(database); });
+    const QString login = loginProperties(QString());
+    m_glDataClass = std::make_unique<automation::ScopedFactory>(projectserver::GLDataProgId, [database, login] {
+        return std::make_shared<BoundLogin>(std::make_shared<GLDataService>(database), login);
+    });
+}
+
+automation::ObjectPtr EmbeddedServer::loginObject() const
+{
+    return std::make_shared<BoundLogin>(std::make_shared<LoginService>(m_database), loginProperties(QString()));
 }
 
 EmbeddedServer::~EmbeddedServer()
 {
+    m_glDataClass.reset();
     m_submessageClass.reset();
     m_projectClass.reset();
     try {

@@ -11,9 +11,10 @@ namespace server {
 
 // The project server inside the calling process, on a local SQLite file: opens (or creates,
 // with the seed data) the database, logs the operating-system user in and registers
-// "W2MPDMProject.CProject" and "W2MPDMProject.CSubmessage" so that every CreateObject makes a
-// fresh server object on that database. When it ends, the session ends and the registrations
-// made before it come back.
+// "W2MPDMProject.CProject", "W2MPDMProject.CSubmessage" and "VLTGLView.GLData" (bound to the
+// session) so that every CreateObject makes a fresh server object on that database; the login
+// object answers the function lock for the session. When it ends, the session ends (and its
+// locks with it) and the registrations made before it come back.
 class EmbeddedServer
 {
 public:
@@ -35,6 +36,8 @@ public:
     const QString &userName() const { return m_session.userName; }
     qint32 userId() const { return m_session.userId; }
     const std::shared_ptr<Database> &database() const { return m_database; }
+    // The login object to publish as "RBLogin": taskexec and CommitTask for this session.
+    automation::ObjectPtr loginObject() const;
 
 private:
     QString m_path;
@@ -42,6 +45,7 @@ private:
     OpenedSession m_session;
     std::unique_ptr<automation::ScopedFactory> m_projectClass;
     std::unique_ptr<automation::ScopedFactory> m_submessageClass;
+    std::unique_ptr<automation::ScopedFactory> m_glDataClass;
 };
 
 } // namespace server

@@ -32,14 +32,28 @@ qint32 pageOf(const automation::Dictionary &fieldRow)
 
 } // namespace
 
-ProjectService::ProjectService(std::shared_ptr<Database> database)
-    : m_sessions(database), m_projects(database), m_catalogue(std::move(database))
+ProjectService::ProjectService(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
+    : m_sessions(database, idleLimit), m_projects(database), m_catalogue(std::move(database))
 {
 }
 
 void ProjectService::checkSession(const Arguments &args) const
 {
     m_sessions.check(textArgument(args.at(0), QStringLiteral("The login property string"), source()), source());
+}
+
+SessionUser ProjectService::caller(const Arguments &args) const
+{
+    return m_sessions.verify(textArgument(args.at(0), QStringLiteral("The login property string"), source()),
+                             source());
+}
+
+void ProjectService::requireRight(const SessionUser &user, qint32 mask, const QString &what)
+{
+    if ((user.rights & mask) != mask)
+        throw automation::AutomationError(projectserver::errors::NoRight,
+                                          QStringLiteral("The user \"%1\" has no right to %2").arg(user.userName, what),
+                                          source());
 }
 
 qint32 ProjectService::idArgument(const Variant &value) const
@@ -71,15 +85,21 @@ Variant ProjectService::loadProject(const Arguments &args) const
 
 Variant ProjectService::saveProject(const Arguments &args) const
 {
-    checkSession(args);
+    const SessionUser user = caller(args);
     const ReceivedPackage received = readProjectPackage(args.at(1));
+    if (received.record.id < 1)
+        requireRight(user, projectserver::rights::NewProject, QStringLiteral("save a new project"));
+    else
+        requireRight(user, projectserver::rights::ModifyProject, QStringLiteral("modify a project"));
     return m_projects.save(received.record, received.rows);
 }
 
 Variant ProjectService::deleteProject(const Arguments &args) const
 {
-    checkSession(args);
-    return m_projects.remove(idArgument(args.at(1)));
+    const SessionUser user = caller(args);
+    const qint32 id = idArgument(args.at(1));
+    requireRight(user, projectserver::rights::DeleteProject, QStringLiteral("delete a project"));
+    return m_projects.remove(id);
 }
 
 Variant ProjectService::validateProjectName(const Arguments &args) const

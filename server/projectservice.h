@@ -18,18 +18,25 @@ namespace server {
 // whether it deleted; ValidateProjectName(login, name) answers whether the name is free;
 // SyncItemCustomField(login); GetFieldMap(login, FInterID[, page]) answers the stored rows, with a
 // page above 0 only the rows of that FPage (absent FPage counts as 1); GetEmptyFieldMap(login,
-// type) answers the catalogue rows of the type without mappings.
+// type) answers the catalogue rows of the type without mappings. Saving a new project needs the
+// right NewProject, saving a stored one ModifyProject, deleting DeleteProject; a call without
+// the right raises NoRight and changes nothing.
 class ProjectService : public automation::Dispatchable<ProjectService>
 {
 public:
     static const automation::MemberTable<ProjectService> &members();
 
-    explicit ProjectService(std::shared_ptr<Database> database);
+    // Sessions idle longer than idleLimit are refused (zero: no limit).
+    explicit ProjectService(std::shared_ptr<Database> database,
+                            std::chrono::seconds idleLimit = std::chrono::seconds::zero());
 
     QString typeName() const override { return QStringLiteral("CProject"); }
 
 private:
     void checkSession(const automation::Arguments &args) const;
+    SessionUser caller(const automation::Arguments &args) const;
+    // Refuses (error NoRight) a caller whose user lacks a bit of the mask.
+    static void requireRight(const SessionUser &user, qint32 mask, const QString &what);
     qint32 idArgument(const automation::Variant &value) const;
 
     automation::Variant getProjectList(const automation::Arguments &args) const;

@@ -80,6 +80,27 @@ const std::vector<Migration> &migrations()
                             " last_seen TEXT NOT NULL)"),
              QStringLiteral("CREATE INDEX sessions_user ON sessions (user_id)"),
          }},
+        {3,
+         {
+             QStringLiteral("CREATE TABLE function_locks ("
+                            " id {identity},"
+                            " session_hash TEXT NOT NULL REFERENCES sessions (token_hash) ON DELETE CASCADE,"
+                            " function_code INTEGER NOT NULL,"
+                            " function_id TEXT NOT NULL,"
+                            " locked_object TEXT NOT NULL,"
+                            " machine TEXT NOT NULL,"
+                            " taken TEXT NOT NULL,"
+                            " UNIQUE (function_code, function_id, locked_object))"),
+             QStringLiteral("CREATE INDEX function_locks_session ON function_locks (session_hash)"),
+             QStringLiteral("CREATE TABLE operation_log ("
+                            " id {identity},"
+                            " user_id INTEGER NOT NULL,"
+                            " user_name TEXT NOT NULL,"
+                            " machine TEXT NOT NULL,"
+                            " logged TEXT NOT NULL,"
+                            " function_code TEXT NOT NULL,"
+                            " kind INTEGER NOT NULL)"),
+         }},
     };
     return steps;
 }

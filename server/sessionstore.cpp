@@ -17,11 +17,6 @@ namespace server {
 
 namespace {
 
-QString tokenHash(const QString &token)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
 QString newToken()
 {
     std::array<quint32, 8> words;
@@ -30,14 +25,40 @@ QString newToken()
         QByteArray(reinterpret_cast<const char *>(words.data()), qsizetype(sizeof(words))).toHex());
 }
 
-QString now()
+OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const QString &userName,
+                            const QString &machine)
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    OpenedSession session{newToken(), userId, userName};
+    const QString opened = SessionStore::timestamp();
+    Statement(connection, QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen) "
+                                         "VALUES (?, ?, ?, ?, ?)"))
+        .exec({SessionStore::tokenHash(session.token), session.userId, machine, opened, opened});
+    return session;
 }
 
 } // namespace
 
-SessionStore::SessionStore(std::shared_ptr<Database> database) : m_database(std::move(database)) {}
+SessionStore::SessionStore(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
+    : m_database(std::move(database)), m_idleLimit(idleLimit)
+{
+}
+
+QString SessionStore::tokenHash(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString SessionStore::timestamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+QString SessionStore::cutoff() const
+{
+    if (m_idleLimit <= std::chrono::seconds::zero())
+        return {};
+    return QDateTime::currentDateTimeUtc().addSecs(-m_idleLimit.count()).toString(Qt::ISODateWithMs);
+}
 
 OpenedSession SessionStore::open(const QString &userName, const QString &machine) const
 {
@@ -54,11 +75,15 @@ OpenedSession SessionStore::open(const QString &userName, const QString &machine
         Statement(connection, QStringLiteral("SELECT id FROM users WHERE name = ?")).scalar({userName});
     if (!userId.isValid())
         raiseStorageError(QStringLiteral("The user of a new session could not be stored"));
-    OpenedSession session{newToken(), userId.toInt(), userName};
-    const QString opened = now();
-    Statement(connection, QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen) "
-                                         "VALUES (?, ?, ?, ?, ?)"))
-        .exec({tokenHash(session.token), session.userId, machine, opened, opened});
+    OpenedSession session = insertSession(connection, userId.toInt(), userName, machine);
+    transaction.commit();
+    return session;
+}
+
+OpenedSession SessionStore::openFor(qint32 userId, const QString &userName, const QString &machine) const
+{
+    Transaction transaction(*m_database, Transaction::Mode::Write);
+    OpenedSession session = insertSession(transaction.connection(), userId, userName, machine);
     transaction.commit();
     return session;
 }
@@ -69,19 +94,51 @@ bool SessionStore::end(const QString &token) const
     return ended.exec({tokenHash(token)}).rowsAffected() > 0;
 }
 
+bool SessionStore::endNamed(const QString &login) const
+{
+    const QString token = loginPropertyValue(login, projectserver::login::Session);
+    return !token.isEmpty() && end(token);
+}
+
+void SessionStore::refuse(const QString &source)
+{
+    throw automation::AutomationError(projectserver::errors::SessionRefused,
+                                      QStringLiteral("The session is not known or has ended; log in again"), source);
+}
+
 qint32 SessionStore::check(const QString &login, const QString &source) const
 {
     const QString token = loginPropertyValue(login, projectserver::login::Session);
-    if (!token.isEmpty()) {
-        const QVariant userId =
-            Statement(m_database->connection(),
-                      QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ? RETURNING user_id"))
-                .scalar({now(), tokenHash(token)});
-        if (userId.isValid())
-            return userId.toInt();
-    }
-    throw automation::AutomationError(projectserver::errors::SessionRefused,
-                                      QStringLiteral("The session is not known or has ended; log in again"), source);
+    if (token.isEmpty())
+        refuse(source);
+    const QVariant userId =
+        Statement(m_database->connection(),
+                  QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ? AND last_seen >= ? "
+                                 "RETURNING user_id"))
+            .scalar({timestamp(), tokenHash(token), cutoff()});
+    if (!userId.isValid())
+        refuse(source);
+    return userId.toInt();
+}
+
+SessionUser SessionStore::verify(const QString &login, const QString &source) const
+{
+    const qint32 userId = check(login, source);
+    const QString hash = tokenHash(loginPropertyValue(login, projectserver::login::Session));
+    Statement query(m_database->connection(),
+                    QStringLiteral("SELECT users.name, users.rights, sessions.machine FROM sessions "
+                                   "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ?"));
+    query.exec({hash});
+    if (!query.next())
+        refuse(source);
+    return {userId, query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(), hash};
+}
+
+void SessionStore::endIdleSessions(const QSqlDatabase &connection) const
+{
+    const QString before = cutoff();
+    if (!before.isEmpty())
+        Statement(connection, QStringLiteral("DELETE FROM sessions WHERE last_seen < ?")).exec({before});
 }
 
 } // namespace server

@@ -2,6 +2,8 @@
 
 #include "database.h"
 
+#include <chrono>
+
 namespace server {
 
 // A session just opened. The token is the caller's secret: the database keeps only its hash.
@@ -12,28 +14,62 @@ struct OpenedSession
     QString userName;
 };
 
+// The caller of a checked call: the session's user, rights and machine, and the hash that
+// names the session in the database.
+struct SessionUser
+{
+    qint32 userId = 0;
+    QString userName;
+    qint32 rights = 0;
+    QString machine;
+    QString tokenHash;
+};
+
 // Users and their sessions. Every server call names its session in the login property string
-// under the entry "Session"; a call whose token is not known is refused.
+// under the entry "Session"; a call whose token is not known, or whose session has been idle
+// longer than the idle limit (when there is one), is refused.
 class SessionStore
 {
 public:
     // Rights of a user created by open(): every right.
     static constexpr qint32 allRights = ~qint32(0);
 
-    explicit SessionStore(std::shared_ptr<Database> database);
+    // An idle limit of zero lets sessions live until they end.
+    explicit SessionStore(std::shared_ptr<Database> database,
+                          std::chrono::seconds idleLimit = std::chrono::seconds::zero());
 
     // Opens a session for the user on the machine, creating the user (with all rights and no
     // password) when there is none of that name. An empty user name raises error 5.
     OpenedSession open(const QString &userName, const QString &machine) const;
+    // Opens a session for a user known to exist (one whose password was checked).
+    OpenedSession openFor(qint32 userId, const QString &userName, const QString &machine) const;
     // Ends a session; False when the token was not known.
     bool end(const QString &token) const;
+    // Ends the session that the login property string names; False when there is none.
+    bool endNamed(const QString &login) const;
     // The user id of the session that the login property string names, its last-seen time
     // set to now. Refuses (error SessionRefused with the given source) a login without a
-    // session or with a token that is not known or has ended.
+    // session or with a token that is not known, has ended or has been idle too long.
     qint32 check(const QString &login, const QString &source) const;
+    // As check, with the user's name, rights and machine.
+    SessionUser verify(const QString &login, const QString &source) const;
+    // Ends every session idle longer than the limit, on the connection (inside the caller's
+    // transaction); their locks go with them.
+    void endIdleSessions(const QSqlDatabase &connection) const;
+
+    std::chrono::seconds idleLimit() const { return m_idleLimit; }
+
+    // The text the database keeps for a token.
+    static QString tokenHash(const QString &token);
+    // Times as stored: UTC, ISO 8601 with milliseconds, so that they compare as text.
+    static QString timestamp();
 
 private:
+    QString cutoff() const;
+    [[noreturn]] static void refuse(const QString &source);
+
     std::shared_ptr<Database> m_database;
+    std::chrono::seconds m_idleLimit;
 };
 
 } // namespace server

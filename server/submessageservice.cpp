@@ -9,8 +9,8 @@ namespace server {
 using automation::Arguments;
 using automation::Variant;
 
-SubmessageService::SubmessageService(std::shared_ptr<Database> database)
-    : m_sessions(database), m_baseData(std::move(database))
+SubmessageService::SubmessageService(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
+    : m_sessions(database, idleLimit), m_baseData(std::move(database))
 {
 }
 

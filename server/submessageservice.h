@@ -15,7 +15,8 @@ class SubmessageService : public automation::Dispatchable<SubmessageService>
 public:
     static const automation::MemberTable<SubmessageService> &members();
 
-    explicit SubmessageService(std::shared_ptr<Database> database);
+    explicit SubmessageService(std::shared_ptr<Database> database,
+                               std::chrono::seconds idleLimit = std::chrono::seconds::zero());
 
     QString typeName() const override { return QStringLiteral("CSubmessage"); }
 

@@ -191,5 +191,9 @@
         <source>参与更新</source>
         <translation>Update</translation>
     </message>
+    <message>
+        <source>当前使用的功能与其他用户有冲突,目前无法使用!</source>
+        <translation>This function is in use by another user and cannot be used at the moment.</translation>
+    </message>
 </context>
 </TS>

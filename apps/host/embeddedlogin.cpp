@@ -7,8 +7,9 @@ namespace host {
 
 EmbeddedLogin::EmbeddedLogin(const QString &path) : m_server(path)
 {
-    suite::SharedPropertyStore::instance().publish(
-        QStringLiteral("PropsString"), m_server.loginProperties(suite::LanguageSetting::currentLanguage()));
+    auto &store = suite::SharedPropertyStore::instance();
+    store.publish(QStringLiteral("PropsString"), m_server.loginProperties(suite::LanguageSetting::currentLanguage()));
+    store.publish(QStringLiteral("RBLogin"), m_server.loginObject());
 }
 
 EmbeddedLogin::~EmbeddedLogin()

@@ -6,15 +6,36 @@ namespace host {
 
 std::optional<HostOptions> parseHostOptions(const QStringList &arguments, QString *problem)
 {
-    HostOptions options{server::EmbeddedServer::defaultPath()};
+    HostOptions options{server::EmbeddedServer::defaultPath(), {}, {}, {}};
+    bool embedded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == u"--embedded") {
+            embedded = true;
             if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(u'-'))
                 options.databasePath = arguments.at(++i);
             continue;
         }
-        *problem = QStringLiteral("unknown option \"%1\"").arg(argument);
+        QString *target = argument == u"--server"    ? &options.serverAddress
+                          : argument == u"--user"    ? &options.userName
+                          : argument == u"--ca-cert" ? &options.caCertificateFile
+                                                     : nullptr;
+        if (!target) {
+            *problem = QStringLiteral("unknown option \"%1\"").arg(argument);
+            return std::nullopt;
+        }
+        if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
+            *problem = QStringLiteral("%1 needs a value").arg(argument);
+            return std::nullopt;
+        }
+        *target = arguments.at(++i);
+    }
+    if (embedded && options.remote()) {
+        *problem = QStringLiteral("--embedded and --server exclude each other");
+        return std::nullopt;
+    }
+    if (options.remote() != !options.userName.isEmpty()) {
+        *problem = QStringLiteral("--server and --user go together");
         return std::nullopt;
     }
     return options;
@@ -22,7 +43,10 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, QStrin
 
 QString hostOptionsUsage()
 {
-    return QStringLiteral("  --embedded [PATH]  the project server in process on PATH (default %1)\n")
+    return QStringLiteral("  --embedded [PATH]        the project server in process on PATH (default %1)\n"
+                          "  --server URL --user NAME a remote project server (http://HOST:PORT or https://...);\n"
+                          "                           the password from PDM_PASSWORD or the first line of stdin\n"
+                          "  --ca-cert FILE           certificate authorities to trust for https\n")
         .arg(server::EmbeddedServer::defaultPath());
 }
 

@@ -6,16 +6,23 @@
 
 namespace host {
 
-// What a host program was asked for on its command line. Today the only login is the embedded
-// default: "--embedded [PATH]" (PATH defaults to the embedded server's default file), which is
-// also what a host does without options.
+// What a host program was asked for on its command line: the embedded default, "--embedded
+// [PATH]" (PATH defaults to the embedded server's default file), which is also what a host does
+// without options; or a remote server, "--server URL --user NAME" (with "--ca-cert FILE" for a
+// server whose certificate the system does not trust), the password then coming from the
+// environment variable PDM_PASSWORD or the first line of standard input.
 struct HostOptions
 {
     QString databasePath;
+    QString serverAddress;
+    QString userName;
+    QString caCertificateFile;
+
+    bool remote() const { return !serverAddress.isEmpty(); }
 };
 
 // The options from the arguments after the program name; std::nullopt with `problem` set when
-// they cannot be read (an unknown option).
+// they cannot be read (an unknown option, a missing value, a server without a user).
 std::optional<HostOptions> parseHostOptions(const QStringList &arguments, QString *problem);
 
 // One line per option, for --help and for errors.

@@ -1,6 +1,6 @@
 #include "automationsession.h"
 #include "component.h"
-#include "host/embeddedlogin.h"
+#include "host/hostlogin.h"
 #include "host/hostoptions.h"
 
 #include "automation/automationerror.h"
@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-// Logs in (the embedded default), then answers the requests on standard input, one line each,
+// Logs in (the embedded default, or a remote server with --server), then answers the requests on standard input, one line each,
 // until the input ends.
 int main(int argc, char **argv)
 {
@@ -34,9 +34,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    std::unique_ptr<host::EmbeddedLogin> login;
+    std::unique_ptr<host::HostLogin> login;
     try {
-        login = std::make_unique<host::EmbeddedLogin>(options->databasePath);
+        login = std::make_unique<host::HostLogin>(*options);
     } catch (const automation::AutomationError &failure) {
         std::cerr << "pdm-automation: " << failure.description().toStdString() << "\n";
         return 1;

@@ -1,5 +1,5 @@
 #include "component.h"
-#include "host/embeddedlogin.h"
+#include "host/hostlogin.h"
 #include "host/hostoptions.h"
 
 #include "automation/automationerror.h"
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     }
 
     try {
-        const host::EmbeddedLogin login(hostOptions->databasePath);
+        const host::HostLogin login(*hostOptions);
         const automation::ObjectPtr main = automation::CreateObject(QStringLiteral("R2OZAVurevuv.CMain"));
         if (clientOptions->select) {
             const qint32 chosen =

@@ -3,6 +3,7 @@
 #include "gateway/CSubmessage.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
+#include "platform/MNetControl.h"
 #include "platform/ignoringerrors.h"
 #include "platform/modRBLogMsg.h"
 
@@ -285,7 +286,8 @@ void frmPDMProject::closeEvent(QCloseEvent *event)
 
 void frmPDMProject::Form_Unload(qint16 &Cancel)
 {
-    Q_UNUSED(Cancel);
+    if (Cancel != 1 && m_ITaskID > 0)
+        MNetControl::ReleaseFunc(m_ITaskID);
     m_lSelectedID = qint32(Val(m_sCurrentID));
 }
 

@@ -74,3 +74,23 @@ TEST_F(EntryPointsTest, ClientModeKeepsOnlyPositiveIds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EntryPointsTest, ClosingReleasesAHeldFunctionLock)
+{
+    auto script = std::make_shared<ScriptedObject::Script>();
+    script->typeName = QStringLiteral("Login");
+    script->answers.insert(QStringLiteral("committask"), [](Arguments &) { return Variant(true); });
+    suite::SharedPropertyStore::instance().publish(QStringLiteral("RBLogin"),
+                                                   Variant(std::make_shared<ScriptedObject>(script)));
+    const auto windowObject = std::make_shared<frmPDMProject>();
+    frmPDMProject &window = *windowObject;
+    runModal(window, [&window] { window.put(QStringLiteral("m_ITaskID"), 7); });
+    ASSERT_EQ(script->calls.size(), 1);
+    EXPECT_EQ(script->calls.first().member, QStringLiteral("CommitTask"));
+    EXPECT_EQ(script->calls.first().args, Arguments({qint32(7)}));
+    EXPECT_EQ(window.m_ITaskID, 0);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "remotelogin.h"
+
+#include "server/loginproperties.h"
+
+#include "automation/automationerror.h"
+#include "automation/dictionary.h"
+#include "contract/projectserver.h"
+#include "suite/languagesetting.h"
+#include "suite/sharedproperties.h"
+
+#include <QSysInfo>
+
+namespace host {
+
+namespace {
+
+namespace key = projectserver::session;
+
+} // namespace
+
+RemoteLogin::RemoteLogin(const suite::RpcClientSettings &settings, const QString &userName,
+                         const QByteArray &password)
+    : m_client(std::make_shared<suite::RpcClient>(settings))
+{
+    automation::Arguments args{userName, QString::fromUtf8(password), QSysInfo::machineHostName()};
+    const auto session =
+        m_client->call(projectserver::SessionClass + u'.' + key::Login, args).objectAs<automation::Dictionary>();
+    if (!session)
+        throw automation::AutomationError(projectserver::errors::ServerUnreachable,
+                                          QStringLiteral("The project server at %1 answered the login with no session")
+                                              .arg(settings.address),
+                                          QStringLiteral("W2MPDMProject.Remote"));
+    m_userName = session->value(key::UserName).string();
+    m_userId = session->value(key::UserID).longValue();
+    namespace login = projectserver::login;
+    m_login = server::loginPropertyEntry(login::Language, suite::LanguageSetting::currentLanguage()) + u';' +
+              server::loginPropertyEntry(login::UserName, m_userName) + u';' +
+              server::loginPropertyEntry(login::UserID, QString::number(m_userId)) + u';' + login::Session +
+              QStringLiteral("={") + session->value(key::Token).string() + u'}';
+    m_classes = std::make_unique<suite::RemoteClasses>(m_client, m_login);
+    auto &store = suite::SharedPropertyStore::instance();
+    store.publish(QStringLiteral("PropsString"), m_login);
+    store.publish(QStringLiteral("RBLogin"), m_classes->loginObject());
+    const qint32 idle = session->value(key::IdleTimeout).longValue();
+    if (idle > 0)
+        m_keepAlive = std::thread([this, idle] { keepAlive(std::chrono::seconds(std::max(1, idle / 3))); });
+}
+
+RemoteLogin::~RemoteLogin()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ending = true;
+    }
+    m_wake.notify_all();
+    if (m_keepAlive.joinable())
+        m_keepAlive.join();
+    suite::SharedPropertyStore::instance().clear(suite::SharedPropertyStore::currentProcessId());
+    try {
+        m_classes->loginObject()->call(key::Logout);
+    } catch (const automation::AutomationError &) {
+        // The server is gone or the session has ended already: it expires there by itself.
+    }
+}
+
+void RemoteLogin::keepAlive(std::chrono::seconds interval)
+{
+    const automation::ObjectPtr login = m_classes->loginObject();
+    std::unique_lock<std::mutex> guard(m_lock);
+    while (!m_wake.wait_for(guard, interval, [this] { return m_ending; })) {
+        guard.unlock();
+        try {
+            login->call(key::KeepAlive);
+        } catch (const automation::AutomationError &) {
+            // A missed keep-alive is retried at the next interval; calls report their own errors.
+        }
+        guard.lock();
+    }
+}
+
+} // namespace host

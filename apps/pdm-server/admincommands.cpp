@@ -1,0 +1,198 @@
+#include "admincommands.h"
+
+#include "passwordinput.h"
+
+#include "server/basedatacsv.h"
+#include "server/database.h"
+#include "server/functionlocks.h"
+#include "server/operationlog.h"
+#include "server/passwordhash.h"
+#include "server/userstore.h"
+
+#include "automation/automationerror.h"
+
+#include <QFileInfo>
+
+#include <iostream>
+
+namespace pdmserver {
+
+namespace {
+
+struct UsageError
+{
+    QString text;
+};
+
+QString takeDatabasePath(QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--db"));
+    if (at < 0 || at + 1 >= arguments.size())
+        throw UsageError{QStringLiteral("the database file is missing (--db PATH)")};
+    const QString path = arguments.at(at + 1);
+    arguments.remove(at, 2);
+    return path;
+}
+
+std::shared_ptr<server::Database> openExisting(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        throw UsageError{QStringLiteral("there is no database \"%1\"; create it with init").arg(path)};
+    return server::Database::open(server::DatabaseSettings::sqlite(path));
+}
+
+void expectCount(const QStringList &arguments, qsizetype count, const char *usage)
+{
+    if (arguments.size() != count)
+        throw UsageError{QStringLiteral("usage: pdm-server %1").arg(QLatin1String(usage))};
+}
+
+qint32 parseMask(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? text.mid(2).toLongLong(&ok, 16)
+                                                                                    : text.toLongLong(&ok, 10);
+    if (!ok || value < 0 || value > 0xFFFFFFFFLL)
+        throw UsageError{QStringLiteral("\"%1\" is no rights mask (hexadecimal 0x... or decimal)").arg(text)};
+    return qint32(quint32(value));
+}
+
+QString hexMask(qint32 rights)
+{
+    return QStringLiteral("0x%1").arg(quint32(rights), 8, 16, QLatin1Char('0'));
+}
+
+QString newPasswordHash()
+{
+    const std::optional<QByteArray> password = readPassword("Password: ");
+    if (!password || password->isEmpty())
+        throw UsageError{QStringLiteral("no password was given")};
+    return server::hashPassword(*password);
+}
+
+void print(const QString &line)
+{
+    std::cout << line.toStdString() << '\n';
+}
+
+int init(const QString &path, const QStringList &arguments)
+{
+    expectCount(arguments, 0, "init --db PATH");
+    if (QFileInfo::exists(path))
+        throw UsageError{QStringLiteral("\"%1\" exists already").arg(path)};
+    server::Database::open(server::DatabaseSettings::sqlite(path));
+    print(QStringLiteral("created %1").arg(path));
+    return 0;
+}
+
+int user(const QString &path, const QStringList &arguments)
+{
+    const QString action = arguments.value(0);
+    if (action == u"list") {
+        expectCount(arguments, 1, "user list --db PATH");
+        for (const server::UserEntry &entry : server::UserStore(openExisting(path)).list())
+            print(QStringLiteral("%1\t%2\t%3").arg(entry.name, hexMask(entry.rights),
+                                                   entry.hasPassword ? QStringLiteral("password")
+                                                                     : QStringLiteral("no password")));
+        return 0;
+    }
+    if (action == u"add" || action == u"password") {
+        expectCount(arguments, 2, "user add|password NAME --db PATH");
+        const auto database = openExisting(path);
+        const QString name = arguments.at(1);
+        const QString hash = newPasswordHash();
+        if (action == u"add")
+            server::UserStore(database).add(name, hash);
+        else
+            server::UserStore(database).setPassword(name, hash);
+        print(action == u"add" ? QStringLiteral("added %1 (no rights yet)").arg(name)
+                               : QStringLiteral("changed the password of %1").arg(name));
+        return 0;
+    }
+    throw UsageError{QStringLiteral("usage: pdm-server user add|password NAME | user list --db PATH")};
+}
+
+int changeRights(const QString &path, const QStringList &arguments, bool grant)
+{
+    expectCount(arguments, 2, "grant|revoke NAME MASK --db PATH");
+    const server::UserStore users(openExisting(path));
+    const qint32 mask = parseMask(arguments.at(1));
+    const qint32 rights = grant ? users.grant(arguments.at(0), mask) : users.revoke(arguments.at(0), mask);
+    print(QStringLiteral("%1\t%2").arg(arguments.at(0), hexMask(rights)));
+    return 0;
+}
+
+int importBaseData(const QString &path, const QStringList &arguments)
+{
+    expectCount(arguments, 2, "import-base-data KIND FILE.csv --db PATH");
+    const std::optional<server::BaseDataKind> kind = server::BaseDataStore::kindNamed(arguments.at(0));
+    if (!kind)
+        throw UsageError{QStringLiteral("\"%1\" is no kind of base data; the kinds are %2")
+                             .arg(arguments.at(0), server::BaseDataStore::kindNames().join(QStringLiteral(", ")))};
+    const QList<server::BaseDataEntry> entries = server::readBaseDataCsv(arguments.at(1), *kind);
+    const auto database = openExisting(path);
+    server::BaseDataStore(database).replace(*kind, entries);
+    print(QStringLiteral("imported %1 entries of %2").arg(entries.size()).arg(arguments.at(0)));
+    return 0;
+}
+
+int locks(const QString &path, const QStringList &arguments)
+{
+    expectCount(arguments, 0, "locks --db PATH");
+    const auto database = openExisting(path);
+    for (const server::HeldLock &lock : server::FunctionLocks(database, server::SessionStore(database)).list())
+        print(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\ttaken %7\tlast seen %8")
+                  .arg(lock.taskId)
+                  .arg(lock.userName, lock.machine)
+                  .arg(lock.functionCode)
+                  .arg(lock.functionId, lock.lockedObject, lock.taken, lock.lastSeen));
+    return 0;
+}
+
+int oplog(const QString &path, const QStringList &arguments)
+{
+    expectCount(arguments, 0, "oplog --db PATH");
+    for (const server::LogEntry &entry : server::OperationLog(openExisting(path)).list())
+        print(QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                  .arg(entry.logged, entry.userName, entry.machine, entry.functionCode)
+                  .arg(entry.kind));
+    return 0;
+}
+
+} // namespace
+
+bool isAdminCommand(const QString &command)
+{
+    static const QStringList commands = {QStringLiteral("init"),  QStringLiteral("user"),
+                                         QStringLiteral("grant"), QStringLiteral("revoke"),
+                                         QStringLiteral("import-base-data"), QStringLiteral("locks"),
+                                         QStringLiteral("oplog")};
+    return commands.contains(command);
+}
+
+int runAdminCommand(const QString &command, const QStringList &arguments)
+{
+    try {
+        QStringList rest = arguments;
+        const QString path = takeDatabasePath(rest);
+        if (command == u"init")
+            return init(path, rest);
+        if (command == u"user")
+            return user(path, rest);
+        if (command == u"grant" || command == u"revoke")
+            return changeRights(path, rest, command == u"grant");
+        if (command == u"import-base-data")
+            return importBaseData(path, rest);
+        if (command == u"locks")
+            return locks(path, rest);
+        return oplog(path, rest);
+    } catch (const UsageError &usage) {
+        std::cerr << "pdm-server " << command.toStdString() << ": " << usage.text.toStdString() << '\n';
+        return 2;
+    } catch (const automation::AutomationError &failure) {
+        std::cerr << "pdm-server " << command.toStdString() << ": " << failure.description().toStdString() << '\n';
+        return 1;
+    }
+}
+
+} // namespace pdmserver

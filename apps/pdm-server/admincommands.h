@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace pdmserver {
+
+// The administration commands on a database file, each answering the exit status: init, user
+// (add, password, list), grant, revoke, import-base-data, locks, oplog. `arguments` are those
+// after the command's name, "--db PATH" among them.
+int runAdminCommand(const QString &command, const QStringList &arguments);
+
+// True for the names runAdminCommand knows.
+bool isAdminCommand(const QString &command);
+
+} // namespace pdmserver

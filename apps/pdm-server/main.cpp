@@ -1,0 +1,44 @@
+#include "admincommands.h"
+#include "servecommand.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+
+namespace {
+
+void printUsage(std::ostream &out)
+{
+    out << "usage: pdm-server COMMAND [options]\n"
+        << pdmserver::serveUsage().toStdString()
+        << "  init --db PATH                        a new database with the seed data\n"
+           "  user add NAME --db PATH               a user without rights (password from the terminal or stdin)\n"
+           "  user password NAME --db PATH          a new password for the user\n"
+           "  user list --db PATH\n"
+           "  grant NAME MASK --db PATH             adds rights (0x... or decimal)\n"
+           "  revoke NAME MASK --db PATH            removes rights\n"
+           "  import-base-data KIND FILE.csv --db PATH\n"
+           "  locks --db PATH                       the function locks held\n"
+           "  oplog --db PATH                       the operation log\n";
+}
+
+} // namespace
+
+// The project server: "serve" on the network, or one administration command on a database.
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    const QString command = arguments.value(0);
+    if (command == u"serve")
+        return pdmserver::runServe(arguments.mid(1));
+    if (pdmserver::isAdminCommand(command))
+        return pdmserver::runAdminCommand(command, arguments.mid(1));
+    if (command == u"--help" || command == u"help") {
+        printUsage(std::cout);
+        return 0;
+    }
+    std::cerr << "pdm-server: " << (command.isEmpty() ? "no command" : "unknown command") << '\n';
+    printUsage(std::cerr);
+    return 2;
+}

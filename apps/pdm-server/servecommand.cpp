@@ -1,0 +1,174 @@
+#include "servecommand.h"
+
+#include "server/database.h"
+#include "server/rpc/rpcendpoint.h"
+
+#include "automation/automationerror.h"
+
+#include <QFileInfo>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <iostream>
+#include <thread>
+
+namespace pdmserver {
+
+namespace {
+
+struct ServeOptions
+{
+    QString databasePath;
+    server::EndpointSettings endpoint;
+    server::RpcSettings rpc;
+};
+
+struct OptionError
+{
+    QString text;
+};
+
+qint64 wholeNumber(const QString &option, const QString &text, qint64 lowest, qint64 highest)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < lowest || value > highest)
+        throw OptionError{QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                              .arg(option)
+                              .arg(lowest)
+                              .arg(highest)
+                              .arg(text)};
+    return value;
+}
+
+void parseListen(const QString &text, server::EndpointSettings &endpoint)
+{
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon <= 0)
+        throw OptionError{QStringLiteral("--listen takes HOST:PORT, not \"%1\"").arg(text)};
+    QString host = text.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    endpoint.host = host;
+    endpoint.port = int(wholeNumber(QStringLiteral("--listen"), text.mid(colon + 1), 0, 65535));
+}
+
+ServeOptions parseOptions(const QStringList &arguments)
+{
+    ServeOptions options;
+    options.endpoint.port = 8765;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &option = arguments.at(i);
+        if (option == u"--allow-plain-http") {
+            options.endpoint.allowPlainHttp = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            throw OptionError{QStringLiteral("%1 needs a value").arg(option)};
+        const QString value = arguments.at(++i);
+        if (option == u"--listen")
+            parseListen(value, options.endpoint);
+        else if (option == u"--db")
+            options.databasePath = value;
+        else if (option == u"--cert")
+            options.endpoint.certificateFile = value;
+        else if (option == u"--key")
+            options.endpoint.keyFile = value;
+        else if (option == u"--session-timeout")
+            options.rpc.idleLimit = std::chrono::seconds(wholeNumber(option, value, 1, 365 * 24 * 3600));
+        else if (option == u"--failed-login-delay")
+            options.rpc.failedLoginDelay = std::chrono::milliseconds(wholeNumber(option, value, 0, 60000));
+        else if (option == u"--threads")
+            options.endpoint.workerThreads = int(wholeNumber(option, value, 1, 256));
+        else
+            throw OptionError{QStringLiteral("unknown option \"%1\"").arg(option)};
+    }
+    if (options.databasePath.isEmpty())
+        throw OptionError{QStringLiteral("the database file is missing (--db PATH)")};
+    if (!QFileInfo::exists(options.databasePath))
+        throw OptionError{QStringLiteral("there is no database \"%1\"; create it with init").arg(options.databasePath)};
+    return options;
+}
+
+// Waits for SIGTERM or SIGINT (blocked in every thread) and then stops the endpoint.
+class StopOnSignal
+{
+public:
+    explicit StopOnSignal(server::RpcEndpoint &endpoint)
+        : m_waiter([this, &endpoint] {
+              int received = 0;
+              sigwait(&m_signals, &received);
+              if (!m_finished)
+                  endpoint.stop();
+          })
+    {
+    }
+    ~StopOnSignal()
+    {
+        m_finished = true;
+        pthread_kill(m_waiter.native_handle(), SIGTERM);
+        m_waiter.join();
+    }
+    StopOnSignal(const StopOnSignal &) = delete;
+    StopOnSignal &operator=(const StopOnSignal &) = delete;
+
+    static sigset_t blockStopSignals()
+    {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        return signals;
+    }
+
+private:
+    sigset_t m_signals = blockStopSignals();
+    std::atomic<bool> m_finished = false;
+    std::thread m_waiter;
+};
+
+} // namespace
+
+QString serveUsage()
+{
+    return QStringLiteral(
+        "  serve --db PATH [--listen HOST:PORT] [--cert FILE --key FILE] [--allow-plain-http]\n"
+        "        [--session-timeout SECONDS] [--failed-login-delay MS] [--threads N]\n");
+}
+
+int runServe(const QStringList &arguments)
+{
+    StopOnSignal::blockStopSignals();
+    ServeOptions options;
+    try {
+        options = parseOptions(arguments);
+    } catch (const OptionError &wrong) {
+        std::cerr << "pdm-server serve: " << wrong.text.toStdString() << '\n' << serveUsage().toStdString();
+        return 2;
+    }
+    try {
+        const auto database = server::Database::open(server::DatabaseSettings::sqlite(options.databasePath));
+        server::RpcEndpoint endpoint(std::make_shared<server::RpcDispatcher>(database, options.rpc),
+                                     options.endpoint);
+        StopOnSignal stopper(endpoint);
+        const QString scheme = endpoint.secure() ? QStringLiteral("https") : QStringLiteral("http");
+        const QString host = options.endpoint.host.contains(u':') ? u'[' + options.endpoint.host + u']'
+                                                                  : options.endpoint.host;
+        std::cout << "pdm-server: serving on " << scheme.toStdString() << "://" << host.toStdString() << ':'
+                  << endpoint.port() << std::endl;
+        if (!endpoint.run()) {
+            std::cerr << "pdm-server serve: the server stopped with a failure\n";
+            return 1;
+        }
+        std::cout << "pdm-server: stopped" << std::endl;
+        return 0;
+    } catch (const automation::AutomationError &failure) {
+        std::cerr << "pdm-server serve: " << failure.description().toStdString() << '\n';
+        return 1;
+    }
+}
+
+} // namespace pdmserver

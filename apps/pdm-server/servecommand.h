@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace pdmserver {
+
+// "serve": the project server on the network until SIGTERM or SIGINT, which let the calls
+// under way finish. Options: --listen HOST:PORT, --db PATH, --cert FILE --key FILE,
+// --allow-plain-http, --session-timeout SECONDS, --failed-login-delay MS, --threads N.
+// Answers the exit status.
+int runServe(const QStringList &arguments);
+
+QString serveUsage();
+
+} // namespace pdmserver

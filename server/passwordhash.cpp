@@ -1,0 +1,39 @@
+#include "passwordhash.h"
+
+#include "sqlstatement.h"
+
+#include <sodium.h>
+
+namespace server {
+
+namespace {
+
+void initialiseSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        raiseStorageError(QStringLiteral("The password hashing library could not be initialised"));
+}
+
+} // namespace
+
+QString hashPassword(const QByteArray &password)
+{
+    initialiseSodium();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, password.constData(), quint64(password.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        raiseStorageError(QStringLiteral("The password could not be hashed (not enough memory)"));
+    return QString::fromLatin1(hash);
+}
+
+bool passwordMatches(const QString &hash, const QByteArray &password)
+{
+    initialiseSodium();
+    const QByteArray stored = hash.toLatin1();
+    if (stored.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    return crypto_pwhash_str_verify(stored.constData(), password.constData(), quint64(password.size())) == 0;
+}
+
+} // namespace server

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace server {
+
+// Passwords as salted, deliberately slow hashes (Argon2id through libsodium's crypto_pwhash_str):
+// the text holds the algorithm, its costs and the salt, so a later program can verify it.
+
+// Raises a storage error when the hash cannot be computed (out of memory).
+QString hashPassword(const QByteArray &password);
+// True when the password matches a hash made by hashPassword; False for any other text.
+bool passwordMatches(const QString &hash, const QByteArray &password);
+
+} // namespace server

@@ -1,0 +1,115 @@
+#include "packages.h"
+#include "serverprocess.h"
+
+#include "automation/jsonmarshal.h"
+#include "contract/rpcprotocol.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <httplib.h>
+
+using namespace automation;
+namespace project = projectserver::project;
+
+namespace {
+
+struct BadRequest
+{
+    const char *what;
+    std::string body;
+    int code;
+    qint32 number;
+};
+
+QJsonObject post(int port, const std::string &body, int *status)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(std::chrono::seconds(10));
+    const auto response = client.Post("/rpc", body, "application/json");
+    if (!response)
+        return {};
+    *status = response->status;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(response->body)).object();
+}
+
+std::string request(const QString &method, const QJsonArray &params)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                                     {QStringLiteral("id"), 1},
+                                     {QStringLiteral("method"), method},
+                                     {QStringLiteral("params"), params}})
+        .toJson(QJsonDocument::Compact)
+        .toStdString();
+}
+
+QJsonValue typed(const Variant &value)
+{
+    return toJson(value);
+}
+
+TEST_F(NetworkTest, BadRequestsAnswerAClearErrorAndChangeNothing)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const int before = projectCount(bob);
+    const QString saveProject = projectserver::ProjectProgId + QStringLiteral(".SaveProject");
+    namespace rpc = projectserver::rpc;
+    const QList<BadRequest> cases = {
+        {"malformed JSON", "{\"jsonrpc\":\"2.0\",", rpc::ParseError, 5},
+        {"no object", "[1,2]", rpc::InvalidRequest, 5},
+        {"no method", "{\"jsonrpc\":\"2.0\",\"id\":1}", rpc::InvalidRequest, 5},
+        {"unknown class", request(QStringLiteral("No.Such.Member"), {}), rpc::MethodNotFound, 429},
+        {"unknown member", request(projectserver::ProjectProgId + QStringLiteral(".Explode"), {typed(bob)}),
+         rpc::MethodNotFound, 438},
+        {"untyped params", request(saveProject, {bob, 3}), rpc::InvalidParams, 5},
+        {"params no array", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"W2MPDMProject.CProject.SaveProject\","
+                            "\"params\":{}}",
+         rpc::InvalidParams, 5},
+        {"package of the wrong kind", request(saveProject, {typed(bob), typed(qint32(4))}), rpc::CallFailed, 5},
+        {"wrong argument count", request(saveProject, {typed(bob)}), rpc::CallFailed, 450},
+        {"missing session", request(saveProject, {typed(QStringLiteral("UserName=bob")),
+                                                  typed(projectPackage(QStringLiteral("x"), 0, 1))}),
+         rpc::CallFailed, projectserver::errors::SessionRefused},
+        {"unknown session", request(saveProject, {typed(QStringLiteral("Session={%1}").arg(QString(64, u'f'))),
+                                                  typed(projectPackage(QStringLiteral("x"), 0, 1))}),
+         rpc::CallFailed, projectserver::errors::SessionRefused},
+        {"body over the limit", std::string(rpc::BodyLimit + 1, ' '), rpc::InvalidRequest, 5},
+    };
+    for (const BadRequest &bad : cases) {
+        int status = 0;
+        const QJsonObject answer = post(server.port(), bad.body, &status);
+        const QJsonObject error = answer.value(QStringLiteral("error")).toObject();
+        EXPECT_EQ(error.value(QStringLiteral("code")).toInt(), bad.code) << bad.what;
+        EXPECT_EQ(error.value(QStringLiteral("data")).toObject().value(QStringLiteral("number")).toInteger(),
+                  bad.number)
+            << bad.what;
+        EXPECT_FALSE(error.value(QStringLiteral("message")).toString().isEmpty()) << bad.what;
+    }
+    EXPECT_EQ(projectCount(bob), before) << "the server still serves and stored nothing";
+}
+
+TEST_F(NetworkTest, AnUnreachableServerIsNamedInTheError)
+{
+    const QString address = server.address();
+    server.kill();
+    suite::RpcClientSettings settings;
+    settings.address = address;
+    settings.connectTimeout = std::chrono::milliseconds(500);
+    suite::RpcClient client(settings);
+    Arguments args{QStringLiteral("x")};
+    try {
+        client.call(projectserver::ProjectProgId + QStringLiteral(".GetProjectList"), args);
+        ADD_FAILURE() << "a call to a stopped server succeeded";
+    } catch (const AutomationError &failure) {
+        EXPECT_EQ(failure.number(), projectserver::errors::ServerUnreachable);
+        EXPECT_TRUE(failure.description().contains(address)) << failure.description().toStdString();
+    }
+}
+
+TEST_F(NetworkTest, TerminateStopsCleanly)
+{
+    EXPECT_EQ(server.terminate(), 0);
+}
+
+} // namespace
