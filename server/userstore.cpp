@@ -95,8 +95,13 @@ std::optional<UserEntry> UserStore::authenticate(const QString &name, const QByt
     Statement query(m_database->connection(),
                     QStringLiteral("SELECT id, rights, password_hash FROM users WHERE name = ?"));
     query.exec({name});
-    if (!query.next() || query.value(2).isNull())
+    if (!query.next() || query.value(2).isNull()) {
+        // The same slow check as for a known user, so the answer's timing does not tell
+        // whether the name exists.
+        static const QString decoyHash = hashPassword(QByteArrayLiteral("decoy password"));
+        passwordMatches(decoyHash, password);
         return std::nullopt;
+    }
     UserEntry user{query.value(0).toInt(), name, query.value(1).toInt(), true};
     const QString hash = query.value(2).toString();
     query.query().finish();
