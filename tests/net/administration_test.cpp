@@ -1,0 +1,55 @@
+#include "serverprocess.h"
+
+#include <QFile>
+
+using namespace automation;
+
+namespace {
+
+using AdministrationTest = NetworkTest;
+
+TEST_F(AdministrationTest, UsersArePasswordedListedAndLogInWithTheNewPassword)
+{
+    EXPECT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("carol"), QStringLiteral("--db"),
+                        databasePath()},
+                       "carol-first\n"),
+              0);
+    EXPECT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("carol"),
+                        QStringLiteral("--db"), databasePath()},
+                       "carol-second\n"),
+              0);
+    QByteArray listing;
+    EXPECT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--db"), databasePath()}, {},
+                       &listing),
+              0);
+    EXPECT_TRUE(listing.contains("carol"));
+    EXPECT_FALSE(listing.contains("carol-second"));
+
+    server.start(databasePath(), serveOptions());
+    EXPECT_FALSE(login(QStringLiteral("carol"), QStringLiteral("carol-second")).isEmpty());
+    EXPECT_AUTOMATION_ERROR(login(QStringLiteral("carol"), QStringLiteral("carol-first")),
+                            qint32(projectserver::errors::LoginRefused));
+}
+
+TEST_F(AdministrationTest, ImportedBaseDataReplacesOneKind)
+{
+    const QString csv = databasePath() + QStringLiteral(".units.csv");
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("FNumber,FName\nBOX,箱\nROLL,卷\n");
+    file.close();
+    EXPECT_EQ(runAdmin({QStringLiteral("import-base-data"), QStringLiteral("unit"), csv, QStringLiteral("--db"),
+                        databasePath()}),
+              0);
+    EXPECT_NE(runAdmin({QStringLiteral("import-base-data"), QStringLiteral("colour"), csv, QStringLiteral("--db"),
+                        databasePath()}),
+              0);
+
+    server.start(databasePath(), serveOptions());
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const Variant units = call(projectserver::SubmessageProgId, projectserver::submessage::GetUOMData, {}, bob);
+    ASSERT_TRUE(units.isObject());
+    EXPECT_EQ(units.object()->get(QStringLiteral("RecordCount")), Variant(qint32(2)));
+}
+
+} // namespace
