@@ -28,7 +28,7 @@ std::unique_ptr<httplib::Server> makeServer(const EndpointSettings &settings)
     if (!withCertificate) {
         if (!settings.allowPlainHttp && !RpcEndpoint::isLoopback(settings.host))
             refuse(QStringLiteral("Plain HTTP is served on loopback addresses only; give a certificate and key for "
-                                  "%1, or allow plain HTTP explicitly")
+                                  "%1, or allow plain HTTP explicitly with --allow-plain-http")
                        .arg(settings.host));
         return std::make_unique<httplib::Server>();
     }
