@@ -29,4 +29,9 @@ QString textArgument(const automation::Variant &value, const QString &what, cons
     return automation::CStr(value);
 }
 
+QString loginArgument(const automation::Arguments &args, const QString &source)
+{
+    return textArgument(args.at(0), QStringLiteral("The login property string"), source);
+}
+
 } // namespace server

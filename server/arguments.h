@@ -16,5 +16,7 @@ qint32 longArgument(const automation::Variant &value, const QString &what, const
 
 // Text: any value that is no object and not Null, converted as CStr converts.
 QString textArgument(const automation::Variant &value, const QString &what, const QString &source);
+// The login property string, the first argument of every call.
+QString loginArgument(const automation::Arguments &args, const QString &source);
 
 } // namespace server

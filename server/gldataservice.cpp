@@ -25,7 +25,7 @@ GLDataService::GLDataService(std::shared_ptr<Database> database, std::chrono::se
 
 SessionUser GLDataService::caller(const Arguments &args) const
 {
-    return m_sessions.verify(textArgument(args.at(0), QStringLiteral("The login property string"), source()),
+    return m_sessions.verify(loginArgument(args, source()),
                              source());
 }
 

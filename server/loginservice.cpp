@@ -25,7 +25,7 @@ LoginService::LoginService(std::shared_ptr<Database> database, std::chrono::seco
 
 SessionUser LoginService::caller(const Arguments &args) const
 {
-    return m_sessions.verify(textArgument(args.at(0), QStringLiteral("The login property string"), source()),
+    return m_sessions.verify(loginArgument(args, source()),
                              source());
 }
 
@@ -55,7 +55,7 @@ Variant LoginService::keepAlive(const Arguments &args) const
 
 Variant LoginService::logout(const Arguments &args) const
 {
-    return m_sessions.endNamed(textArgument(args.at(0), QStringLiteral("The login property string"), source()));
+    return m_sessions.endNamed(loginArgument(args, source()));
 }
 
 const automation::MemberTable<LoginService> &LoginService::members()

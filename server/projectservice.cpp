@@ -39,12 +39,12 @@ ProjectService::ProjectService(std::shared_ptr<Database> database, std::chrono::
 
 void ProjectService::checkSession(const Arguments &args) const
 {
-    m_sessions.check(textArgument(args.at(0), QStringLiteral("The login property string"), source()), source());
+    m_sessions.check(loginArgument(args, source()), source());
 }
 
 SessionUser ProjectService::caller(const Arguments &args) const
 {
-    return m_sessions.verify(textArgument(args.at(0), QStringLiteral("The login property string"), source()),
+    return m_sessions.verify(loginArgument(args, source()),
                              source());
 }
 

@@ -17,7 +17,7 @@ SubmessageService::SubmessageService(std::shared_ptr<Database> database, std::ch
 Variant SubmessageService::lookup(const Arguments &args, BaseDataKind kind) const
 {
     const QString &source = projectserver::SubmessageProgId;
-    m_sessions.check(textArgument(args.at(0), QStringLiteral("The login property string"), source), source);
+    m_sessions.check(loginArgument(args, source), source);
     std::optional<qint32> classId;
     if (args.size() > 1) {
         const qint32 selector = longArgument(args.at(1), QStringLiteral("The selector"), source);
