@@ -73,11 +73,7 @@ EmbeddedServer::~EmbeddedServer()
 
 QString EmbeddedServer::loginProperties(const QString &language) const
 {
-    namespace login = projectserver::login;
-    return loginPropertyEntry(login::Language, language) + u';' +
-           loginPropertyEntry(login::UserName, m_session.userName) + u';' +
-           loginPropertyEntry(login::UserID, QString::number(m_session.userId)) + u';' + login::Session +
-           QStringLiteral("={") + m_session.token + u'}';
+    return loginPropertyString(language, m_session.userName, m_session.userId, m_session.token);
 }
 
 } // namespace server

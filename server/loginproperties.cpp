@@ -1,5 +1,7 @@
 #include "loginproperties.h"
 
+#include "contract/projectserver.h"
+
 #include "automation/automationerror.h"
 
 namespace server {
@@ -49,6 +51,14 @@ QString loginPropertyEntry(const QString &name, const QString &value)
                                                          "\";\" (or a leading \"{\") and \"}\"")
                                               .arg(name));
     return braced ? name + QStringLiteral("={") + value + u'}' : name + u'=' + value;
+}
+
+QString loginPropertyString(const QString &language, const QString &userName, qint32 userId, const QString &token)
+{
+    namespace login = projectserver::login;
+    return loginPropertyEntry(login::Language, language) + u';' + loginPropertyEntry(login::UserName, userName) + u';'
+           + loginPropertyEntry(login::UserID, QString::number(userId)) + u';' + login::Session + QStringLiteral("={")
+           + token + u'}';
 }
 
 } // namespace server

@@ -42,6 +42,18 @@ qint64 SharedPropertyStore::currentProcessId()
     return QCoreApplication::applicationPid();
 }
 
+PublishedLogin::PublishedLogin(const QString &propsString, const Variant &loginObject)
+{
+    SharedPropertyStore &store = SharedPropertyStore::instance();
+    store.publish(QStringLiteral("PropsString"), propsString);
+    store.publish(QStringLiteral("RBLogin"), loginObject);
+}
+
+PublishedLogin::~PublishedLogin()
+{
+    SharedPropertyStore::instance().clear(SharedPropertyStore::currentProcessId());
+}
+
 const MemberTable<ShareProps> &ShareProps::members()
 {
     static const MemberTable<ShareProps> table = [] {

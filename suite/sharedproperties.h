@@ -31,6 +31,17 @@ private:
     QHash<qint64, QHash<QString, automation::Variant>> m_properties;
 };
 
+// The login of this process in the store for as long as the guard lives: publishes
+// "PropsString" and "RBLogin", and forgets the process's properties when it ends.
+class PublishedLogin
+{
+public:
+    PublishedLogin(const QString &propsString, const automation::Variant &loginObject);
+    ~PublishedLogin();
+    PublishedLogin(const PublishedLogin &) = delete;
+    PublishedLogin &operator=(const PublishedLogin &) = delete;
+};
+
 // "PropsMgr.ShareProps": GetProperty(process id, name) reads the store; Empty when absent.
 class ShareProps : public automation::Dispatchable<ShareProps>
 {

@@ -1,20 +1,13 @@
 #include "embeddedlogin.h"
 
 #include "suite/languagesetting.h"
-#include "suite/sharedproperties.h"
 
 namespace host {
 
-EmbeddedLogin::EmbeddedLogin(const QString &path) : m_server(path)
+EmbeddedLogin::EmbeddedLogin(const QString &path)
+    : m_server(path),
+      m_published(m_server.loginProperties(suite::LanguageSetting::currentLanguage()), m_server.loginObject())
 {
-    auto &store = suite::SharedPropertyStore::instance();
-    store.publish(QStringLiteral("PropsString"), m_server.loginProperties(suite::LanguageSetting::currentLanguage()));
-    store.publish(QStringLiteral("RBLogin"), m_server.loginObject());
-}
-
-EmbeddedLogin::~EmbeddedLogin()
-{
-    suite::SharedPropertyStore::instance().clear(suite::SharedPropertyStore::currentProcessId());
 }
 
 } // namespace host

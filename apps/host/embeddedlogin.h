@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/embeddedserver.h"
+#include "suite/sharedproperties.h"
 
 namespace host {
 
@@ -13,14 +14,12 @@ class EmbeddedLogin
 public:
     // Raises when the database cannot be opened or created.
     explicit EmbeddedLogin(const QString &path = server::EmbeddedServer::defaultPath());
-    ~EmbeddedLogin();
-    EmbeddedLogin(const EmbeddedLogin &) = delete;
-    EmbeddedLogin &operator=(const EmbeddedLogin &) = delete;
 
     const server::EmbeddedServer &server() const { return m_server; }
 
 private:
     server::EmbeddedServer m_server;
+    suite::PublishedLogin m_published;
 };
 
 } // namespace host

@@ -6,7 +6,6 @@
 #include "automation/dictionary.h"
 #include "contract/projectserver.h"
 #include "suite/languagesetting.h"
-#include "suite/sharedproperties.h"
 
 #include <QSysInfo>
 
@@ -32,15 +31,10 @@ RemoteLogin::RemoteLogin(const suite::RpcClientSettings &settings, const QString
                                           QStringLiteral("W2MPDMProject.Remote"));
     m_userName = session->value(key::UserName).string();
     m_userId = session->value(key::UserID).longValue();
-    namespace login = projectserver::login;
-    m_login = server::loginPropertyEntry(login::Language, suite::LanguageSetting::currentLanguage()) + u';' +
-              server::loginPropertyEntry(login::UserName, m_userName) + u';' +
-              server::loginPropertyEntry(login::UserID, QString::number(m_userId)) + u';' + login::Session +
-              QStringLiteral("={") + session->value(key::Token).string() + u'}';
+    m_login = server::loginPropertyString(suite::LanguageSetting::currentLanguage(), m_userName, m_userId,
+                                          session->value(key::Token).string());
     m_classes = std::make_unique<suite::RemoteClasses>(m_client, m_login);
-    auto &store = suite::SharedPropertyStore::instance();
-    store.publish(QStringLiteral("PropsString"), m_login);
-    store.publish(QStringLiteral("RBLogin"), m_classes->loginObject());
+    m_published.emplace(m_login, m_classes->loginObject());
     const qint32 idle = session->value(key::IdleTimeout).longValue();
     if (idle > 0)
         m_keepAlive = std::thread([this, idle] { keepAlive(std::chrono::seconds(std::max(1, idle / 3))); });
@@ -55,7 +49,7 @@ RemoteLogin::~RemoteLogin()
     m_wake.notify_all();
     if (m_keepAlive.joinable())
         m_keepAlive.join();
-    suite::SharedPropertyStore::instance().clear(suite::SharedPropertyStore::currentProcessId());
+    m_published.reset();
     try {
         m_classes->loginObject()->call(key::Logout);
     } catch (const automation::AutomationError &) {

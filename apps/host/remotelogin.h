@@ -1,9 +1,11 @@
 #pragma once
 
 #include "suite/remoteclasses.h"
+#include "suite/sharedproperties.h"
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace host {
@@ -36,6 +38,7 @@ private:
     qint32 m_userId = 0;
     QString m_login;
     std::unique_ptr<suite::RemoteClasses> m_classes;
+    std::optional<suite::PublishedLogin> m_published;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_ending = false;

@@ -31,7 +31,7 @@ Variant CProject::GetProjectList(qint32 lFInterID)
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.GetProjectList"));
     try {
         const Variant rsList =
-            callServer(server::GetProjectList, projectserver::project::getProjectListArgs(MMTS::GetPropsString(), lFInterID));
+            callServer(server::GetProjectList, server::getProjectListArgs(MMTS::GetPropsString(), lFInterID));
         if (!rsList.isNothing() && !rsList.objectAs<Recordset>())
             throw AutomationError::runtime(error::TypeMismatch, typeName());
         EndProcLog(hLog, 0);
@@ -47,7 +47,7 @@ bool CProject::LoadProject(qint32 lFInterID)
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.LoadProject"));
     try {
         const Variant dctPackage =
-            callServer(server::LoadProject, projectserver::project::loadProjectArgs(MMTS::GetPropsString(), lFInterID));
+            callServer(server::LoadProject, server::loadProjectArgs(MMTS::GetPropsString(), lFInterID));
         if (!dctPackage.isObject())
             throw AutomationError::runtime(error::TypeMismatch, typeName());
         if (SetPackage(dctPackage)) {
@@ -68,7 +68,7 @@ qint32 CProject::SaveProject()
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.SaveProject"));
     try {
         const qint32 lFInterID = CLng(
-            callServer(server::SaveProject, projectserver::project::saveProjectArgs(MMTS::GetPropsString(), GetPackage())));
+            callServer(server::SaveProject, server::saveProjectArgs(MMTS::GetPropsString(), GetPackage())));
         if (lFInterID >= 1) {
             m_lFInterID = lFInterID;
             BackupProject();
@@ -88,7 +88,7 @@ bool CProject::DeleteProject(qint32 lFInterID)
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.DeleteProject"));
     try {
         const bool bDeleted = CBool(
-            callServer(server::DeleteProject, projectserver::project::deleteProjectArgs(MMTS::GetPropsString(), lFInterID)));
+            callServer(server::DeleteProject, server::deleteProjectArgs(MMTS::GetPropsString(), lFInterID)));
         EndProcLog(hLog, 0);
         return bDeleted;
     } catch (const std::exception &) {
@@ -100,7 +100,7 @@ bool CProject::DeleteProject(qint32 lFInterID)
 void CProject::SyncItemCustomField()
 {
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.SyncItemCustomField"));
-    callServer(server::SyncItemCustomField, projectserver::project::syncItemCustomFieldArgs(MMTS::GetPropsString()));
+    callServer(server::SyncItemCustomField, server::syncItemCustomFieldArgs(MMTS::GetPropsString()));
     EndProcLog(hLog, 0);
 }
 

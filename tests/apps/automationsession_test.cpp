@@ -1,6 +1,7 @@
 #include "automation/conversions.h"
 #include "automation/registry.h"
 #include "pdm-automation/automationsession.h"
+#include "jsonlines.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -57,15 +58,6 @@ public:
     Variant partner = Variant::nothing();
 };
 
-QJsonObject parseObject(const QByteArray &text)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    EXPECT_EQ(parseError.error, QJsonParseError::NoError) << text.toStdString();
-    EXPECT_TRUE(document.isObject()) << text.toStdString();
-    return document.object();
-}
-
 class SessionTest : public ::testing::Test
 {
 protected:
@@ -79,12 +71,7 @@ protected:
 
     QJsonObject ask(const char *request) { return parseObject(session.handleLine(request)); }
 
-    void expectAnswer(const char *request, const char *expected)
-    {
-        const QByteArray answer = session.handleLine(request);
-        EXPECT_EQ(parseObject(answer), parseObject(expected))
-            << "request: " << request << "\nanswer:  " << answer.toStdString();
-    }
+    void expectAnswer(const char *request, const char *expected) { ::expectAnswer(session, request, expected); }
 
     // The result of a call that must succeed.
     QJsonValue result(const char *request)

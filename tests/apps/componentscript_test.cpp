@@ -3,6 +3,7 @@
 #include "pdm-automation/automationsession.h"
 #include "platform/modRBLogMsg.h"
 #include "scriptedobject.h"
+#include "jsonlines.h"
 #include "testsupport.h"
 
 #include "automation/dictionary.h"
@@ -46,12 +47,7 @@ protected:
         suite::SharedPropertyStore::instance().clear(suite::SharedPropertyStore::currentProcessId());
     }
 
-    void expectAnswer(const char *request, const char *expected)
-    {
-        const QByteArray answer = session.handleLine(request);
-        EXPECT_EQ(QJsonDocument::fromJson(answer), QJsonDocument::fromJson(expected))
-            << "request: " << request << "\nanswer:  " << answer.toStdString();
-    }
+    void expectAnswer(const char *request, const char *expected) { ::expectAnswer(session, request, expected); }
 
     FakeObject server{projectserver::ProjectProgId, QStringLiteral("CProject")};
     AutomationSession session;

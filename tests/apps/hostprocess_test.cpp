@@ -1,9 +1,10 @@
+#include "jsonlines.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -16,13 +17,6 @@ struct Step
     // The whole answer; for an error without "description" only the number, source and id count.
     QByteArray answer;
 };
-
-QJsonObject parseObject(const QByteArray &text)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(text);
-    EXPECT_TRUE(document.isObject()) << text.toStdString();
-    return document.object();
-}
 
 QJsonObject comparable(QJsonObject answer, const QJsonObject &expected)
 {
