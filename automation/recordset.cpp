@@ -47,7 +47,7 @@ void Recordset::close()
     requireOpen();
     m_open = false;
     m_records.clear();
-    m_index->clear();
+    recordsChanged();
     m_filter.reset();
     m_sort.reset();
     m_filterText.clear();
@@ -72,9 +72,15 @@ qsizetype Recordset::checkedField(qsizetype field) const
     return field;
 }
 
-void Recordset::recordAppended()
+void Recordset::recordsChanged()
 {
     m_index->clear();
+    m_sortedAll.reset();
+}
+
+void Recordset::recordAppended()
+{
+    recordsChanged();
     if (!m_viewIsAll)
         m_view.push_back(qsizetype(m_records.size()) - 1);
 }
@@ -138,7 +144,7 @@ void Recordset::setValue(qsizetype field, const Variant &value)
     checkedField(field);
     const qsizetype record = currentRecord();
     m_records[record][field] = toFieldValue(m_fields.at(field).type, value);
-    m_index->clear();
+    recordsChanged();
 }
 
 void Recordset::setValue(const QString &field, const Variant &value)
@@ -196,12 +202,19 @@ qint32 Recordset::recordCount() const
 
 void Recordset::sortView()
 {
-    if (m_viewIsAll) {
-        m_view.resize(m_records.size());
-        std::iota(m_view.begin(), m_view.end(), qsizetype(0));
-        m_viewIsAll = false;
+    if (!m_viewIsAll) {
+        m_sort->apply(m_view, m_records);
+        return;
     }
-    m_sort->apply(m_view, m_records);
+    // The whole sorted order is kept until the records or the sort change, so that clearing a
+    // filter under a sort (every base-data lookup does) costs a copy, not a sort.
+    if (!m_sortedAll) {
+        m_sortedAll = std::vector<qsizetype>(m_records.size());
+        std::iota(m_sortedAll->begin(), m_sortedAll->end(), qsizetype(0));
+        m_sort->apply(*m_sortedAll, m_records);
+    }
+    m_view = *m_sortedAll;
+    m_viewIsAll = false;
 }
 
 void Recordset::setFilter(const QString &criteria)
@@ -235,6 +248,8 @@ void Recordset::setSort(const QString &sort)
         parsed = std::make_unique<RecordsetSort>(RecordsetSort::parse(sort, *this));
     const qsizetype current = bof() || eof() ? -1 : recordAt(m_position);
     m_sort = std::move(parsed);
+    if (!m_sort || sort != m_sortText)
+        m_sortedAll.reset();
     m_sortText = m_sort ? sort : QString();
     if (m_sort) {
         sortView();

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace automation {
@@ -129,6 +130,8 @@ private:
     qsizetype recordAt(qsizetype viewPosition) const;
     // The record under the cursor; 3021 at BOF or EOF.
     qsizetype currentRecord() const;
+    // Forgets what was derived from the records (the index, the sorted order).
+    void recordsChanged();
     // Adds the last record to the view, for records that join it whatever the filter.
     void recordAppended();
     void sortView();
@@ -146,6 +149,8 @@ private:
     // that clearing the filter costs nothing; otherwise the record positions in m_view.
     bool m_viewIsAll = true;
     std::vector<qsizetype> m_view;
+    // Every record in sort order, while the sort and the records stay as they are.
+    std::optional<std::vector<qsizetype>> m_sortedAll;
     // Cursor position in the view: -1 is BOF, viewCount() is EOF.
     qsizetype m_position = 0;
 };

@@ -430,4 +430,26 @@ TEST(RecordsetSortTest, SortKeepsTheCurrentRecordAndAppliesToTheFilteredView)
     EXPECT_EQ(idsInView(*recordset), QList<int>({1, 2, 3, 4, 5}));
 }
 
+TEST(RecordsetSortTest, ClearingAFilterUnderASortFollowsChangedRecords)
+{
+    const auto recordset = makeSortable();
+    recordset->setSort(QStringLiteral("FId DESC"));
+    recordset->setFilter(QStringLiteral("FQty = 1"));
+    recordset->setFilter(QString());
+    EXPECT_EQ(idsInView(*recordset), QList<int>({5, 4, 3, 2, 1}));
+
+    recordset->appendRecord({6, "c", 1, "date"});
+    recordset->setFilter(QString());
+    EXPECT_EQ(idsInView(*recordset), QList<int>({6, 5, 4, 3, 2, 1}));
+
+    recordset->moveFirst();
+    recordset->setValue(QStringLiteral("FId"), 0);
+    recordset->setFilter(QString());
+    EXPECT_EQ(idsInView(*recordset), QList<int>({5, 4, 3, 2, 1, 0}));
+
+    recordset->setSort(QStringLiteral("FId"));
+    recordset->setFilter(QString());
+    EXPECT_EQ(idsInView(*recordset), QList<int>({0, 1, 2, 3, 4, 5}));
+}
+
 } // namespace
