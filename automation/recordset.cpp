@@ -53,6 +53,7 @@ void Recordset::close()
     m_filterText.clear();
     m_sortText.clear();
     m_viewIsAll = true;
+    m_viewIsSortedAll = false;
     m_view.clear();
     m_position = 0;
 }
@@ -75,6 +76,15 @@ qsizetype Recordset::checkedField(qsizetype field) const
 void Recordset::recordsChanged()
 {
     m_index->clear();
+    forgetSortedOrder();
+}
+
+void Recordset::forgetSortedOrder()
+{
+    if (m_viewIsSortedAll) {
+        m_view = *m_sortedAll;
+        m_viewIsSortedAll = false;
+    }
     m_sortedAll.reset();
 }
 
@@ -111,12 +121,16 @@ void Recordset::appendRecord(QList<Variant> values)
 
 qsizetype Recordset::viewCount() const
 {
-    return m_viewIsAll ? qsizetype(m_records.size()) : qsizetype(m_view.size());
+    if (m_viewIsAll)
+        return qsizetype(m_records.size());
+    return m_viewIsSortedAll ? qsizetype(m_sortedAll->size()) : qsizetype(m_view.size());
 }
 
 qsizetype Recordset::recordAt(qsizetype viewPosition) const
 {
-    return m_viewIsAll ? viewPosition : m_view[viewPosition];
+    if (m_viewIsAll)
+        return viewPosition;
+    return m_viewIsSortedAll ? (*m_sortedAll)[viewPosition] : m_view[viewPosition];
 }
 
 qsizetype Recordset::currentRecord() const
@@ -202,19 +216,21 @@ qint32 Recordset::recordCount() const
 
 void Recordset::sortView()
 {
-    if (!m_viewIsAll) {
+    if (!m_viewIsAll && !m_viewIsSortedAll) {
         m_sort->apply(m_view, m_records);
         return;
     }
-    // The whole sorted order is kept until the records or the sort change, so that clearing a
-    // filter under a sort (every base-data lookup does) costs a copy, not a sort.
+    // The whole sorted order is kept until the records or the sort change, and the view reads
+    // it in place, so that clearing a filter under a sort (every base-data lookup does) costs
+    // nothing.
     if (!m_sortedAll) {
         m_sortedAll = std::vector<qsizetype>(m_records.size());
         std::iota(m_sortedAll->begin(), m_sortedAll->end(), qsizetype(0));
         m_sort->apply(*m_sortedAll, m_records);
     }
-    m_view = *m_sortedAll;
+    m_view.clear();
     m_viewIsAll = false;
+    m_viewIsSortedAll = true;
 }
 
 void Recordset::setFilter(const QString &criteria)
@@ -228,6 +244,7 @@ void Recordset::setFilter(const QString &criteria)
         m_filter = std::make_unique<RecordsetFilter>(RecordsetFilter::parse(criteria, *this));
         m_filterText = criteria;
     }
+    m_viewIsSortedAll = false;
     if (m_filter) {
         m_view = m_filter->select(m_records, m_indexingEnabled ? m_index.get() : nullptr);
         m_viewIsAll = false;
@@ -248,8 +265,14 @@ void Recordset::setSort(const QString &sort)
         parsed = std::make_unique<RecordsetSort>(RecordsetSort::parse(sort, *this));
     const qsizetype current = bof() || eof() ? -1 : recordAt(m_position);
     m_sort = std::move(parsed);
-    if (!m_sort || sort != m_sortText)
+    if (!m_sort || sort != m_sortText) {
+        // Without a filter the view is every record, whatever order it had.
+        if (m_viewIsSortedAll) {
+            m_viewIsSortedAll = false;
+            m_viewIsAll = true;
+        }
         m_sortedAll.reset();
+    }
     m_sortText = m_sort ? sort : QString();
     if (m_sort) {
         sortView();
@@ -259,12 +282,13 @@ void Recordset::setSort(const QString &sort)
     } else {
         std::sort(m_view.begin(), m_view.end());
     }
-    if (m_viewIsAll) {
-        m_position = current < 0 ? 0 : current;
-        return;
+    m_position = 0;
+    for (qsizetype position = 0; current >= 0 && position < viewCount(); ++position) {
+        if (recordAt(position) == current) {
+            m_position = position;
+            break;
+        }
     }
-    const auto found = std::find(m_view.begin(), m_view.end(), current);
-    m_position = found == m_view.end() ? 0 : found - m_view.begin();
 }
 
 void Recordset::setIndexingEnabled(bool enabled)

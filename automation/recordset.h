@@ -132,6 +132,8 @@ private:
     qsizetype currentRecord() const;
     // Forgets what was derived from the records (the index, the sorted order).
     void recordsChanged();
+    // Drops the kept sorted order; a view reading it in place gets its own copy first.
+    void forgetSortedOrder();
     // Adds the last record to the view, for records that join it whatever the filter.
     void recordAppended();
     void sortView();
@@ -149,8 +151,10 @@ private:
     // that clearing the filter costs nothing; otherwise the record positions in m_view.
     bool m_viewIsAll = true;
     std::vector<qsizetype> m_view;
-    // Every record in sort order, while the sort and the records stay as they are.
+    // Every record in sort order, while the sort and the records stay as they are; while
+    // m_viewIsSortedAll the view is that order itself (no filter, a sort).
     std::optional<std::vector<qsizetype>> m_sortedAll;
+    bool m_viewIsSortedAll = false;
     // Cursor position in the view: -1 is BOF, viewCount() is EOF.
     qsizetype m_position = 0;
 };

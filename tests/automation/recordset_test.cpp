@@ -439,6 +439,7 @@ TEST(RecordsetSortTest, ClearingAFilterUnderASortFollowsChangedRecords)
     EXPECT_EQ(idsInView(*recordset), QList<int>({5, 4, 3, 2, 1}));
 
     recordset->appendRecord({6, "c", 1, "date"});
+    EXPECT_EQ(idsInView(*recordset), QList<int>({5, 4, 3, 2, 1, 6}));
     recordset->setFilter(QString());
     EXPECT_EQ(idsInView(*recordset), QList<int>({6, 5, 4, 3, 2, 1}));
 
@@ -448,6 +449,10 @@ TEST(RecordsetSortTest, ClearingAFilterUnderASortFollowsChangedRecords)
     EXPECT_EQ(idsInView(*recordset), QList<int>({5, 4, 3, 2, 1, 0}));
 
     recordset->setSort(QStringLiteral("FId"));
+    EXPECT_EQ(idsInView(*recordset), QList<int>({0, 1, 2, 3, 4, 5}));
+    recordset->setSort(QStringLiteral("FId"));
+    recordset->setFilter(QStringLiteral("FQty = 2"));
+    EXPECT_EQ(idsInView(*recordset), QList<int>({1, 3}));
     recordset->setFilter(QString());
     EXPECT_EQ(idsInView(*recordset), QList<int>({0, 1, 2, 3, 4, 5}));
 }
