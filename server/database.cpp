@@ -5,6 +5,8 @@
 #include "sqlstatement.h"
 #include "transaction.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 
@@ -48,6 +50,7 @@ DatabaseSettings DatabaseSettings::sqlite(const QString &path)
 {
     DatabaseSettings settings;
     settings.databaseName = path;
+    settings.demoTemplateFolder = QFileInfo(path).absoluteDir().filePath(settings.demoTemplateFolder);
     return settings;
 }
 
@@ -76,7 +79,7 @@ std::shared_ptr<Database> Database::open(const DatabaseSettings &settings)
     Transaction transaction(*database, Transaction::Mode::Write);
     const int found = Schema::upgrade(transaction, Schema::latestVersion());
     if (found == 0)
-        seedDatabase(transaction);
+        seedDatabase(transaction, settings.demoTemplateFolder);
     transaction.commit();
     return database;
 }

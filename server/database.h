@@ -14,7 +14,9 @@ namespace server {
 enum class Dialect { Sqlite, Postgres };
 
 // Where the database is: a QtSql driver ("QSQLITE" or "QPSQL") and its connection values. For
-// SQLite, databaseName is the file path.
+// SQLite, databaseName is the file path. demoTemplateFolder is where the demo projects of a new
+// database find their template workbooks: for a server database the relative "PDM导出", for an
+// SQLite file the absolute folder "PDM导出" beside it.
 struct DatabaseSettings
 {
     QString driver = QStringLiteral("QSQLITE");
@@ -23,6 +25,7 @@ struct DatabaseSettings
     int port = -1;
     QString userName;
     QString password;
+    QString demoTemplateFolder = QStringLiteral("PDM导出");
 
     static DatabaseSettings sqlite(const QString &path);
 };

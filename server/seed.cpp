@@ -2,11 +2,11 @@
 
 namespace server {
 
-void seedDatabase(const Transaction &transaction)
+void seedDatabase(const Transaction &transaction, const QString &templateFolder)
 {
     seedCatalogues(transaction);
     seedBaseData(transaction);
-    seedProjects(transaction);
+    seedProjects(transaction, templateFolder);
 }
 
 } // namespace server

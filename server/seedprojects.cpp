@@ -3,6 +3,7 @@
 
 #include "contract/projectserver.h"
 
+#include <QDir>
 #include <QStringView>
 
 #include <span>
@@ -25,11 +26,14 @@ struct SeedProject
     QStringView name;
     QStringView description;
     qint32 type;
-    QStringView templatePath;
+    // The file name of the template workbook in the folder of demo templates.
+    QStringView templateFile;
     QStringView source;
     std::span<const SeedMapping> mappings;
 };
 
+// demo/make_demo_templates.py reads the tables below to check that its workbooks hold every
+// mapped column: keep their entries braced lists of u"" literals and numbers.
 constexpr SeedMapping itemMappings[] = {
     {u"FNumber", u"物料编码", u"", 0},    {u"FName", u"物料名称", u"", 1},      {u"FModel", u"规格", u"", 1},
     {u"FParentID", u"", u"1.05", 0},      {u"FErpClsID", u"", u"WG", 0},        {u"FTypeID", u"", u"YCL", 0},
@@ -53,11 +57,11 @@ constexpr SeedMapping routingMappings[] = {
 };
 
 constexpr SeedProject projects[] = {
-    {u"物料导入-标准件", u"标准件与外购件的物料资料，从 PDM 导出的物料清单导入", 0, u"PDM导出/物料清单.xls",
+    {u"物料导入-标准件", u"标准件与外购件的物料资料，从 PDM 导出的物料清单导入", 0, u"物料清单.xls",
      u"物料清单", itemMappings},
-    {u"BOM导入-电机产品", u"电机类成品 BOM，父项与子项在同一工作表", 1, u"PDM导出/电机BOM.xls", u"BOM",
+    {u"BOM导入-电机产品", u"电机类成品 BOM，父项与子项在同一工作表", 1, u"电机BOM.xls", u"BOM",
      bomMappings},
-    {u"工艺路线导入-机加件", u"机加件的工艺路线与工序", 2, u"PDM导出/机加工艺.xls", u"工艺路线",
+    {u"工艺路线导入-机加件", u"机加件的工艺路线与工序", 2, u"机加工艺.xls", u"工艺路线",
      routingMappings},
 };
 
@@ -81,13 +85,23 @@ FieldRows rowsOf(const SeedProject &project)
 
 } // namespace
 
-void seedProjects(const Transaction &transaction)
+void seedProjects(const Transaction &transaction, const QString &templateFolder)
 {
+    const QDir folder(templateFolder);
     for (const SeedProject &project : projects)
         ProjectStore::insert(transaction,
                              ProjectRecord{0, project.name.toString(), project.description.toString(), project.type,
-                                           project.templatePath.toString(), project.source.toString()},
+                                           folder.filePath(project.templateFile.toString()),
+                                           project.source.toString()},
                              rowsOf(project));
+}
+
+QStringList demoTemplateFiles()
+{
+    QStringList files;
+    for (const SeedProject &project : projects)
+        files.append(project.templateFile.toString());
+    return files;
 }
 
 } // namespace server

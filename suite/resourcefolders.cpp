@@ -40,6 +40,11 @@ QString ResourceFolders::help()
     return folder(QStringLiteral("help"));
 }
 
+QString ResourceFolders::templates()
+{
+    return folder(QStringLiteral("templates"));
+}
+
 QString ResourceFolders::folder(const QString &name)
 {
     const QString configured = root();

@@ -5,9 +5,11 @@
 namespace suite {
 
 // Where the suite's run-time files live: the compiled translations ("translations", files
-// <base>_<language>.qm) and the help topics ("help", files <id>.html). The build puts both
-// folders at the top of the build tree. A folder is taken from, in this order:
-//   1. the root the host sets with setRoot (the folder that holds "translations" and "help");
+// <base>_<language>.qm), the help topics ("help", files <id>.html) and the demo projects'
+// template workbooks ("templates", files <name>.xls). The build puts these folders at the top
+// of the build tree. A folder is taken from, in this order:
+//   1. the root the host sets with setRoot (the folder that holds "translations", "help" and
+//      "templates");
 //   2. the environment variable PDM_RESOURCE_DIR, naming such a root;
 //   3. the nearest of the application's folder and its parent folders that holds a folder of
 //      that name, so that every program and test of a build tree finds the build's files.
@@ -22,6 +24,7 @@ public:
 
     static QString translations();
     static QString help();
+    static QString templates();
 
 private:
     static QString folder(const QString &name);

@@ -8,7 +8,10 @@ namespace host {
 // The embedded default of a host program: the project server in process on a local SQLite file
 // (created with demo data when missing), the operating-system user logged in, and the login
 // property string published in the shared property store for this process, in the host's
-// language. Ending it withdraws the login and ends the session.
+// language. The demo projects' template workbooks missing from the folder "PDM导出" beside the
+// file are copied there from the suite's "templates" folder; files already there are kept, and
+// workbooks that cannot be copied are only warned about. Ending it withdraws the login and ends
+// the session.
 class EmbeddedLogin
 {
 public:

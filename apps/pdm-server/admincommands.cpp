@@ -7,9 +7,11 @@
 #include "server/functionlocks.h"
 #include "server/operationlog.h"
 #include "server/passwordhash.h"
+#include "server/seed.h"
 #include "server/userstore.h"
 
 #include "automation/automationerror.h"
+#include "suite/resourcefolders.h"
 
 #include <QFileInfo>
 
@@ -80,8 +82,15 @@ int init(const QString &path, const QStringList &arguments)
     expectCount(arguments, 0, "init --db PATH");
     if (QFileInfo::exists(path))
         throw UsageError{QStringLiteral("\"%1\" exists already").arg(path)};
-    server::Database::open(server::DatabaseSettings::sqlite(path));
+    const server::DatabaseSettings settings = server::DatabaseSettings::sqlite(path);
+    server::Database::open(settings);
     print(QStringLiteral("created %1").arg(path));
+    const server::DemoTemplateCopy copy =
+        server::provideDemoTemplates(suite::ResourceFolders::templates(), settings.demoTemplateFolder);
+    for (const QString &copied : copy.copied)
+        print(QStringLiteral("copied the demo template %1").arg(copied));
+    for (const QString &problem : copy.problems)
+        std::cerr << "pdm-server init: warning: " << problem.toStdString() << '\n';
     return 0;
 }
 

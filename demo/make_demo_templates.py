@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""Writes the template workbooks the demo projects name: one Excel 97-2003 workbook per project,
+whose source sheet holds, in its first row, every column the project maps plus a few more that a
+PDM export carries, then some rows of data; a second sheet "说明" describes the export.
+
+The demo projects are read from the seed source (server/seedprojects.cpp): each must have a
+workbook here whose file name is the project's template file and whose data sheet is named as
+the project's source, and every column the project maps must be in that sheet's first row.
+Otherwise nothing is written and the reason goes to standard error.
+
+usage: make_demo_templates.py --seed server/seedprojects.cpp --output DIR
+"""
+
+import argparse
+import os
+import re
+import sys
+
+import xlwt
+
+MAX_SEED_BYTES = 1024 * 1024
+
+NOTES_SHEET = "说明"
+
+WORKBOOKS = [
+    {
+        "file": "物料清单.xls",
+        "sheet": "物料清单",
+        "title": "标准件与外购件物料清单",
+        "columns": ["序号", "物料编码", "物料名称", "规格", "标准号", "材料", "单位", "重量", "物料来源", "版本",
+                    "备注"],
+        "rows": [
+            [1, "1.05.0001", "六角螺栓", "M8×25", "GB/T 5783-2016", "8.8级", "PCS", 0.0135, "外购", "A", "表面镀锌"],
+            [2, "1.05.0002", "六角螺母", "M8", "GB/T 6170-2015", "8级", "PCS", 0.0050, "外购", "A", "表面镀锌"],
+            [3, "1.05.0003", "平垫圈", "Φ8", "GB/T 97.1-2002", "200HV", "PCS", 0.0011, "外购", "A", ""],
+            [4, "1.05.0004", "深沟球轴承", "6204-2RS", "GB/T 276-2013", "GCr15", "PCS", 0.1060, "外购", "A",
+             "两面橡胶密封"],
+            [5, "1.05.0005", "深沟球轴承", "6308-2Z", "GB/T 276-2013", "GCr15", "PCS", 0.6300, "外购", "A",
+             "电机驱动端"],
+            [6, "1.05.0006", "弹簧垫圈", "Φ10", "GB/T 93-1987", "65Mn", "PCS", 0.0021, "外购", "A", ""],
+            [7, "1.05.0007", "内六角圆柱头螺钉", "M6×20", "GB/T 70.1-2008", "12.9级", "PCS", 0.0062, "外购", "B",
+             "发黑处理"],
+            [8, "1.05.0008", "O形密封圈", "50×3.55", "GB/T 3452.1-2005", "NBR", "PCS", 0.0020, "外购", "A",
+             "耐油"],
+            [9, "1.05.0009", "圆柱销", "Φ8×30", "GB/T 119.1-2000", "45钢", "PCS", 0.0118, "外购", "A", ""],
+            [10, "1.05.0010", "普通平键", "A10×8×40", "GB/T 1096-2003", "45钢", "PCS", 0.0251, "自制", "A",
+             "按图加工"],
+        ],
+        "notes": [
+            "本工作簿由 PDM 系统导出：标准件与外购件的物料资料。",
+            "数据在工作表“物料清单”中，第一行为列名，从第二行起每行一个物料。",
+            "重量的单位为千克；单位列为计量单位代码。",
+            "导入前请确认物料编码在 ERP 中未被占用。",
+        ],
+    },
+    {
+        "file": "电机BOM.xls",
+        "sheet": "BOM",
+        "title": "三相异步电动机 YE3-132M-4 7.5kW 产品结构",
+        "columns": ["序号", "层级", "父项编码", "父项名称", "子项编码", "子项名称", "子项规格", "用量", "单位",
+                    "损耗率", "位号", "备注"],
+        "rows": [
+            [1, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "2.01.0001", "电机轴", "YE3-132M", 1, "PCS", 0,
+             "", ""],
+            [2, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "2.01.0002", "前端盖", "HT250", 1, "PCS", 0,
+             "", ""],
+            [3, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "2.01.0003", "后端盖", "HT250", 1, "PCS", 0,
+             "", ""],
+            [4, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "2.01.0004", "定子组件", "YE3-132M-4", 1,
+             "PCS", 0, "", "含绕组"],
+            [5, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "2.03.0001", "接线盒外壳", "PA66", 1, "PCS",
+             0, "", ""],
+            [6, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "1.05.0005", "深沟球轴承", "6308-2Z", 1,
+             "PCS", 0, "B1", "驱动端"],
+            [7, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "1.05.0004", "深沟球轴承", "6204-2RS", 1,
+             "PCS", 0, "B2", "非驱动端"],
+            [8, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "1.05.0001", "六角螺栓", "M8×25", 8, "PCS", 2,
+             "", "端盖紧固"],
+            [9, 1, "3.01.0002", "三相异步电动机 YE3-132M-4 7.5kW", "1.05.0003", "平垫圈", "Φ8", 8, "PCS", 2, "",
+             ""],
+            [10, 2, "2.01.0004", "定子组件", "1.06.0003", "漆包线", "QZY-2/180 Φ1.18", 4.6, "KG", 3, "",
+             "绕组用"],
+            [11, 2, "2.01.0004", "定子组件", "1.01.0006", "硅钢片", "50W470 δ0.5", 21.5, "KG", 5, "", "冲片叠压"],
+            [12, 2, "2.01.0004", "定子组件", "1.03.0004", "绝缘纸", "DMD 0.25", 0.15, "KG", 5, "", "槽绝缘"],
+        ],
+        "notes": [
+            "本工作簿由 PDM 系统导出：电机类成品的产品结构（BOM）。",
+            "数据在工作表“BOM”中，父项与子项在同一工作表，每行为一条父子关系。",
+            "用量为生产一个父项所需的子项数量；损耗率按百分比填写。",
+            "层级为 1 的行属于成品，层级为 2 的行属于其下的半成品。",
+        ],
+    },
+    {
+        "file": "机加工艺.xls",
+        "sheet": "工艺路线",
+        "title": "机加件工艺路线",
+        "columns": ["工艺路线编码", "工艺路线名称", "物料编码", "物料名称", "图号", "工序号", "工序", "工序名称",
+                    "工序内容", "工作中心", "设备", "准备工时", "工时", "备注"],
+        "rows": [
+            ["GY-2.01.0001", "电机轴加工", "2.01.0001", "电机轴", "YE3-132M-01-001", 10, "GX01", "下料",
+             "圆钢 Φ50 锯切下料，长 420", "WC04", "", 10, 6, ""],
+            ["GY-2.01.0001", "电机轴加工", "2.01.0001", "电机轴", "YE3-132M-01-001", 20, "GX02", "车削",
+             "粗车各外圆，留余量 1.5", "WC01", "数控车床 CK6140", 30, 25, ""],
+            ["GY-2.01.0001", "电机轴加工", "2.01.0001", "电机轴", "YE3-132M-01-001", 30, "GX08", "热处理",
+             "调质 HB220-250", "WC03", "", 0, 45, "外协"],
+            ["GY-2.01.0001", "电机轴加工", "2.01.0001", "电机轴", "YE3-132M-01-001", 40, "GX02", "车削",
+             "精车各外圆及螺纹", "WC01", "数控车床 CK6150", 30, 35, ""],
+            ["GY-2.01.0001", "电机轴加工", "2.01.0001", "电机轴", "YE3-132M-01-001", 50, "GX03", "铣削",
+             "铣键槽 10×5", "WC02", "立式加工中心 VMC850", 20, 15, ""],
+            ["GY-2.01.0001", "电机轴加工", "2.01.0001", "电机轴", "YE3-132M-01-001", 60, "GX05", "磨削",
+             "磨轴承挡外圆 Φ40k6", "WC03", "外圆磨床 M1432", 20, 18, ""],
+            ["GY-2.01.0001", "电机轴加工", "2.01.0001", "电机轴", "YE3-132M-01-001", 70, "GX13", "检验",
+             "按图全尺寸检验", "WC12", "", 0, 10, ""],
+            ["GY-2.01.0002", "前端盖加工", "2.01.0002", "前端盖", "YE3-132M-02-001", 10, "GX02", "车削",
+             "车止口及轴承室", "WC01", "数控车床 CK6150", 30, 28, ""],
+            ["GY-2.01.0002", "前端盖加工", "2.01.0002", "前端盖", "YE3-132M-02-001", 20, "GX04", "钻孔",
+             "钻 4-Φ9 安装孔", "WC03", "摇臂钻床 Z3050", 15, 12, ""],
+            ["GY-2.01.0002", "前端盖加工", "2.01.0002", "前端盖", "YE3-132M-02-001", 30, "GX13", "检验",
+             "检验轴承室尺寸", "WC12", "", 0, 8, ""],
+        ],
+        "notes": [
+            "本工作簿由 PDM 系统导出：机加件的工艺路线与工序。",
+            "数据在工作表“工艺路线”中，每行为一道工序，同一工艺路线编码的行属于同一条工艺路线。",
+            "工序列为工序代码，工作中心列为工作中心代码。",
+            "准备工时与工时的单位为分钟。",
+        ],
+    },
+]
+
+
+class TemplateError(Exception):
+    pass
+
+
+STRING = r'u"((?:[^"\\]|\\.)*)"'
+MAPPING_TABLE = re.compile(r"constexpr\s+SeedMapping\s+(\w+)\s*\[\]\s*=\s*\{(.*?)\};", re.S)
+MAPPING_ENTRY = re.compile(r"\{\s*%s\s*,\s*%s\s*,\s*%s\s*,\s*-?\d+\s*\}" % (STRING, STRING, STRING))
+PROJECT_TABLE = re.compile(r"constexpr\s+SeedProject\s+projects\s*\[\]\s*=\s*\{(.*?)\};", re.S)
+PROJECT_ENTRY = re.compile(r"\{\s*%s\s*,\s*%s\s*,\s*-?\d+\s*,\s*%s\s*,\s*%s\s*,\s*(\w+)\s*\}" % ((STRING,) * 4))
+
+
+def entries(pattern, body, what):
+    """The matches of pattern in body; raises when body holds an entry the pattern does not read."""
+    found = list(pattern.finditer(body))
+    if len(found) != body.count("{"):
+        raise TemplateError("cannot read every entry of %s" % what)
+    return found
+
+
+def seeded_projects(seed_path):
+    """The demo projects of the seed: (template file, source, mapped column names) each."""
+    if os.path.getsize(seed_path) > MAX_SEED_BYTES:
+        raise TemplateError("%s is larger than %d bytes" % (seed_path, MAX_SEED_BYTES))
+    with open(seed_path, encoding="utf-8") as seed:
+        text = seed.read()
+    mappings = {}
+    for table in MAPPING_TABLE.finditer(text):
+        found = entries(MAPPING_ENTRY, table.group(2), "%s in %s" % (table.group(1), seed_path))
+        mappings[table.group(1)] = [entry.group(2) for entry in found if entry.group(2)]
+    project_table = PROJECT_TABLE.search(text)
+    if not mappings or not project_table:
+        raise TemplateError("%s holds no SeedMapping tables and projects table" % seed_path)
+    projects = []
+    for entry in entries(PROJECT_ENTRY, project_table.group(1), "projects in %s" % seed_path):
+        name, _, template, source, table = entry.groups()
+        if table not in mappings:
+            raise TemplateError("project %s names the unknown mapping table %s" % (name, table))
+        projects.append((template, source, mappings[table]))
+    return projects
+
+
+def check(workbooks, projects):
+    """Raises when a seeded project has no workbook here or maps a column its sheet lacks."""
+    by_file = {workbook["file"]: workbook for workbook in workbooks}
+    for template, source, mapped in projects:
+        workbook = by_file.get(template)
+        if workbook is None:
+            raise TemplateError("no demo workbook is made for the template %s" % template)
+        if workbook["sheet"] != source:
+            raise TemplateError("%s has the sheet %s, the project reads %s" % (template, workbook["sheet"], source))
+        missing = [column for column in mapped if column not in workbook["columns"]]
+        if missing:
+            raise TemplateError("the sheet %s of %s lacks the mapped columns %s"
+                                % (source, template, ", ".join(missing)))
+    for workbook in workbooks:
+        for row in workbook["rows"]:
+            if len(row) != len(workbook["columns"]):
+                raise TemplateError("a row of %s has %d cells for %d columns"
+                                    % (workbook["file"], len(row), len(workbook["columns"])))
+
+
+def display_width(value):
+    """The width of a cell's text in characters, a CJK character counting as two."""
+    text = str(value)
+    return sum(2 if ord(character) > 0x2e7f else 1 for character in text)
+
+
+def write_workbook(workbook, path):
+    header = xlwt.easyxf("font: bold on; pattern: pattern solid, fore_colour gray25; borders: bottom thin")
+    book = xlwt.Workbook(encoding="utf-8")
+    data = book.add_sheet(workbook["sheet"])
+    for column, name in enumerate(workbook["columns"]):
+        data.write(0, column, name, header)
+        widest = max(display_width(row[column]) for row in workbook["rows"] + [workbook["columns"]])
+        data.col(column).width = 256 * (widest + 2)
+    for number, row in enumerate(workbook["rows"], start=1):
+        for column, value in enumerate(row):
+            data.write(number, column, value)
+    data.set_panes_frozen(True)
+    data.set_horz_split_pos(1)
+    notes = book.add_sheet(NOTES_SHEET)
+    notes.write(0, 0, workbook["title"], xlwt.easyxf("font: bold on, height 280"))
+    for number, line in enumerate(workbook["notes"], start=2):
+        notes.write(number, 0, line)
+    notes.col(0).width = 256 * 80
+    book.save(path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes the demo projects' template workbooks.")
+    parser.add_argument("--seed", required=True, help="the seed source naming the demo projects")
+    parser.add_argument("--output", required=True, help="the folder the workbooks are written to")
+    arguments = parser.parse_args()
+    try:
+        check(WORKBOOKS, seeded_projects(arguments.seed))
+        os.makedirs(arguments.output, exist_ok=True)
+        for workbook in WORKBOOKS:
+            path = os.path.join(arguments.output, workbook["file"])
+            partial = path + ".part"
+            write_workbook(workbook, partial)
+            os.replace(partial, path)
+    except (TemplateError, OSError) as failure:
+        print("make_demo_templates: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
