@@ -195,5 +195,33 @@
         <source>当前使用的功能与其他用户有冲突,目前无法使用!</source>
         <translation>This function is in use by another user and cannot be used at the moment.</translation>
     </message>
+    <message>
+        <source>模板文件不存在！</source>
+        <translation>The template file does not exist.</translation>
+    </message>
+    <message>
+        <source>无法打开模板文件！</source>
+        <translation>The template file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>模板文件太大，无法读取！</source>
+        <translation>The template file is too large to be read.</translation>
+    </message>
+    <message>
+        <source>模板文件不是Excel 97-2003工作簿！</source>
+        <translation>The template file is not an Excel 97-2003 workbook.</translation>
+    </message>
+    <message>
+        <source>模板文件有密码保护，无法读取！</source>
+        <translation>The template file is password-protected and cannot be read.</translation>
+    </message>
+    <message>
+        <source>模板文件已损坏，无法读取！</source>
+        <translation>The template file is damaged and cannot be read.</translation>
+    </message>
+    <message>
+        <source>模板文件中没有该工作表！</source>
+        <translation>The template file has no such worksheet.</translation>
+    </message>
 </context>
 </TS>
