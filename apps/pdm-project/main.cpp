@@ -1,0 +1,68 @@
+#include "automation/standardclasses.h"
+#include "suite/suiteclasses.h"
+#include "templatecommands.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+
+namespace {
+
+struct Command
+{
+    const char *name;
+    const char *arguments;
+    const char *summary;
+    qsizetype argumentCount;
+    int (*run)(const QStringList &arguments);
+};
+
+const Command commands[] = {
+    {"sheets", "FILE", "the sheet names of a template workbook, one a line", 1, pdmproject::runSheets},
+    {"columns", "FILE SHEET", "the PDM data columns the sheet's first row offers, one a line", 2,
+     pdmproject::runColumns},
+};
+
+void printUsage(std::ostream &out)
+{
+    out << "usage: pdm-project COMMAND ARGUMENTS\n";
+    for (const Command &command : commands) {
+        const std::string call = std::string(command.name) + ' ' + command.arguments;
+        out << "  " << call << std::string(call.size() < 22 ? 22 - call.size() : 1, ' ') << command.summary
+            << '\n';
+    }
+    out << "Errors are told in the language of PDM_LANGUAGE (\"en\", \"chs\", ...), else of the locale.\n";
+}
+
+int usageError(const std::string &problem)
+{
+    std::cerr << "pdm-project: " << problem << '\n';
+    printUsage(std::cerr);
+    return 2;
+}
+
+} // namespace
+
+// Tools for people who prepare PDM import templates; reads files only, needs no login.
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    automation::registerStandardClasses();
+    suite::registerSuiteClasses();
+
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help"))) {
+        printUsage(std::cout);
+        return 0;
+    }
+    if (arguments.isEmpty())
+        return usageError("no command");
+    for (const Command &command : commands) {
+        if (arguments.first() != QLatin1String(command.name))
+            continue;
+        if (arguments.size() - 1 != command.argumentCount)
+            return usageError(std::string(command.name) + " takes " + command.arguments);
+        return command.run(arguments.mid(1));
+    }
+    return usageError("unknown command \"" + arguments.first().toStdString() + "\"");
+}
