@@ -1,14 +1,17 @@
 #include "suiteclasses.h"
 
+#include "automation/registry.h"
+#include "displaybuilder.h"
+#include "errobject.h"
+#include "errorreporter.h"
 #include "formfontloader.h"
 #include "helptool.h"
+#include "inputdialog.h"
 #include "languageinfo.h"
 #include "messagebox.h"
 #include "procedurelog.h"
 #include "resourceloader.h"
 #include "sharedproperties.h"
-
-#include "automation/registry.h"
 
 namespace suite {
 
@@ -22,6 +25,11 @@ void registerSuiteClasses()
     registry.registerType<FormFontLoader>();
     registry.registerType<HelpTool>();
     registry.registerType<MessageBox>();
+    registry.registerType<DispBuilder>();
+    registry.registerType<InputDialog>();
+    registry.registerType<ErrObject>();
+    registry.registerClass(QString::fromUtf16(ErrorReporter::progId),
+                           [] { return ErrorReporter::instance(); });
 }
 
 } // namespace suite
