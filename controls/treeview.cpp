@@ -45,6 +45,12 @@ TreeView::TreeView(const QString &name, QWidget *parent)
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setIconSize(QSize(16, 16));
+    // Texts are shown whole: the column is as wide as its widest node and the tree scrolls
+    // sideways when that is wider than the tree.
+    m_tree->setTextElideMode(Qt::ElideNone);
+    m_tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setContentWidget(m_tree);
     setFocusProxy(m_tree);
     setBackColorTarget(m_tree, {QPalette::Base}, systemcolor::Window);
@@ -83,6 +89,7 @@ void TreeView::addNode(const QString &key, const QString &text, const QString &p
         throw ControlError::standard(error::KeyNotUnique);
     QTreeWidgetItem *parentItem = parentKey.isEmpty() ? nullptr : node(parentKey).item;
     auto *item = new QTreeWidgetItem(QStringList{text});
+    item->setToolTip(0, text);
     item->setData(0, Qt::UserRole, key);
     if (parentItem)
         parentItem->addChild(item);
@@ -133,7 +140,9 @@ QString TreeView::text(const QString &key) const
 
 void TreeView::setText(const QString &key, const QString &text)
 {
-    node(key).item->setText(0, text);
+    QTreeWidgetItem *item = node(key).item;
+    item->setText(0, text);
+    item->setToolTip(0, text);
 }
 
 QString TreeView::parentKey(const QString &key) const

@@ -35,6 +35,8 @@ struct TreeNodeInfo
 //   set: without an image list a non-zero image raises 35613, an index beyond the list 35600.
 //   A node shows its selected image while it is selected, else its expanded image while it
 //   is expanded, else its image; an image of 0 falls back to the next in that order.
+// - A node's text is shown whole, never shortened; a text wider than the tree makes it scroll
+//   sideways. The text is also the node's tool tip.
 // - checked is a mark kept with the node for the window's own use; the tree shows no check
 //   boxes.
 // - nodeClicked(key) fires when the user clicks a node or moves the selection to another node

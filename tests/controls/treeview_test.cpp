@@ -3,6 +3,8 @@
 #include "controls/treeview.h"
 #include "controlstestsupport.h"
 
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
@@ -186,6 +188,42 @@ TEST_F(TreeViewTest, RenamingKeepsKeyAndPlace)
     m_tree->setText(QStringLiteral("3 PDM"), QStringLiteral("Bom2[工序]"));
     EXPECT_EQ(m_tree->nodes().at(2), (TreeNodeInfo{"3 PDM", "Bom2[工序]", "PDM"}));
     EXPECT_EQ(m_tree->editor()->topLevelItem(0)->child(1)->text(0), QStringLiteral("Bom2[工序]"));
+}
+
+TEST_F(TreeViewTest, TextsShowWholeAndScrollSidewaysWhenWiderThanTheTree)
+{
+    struct WidthCase
+    {
+        const char *name;
+        QString text;
+        bool scrolls;
+    };
+    const QString longText = QStringLiteral("物料导入-标准模板-含自定义字段与默认值的完整方案[物料]");
+    addProjects();
+    m_tree->setImage(QStringLiteral("15 PDM"), 3);
+    for (const WidthCase &row :
+         {WidthCase{"short", QStringLiteral("Std[物料]"), false}, WidthCase{"long", longText, true},
+          WidthCase{"shortAgain", QStringLiteral("Bom"), false}}) {
+        SCOPED_TRACE(row.name);
+        m_tree->setText(QStringLiteral("15 PDM"), row.text);
+        QCoreApplication::processEvents();
+        QTreeWidget *view = m_tree->editor();
+        EXPECT_EQ(view->textElideMode(), Qt::ElideNone);
+        const int textWidth = view->fontMetrics().horizontalAdvance(row.text) + view->iconSize().width();
+        EXPECT_GE(m_tree->nodeRect(QStringLiteral("15 PDM")).width(), textWidth);
+        EXPECT_EQ(view->horizontalScrollBar()->maximum() > 0, row.scrolls);
+    }
+}
+
+TEST_F(TreeViewTest, ANodesToolTipIsItsFullText)
+{
+    addProjects();
+    const QString longText = QStringLiteral("物料导入-标准模板-含自定义字段与默认值的完整方案[物料]");
+    m_tree->addNode(QStringLiteral("9 PDM"), longText, QStringLiteral("PDM"));
+    const QTreeWidgetItem *added = m_tree->editor()->topLevelItem(0)->child(3);
+    EXPECT_EQ(added->data(0, Qt::ToolTipRole).toString(), longText);
+    m_tree->setText(QStringLiteral("9 PDM"), QStringLiteral("Bom2[工序]"));
+    EXPECT_EQ(added->data(0, Qt::ToolTipRole).toString(), QStringLiteral("Bom2[工序]"));
 }
 
 TEST(ImageList, NumbersImagesFromOneAndFindsThemByKey)
