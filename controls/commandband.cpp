@@ -37,8 +37,10 @@ QWidget *createBandWidget(BandKind kind, QWidget *parent)
     case BandKind::PopupMenu: {
         auto *menu = new QMenu(parent);
         menu->setToolTipsVisible(true);
-        // The layout's separators are shown where the table puts them, a leading one included.
+        // The layout's separators are shown where the table puts them, a leading one included;
+        // the items keep clear of the border, which would otherwise hide a leading separator.
         menu->setSeparatorsCollapsible(false);
+        menu->setContentsMargins(0, 3, 0, 3);
         return menu;
     }
     }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -206,6 +207,33 @@ TEST_F(CommandBarTest, AccessKeysAndHeadersOpenTheirMenusUnlessRefused)
     EXPECT_TRUE(m_clicked.isEmpty());
     EXPECT_EQ(m_bar->band(QStringLiteral("mnuMain"))->headerButton(QStringLiteral("FileBar"))->text(),
               QStringLiteral("文件(&F)"));
+}
+
+TEST_F(CommandBarTest, APopupMenuDrawsTheSeparatorBeforeItsFirstItem)
+{
+    const CommandBand *file = m_bar->band(QStringLiteral("mnuFille"));
+    QMenu *menu = file->menu();
+    ASSERT_TRUE(m_bar->openBand(file->name()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions.first(), file->tool(QStringLiteral("New"))->separator());
+    EXPECT_FALSE(menu->separatorsCollapsible());
+    const QRect separatorRow = menu->actionGeometry(actions.at(0));
+    const QRect firstItemRow = menu->actionGeometry(actions.at(1));
+    ASSERT_GT(separatorRow.height(), 0);
+    ASSERT_LE(separatorRow.bottom(), firstItemRow.top());
+
+    // Down the middle from the menu's top edge to the first item: the border, a gap, the
+    // separator's line, a gap. A line drawn on the border would leave only border and gap.
+    const QImage drawn = menu->grab().toImage();
+    QList<QRgb> runs;
+    for (int y = 0; y < firstItemRow.top(); ++y) {
+        const QRgb colour = drawn.pixel(drawn.width() / 2, y);
+        if (runs.isEmpty() || runs.last() != colour)
+            runs.append(colour);
+    }
+    EXPECT_GE(runs.size(), 4);
 }
 
 TEST_F(CommandBarTest, HiddenToolDisappearsWithItsSeparator)
