@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -64,17 +65,77 @@ QString usage()
            + host::hostOptionsUsage();
 }
 
+constexpr int NoDisplayExitCode = 3;
+
+// The one line said when the window cannot be shown, `reason` saying why.
+void reportNoDisplay(const char *reason)
+{
+    std::cerr << "pdm-client: the window needs a display, and " << reason
+              << "; on a machine without one, run it under a virtual display: xvfb-run ./run" << std::endl;
+}
+
+// Whether the window system has anything to connect to: a platform chosen by QT_QPA_PLATFORM,
+// or an X11 or Wayland display.
+bool displayNamed()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// While the QApplication starts: Qt reports a platform plugin it cannot load or connect as a
+// fatal error and aborts. The guard says the one line instead and exits. The other messages of
+// a start that works are held back and passed on when the guard ends, so that a failed start
+// says nothing else.
+class PlatformStartGuard
+{
+public:
+    PlatformStartGuard() { s_passOn = qInstallMessageHandler(&PlatformStartGuard::handle); }
+    ~PlatformStartGuard()
+    {
+        qInstallMessageHandler(s_passOn);
+        for (const Held &message : std::as_const(s_held)) {
+            const QMessageLogContext context(message.file.constData(), message.line,
+                                             message.function.constData(), message.category.constData());
+            s_passOn(message.type, context, message.text);
+        }
+        s_held.clear();
+    }
+    PlatformStartGuard(const PlatformStartGuard &) = delete;
+    PlatformStartGuard &operator=(const PlatformStartGuard &) = delete;
+
+private:
+    struct Held
+    {
+        QtMsgType type;
+        QByteArray file;
+        int line;
+        QByteArray function;
+        QByteArray category;
+        QString text;
+    };
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtFatalMsg) {
+            reportNoDisplay("the display could not be opened");
+            std::_Exit(NoDisplayExitCode);
+        }
+        s_held.append(Held{type, context.file, context.line, context.function, context.category, text});
+    }
+
+    static inline QtMessageHandler s_passOn = nullptr;
+    static inline QList<Held> s_held;
+};
+
 } // namespace
 
-// The suite host: logs in, then opens the project-maintenance window.
+// The suite host: logs in, then opens the project-maintenance window. The options are read
+// before the window system is started, so that --help and wrong options need no display.
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    automation::registerStandardClasses();
-    suite::registerSuiteClasses();
-    R2OZAVurevuv::registerComponentClasses();
-
-    QStringList arguments = application.arguments().mid(1);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     if (arguments.contains(QStringLiteral("--help"))) {
         std::cout << usage().toStdString();
         return 0;
@@ -86,6 +147,18 @@ int main(int argc, char **argv)
         std::cerr << "pdm-client: " << problem.toStdString() << "\n" << usage().toStdString();
         return 2;
     }
+    if (!displayNamed()) {
+        reportNoDisplay("none is set (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are empty)");
+        return NoDisplayExitCode;
+    }
+    const auto application = [&argc, argv] {
+        const PlatformStartGuard guard;
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    automation::registerStandardClasses();
+    suite::registerSuiteClasses();
+    R2OZAVurevuv::registerComponentClasses();
+
     if (!clientOptions->logFile.isEmpty() && !suite::ProcedureLogSink::instance().open(clientOptions->logFile)) {
         std::cerr << "pdm-client: cannot write the procedure log to " << clientOptions->logFile.toStdString() << "\n";
         return 2;
