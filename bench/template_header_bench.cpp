@@ -10,14 +10,13 @@
 #include <benchmark/benchmark.h>
 #include <freexl.h>
 #include <iostream>
-#include <sys/resource.h>
 
 // The template reader on two workbooks written once into the build tree: a 35 MB template
 // (30,000 rows x 40 columns: half texts, half numbers) and a 10 KB one whose sheet declares
 // 65,536 x 256 cells. The sheet list and header of the big one are timed beside python3-xlrd
 // doing the same, so that the ratio reads in one run; the peak memory of reading each header
-// (and, for comparison, of FreeXL opening the file) is measured in a child process and reported
-// as counters.
+// (and, for comparison, of FreeXL opening the file) is measured in a child process, beside that of
+// a child that reads nothing, and reported as counters.
 namespace {
 
 const QString python = QStringLiteral("/usr/bin/python3");
@@ -109,7 +108,22 @@ void readTemplate(const QString &path)
     benchmark::DoNotOptimize(templates::headerNames(path, sheets.first()));
 }
 
-// The child's own peak resident size in KB after doing `what` to `path`.
+// The peak resident size of this process's image in KB. Not getrusage's ru_maxrss: Linux keeps
+// that across exec, so a child would report at least the size of the benchmark that started it.
+qint64 peakResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    // The file reports no size: read it whole rather than line by line.
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Prints the child's own peak resident size after doing `what` to `path`.
 int runChild(const QString &what, const QString &path)
 {
     if (what == u"reader") {
@@ -119,9 +133,7 @@ int runChild(const QString &what, const QString &path)
         freexl_open(QFile::encodeName(path).constData(), &handle);
         freexl_close(handle);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::cout << usage.ru_maxrss << std::endl;
+    std::cout << peakResidentKilobytes() << std::endl;
     return 0;
 }
 

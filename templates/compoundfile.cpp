@@ -159,17 +159,20 @@ void CompoundFile::readFat(const QByteArray &header)
     const quint32 difatSectors = u32(header, 0x48);
     if (fatSectors > m_sectorCount || difatSectors > m_sectorCount)
         raise(Problem::Damaged);
+    // Entries past the sectors the file holds could not be used: a table declared larger is
+    // read only as far as the file reaches.
+    const std::size_t wanted = std::min<qint64>(fatSectors, unitsFor(m_sectorCount, m_sectorSize / 4));
 
     std::vector<quint32> fatLocations;
-    for (qint64 i = 0; i < std::min<qint64>(fatSectors, HeaderDifatEntries); ++i)
-        fatLocations.push_back(u32(header, 0x4C + 4 * i));
+    for (std::size_t i = 0; i < std::min<std::size_t>(wanted, HeaderDifatEntries); ++i)
+        fatLocations.push_back(u32(header, 0x4C + 4 * qint64(i)));
     // The rest of the list is in DIFAT sectors, each ending with the next one's number.
     const qint64 perDifatSector = m_sectorSize / 4 - 1;
-    for (quint32 read = 0; fatLocations.size() < fatSectors; ++read) {
+    for (quint32 read = 0; fatLocations.size() < wanted; ++read) {
         if (read >= difatSectors)
             raise(Problem::Damaged);
         const QByteArray data = readAt(sectorOffset(difatSector), m_sectorSize);
-        for (qint64 i = 0; i < perDifatSector && fatLocations.size() < fatSectors; ++i)
+        for (qint64 i = 0; i < perDifatSector && fatLocations.size() < wanted; ++i)
             fatLocations.push_back(u32(data, 4 * i));
         difatSector = u32(data, 4 * perDifatSector);
     }
@@ -248,9 +251,14 @@ CompoundStream CompoundFile::miniStream(const Entry &entry) const
     if (root.size > quint64(m_fileSize))
         raise(Problem::Damaged);
     const std::vector<quint32> container = root.size == 0 ? std::vector<quint32>{} : chain(root.start, m_fat);
-    const std::vector<quint32> miniFat = m_miniFatStart == EndOfChain || m_miniFatStart == FreeSector
-                                             ? std::vector<quint32>{}
-                                             : readTable(chain(m_miniFatStart, m_fat));
+    std::vector<quint32> miniFatSectors;
+    if (m_miniFatStart != EndOfChain && m_miniFatStart != FreeSector) {
+        // As many sectors of the mini table as the root's stream has mini sectors to chain.
+        miniFatSectors = chain(m_miniFatStart, m_fat);
+        const qint64 wanted = unitsFor(unitsFor(qint64(root.size), MiniSectorSize), m_sectorSize / 4);
+        miniFatSectors.resize(std::min<std::size_t>(miniFatSectors.size(), wanted));
+    }
+    const std::vector<quint32> miniFat = readTable(miniFatSectors);
     const qint64 size = qint64(entry.size);
     CompoundStream::Builder stream(MiniSectorSize);
     if (size > 0) {
