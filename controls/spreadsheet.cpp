@@ -195,6 +195,16 @@ void Spreadsheet::setLock(bool locked)
     changeCells(addressed(), [locked](SpreadsheetCell &cell) { cell.locked = locked; });
 }
 
+bool Spreadsheet::typeCheckCenter() const
+{
+    return readCell().checkCenter;
+}
+
+void Spreadsheet::setTypeCheckCenter(bool center)
+{
+    changeCells(addressed(), [center](SpreadsheetCell &cell) { cell.checkCenter = center; });
+}
+
 int Spreadsheet::userResize() const
 {
     return readCell().userResize;
@@ -207,7 +217,8 @@ void Spreadsheet::setUserResize(int mode)
     changeCells(addressed(), [mode](SpreadsheetCell &cell) { cell.userResize = mode; });
     for (int col = 1; col <= maxCols(); ++col) {
         const bool fixed = m_model->cell(col, 0).userResize == 2;
-        m_view->horizontalHeader()->setSectionResizeMode(col - 1, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
+        m_view->horizontalHeader()->setSectionResizeMode(col - 1, fixed ? QHeaderView::Fixed
+                                                                        : QHeaderView::Interactive);
     }
 }
 

@@ -22,17 +22,29 @@ class SpreadsheetModel;
 // Reads take the addressed cell (col(), row()) whatever the block, a -1 reading as 1. setCol,
 // setRow, setCol2 and setRow2 take -1 or more (less raises ControlError 380).
 //
-// Cells. Every cell starts as an unlocked Edit cell with an empty text, no item list and the
-// white back colour. The kind codes are those of CellType (an unknown code raises 380); a
-// combo-box cell offers the items of its TAB-separated item list (a leading TAB gives an
-// empty first item; an empty list no items). A check-box cell keeps "1" or "0" as its text:
-// value() answers "1" when it is ticked, setValue ticks it for a non-zero number or "True".
-// Other cells' value is their text. Code may write any text into any cell; the user's edits
-// must fit the kind (see SpreadsheetModel::accepted) or are dropped.
+// Cells. Every cell starts as an unlocked Edit cell with an empty text, no item list, the
+// white back colour and its check box (when it is one) at the left. The kind codes are those
+// of CellType (an unknown code raises 380); a combo-box cell offers the items of its
+// TAB-separated item list (a leading TAB gives an empty first item; an empty list no items).
+// A check-box cell keeps "1" or "0" as its text: value() answers "1" when it is ticked,
+// setValue ticks it for a non-zero number or "True". Other cells' value is their text. Code
+// may write any text into any cell; the user's edits must fit the kind (see
+// SpreadsheetModel::accepted: dates as yyyy-MM-dd, numbers in ASCII digits with a dot as the
+// decimal point whatever the locale) or are dropped.
 //
 // Editing. Typing, F2 or a double click opens the editor of an editable cell (Return ends
-// it, Escape drops it); a click on the current combo-box cell opens its list at once; a
-// click or Space on the current check-box cell ticks or clears it.
+// it, Escape drops it; typing replaces the text shown); a click or Space on the current
+// check-box cell ticks or clears it. An edit the user ends without typing or picking leaves
+// the cell's stored text as it is, also when that text does not fit the kind.
+//
+// Combo-box cells. A click on the current combo-box cell opens its list at once. Each
+// distinct item list is split once and shared by the cells that offer it, so that lists of
+// 100,000 items open at once. The editor's text line filters: typing (into the current
+// cell, the open editor or its open list) shows the items that contain the typed text,
+// letter case ignored. Picking an item (click, or arrow keys and Return) ends the edit with
+// it; Return, or leaving the cell, ends the edit with the typed text when it names an item
+// (letter case ignored; the cell takes the item's spelling) or is empty, and leaves the cell
+// as it was for any other text.
 //
 // Locks. With the protect flag on (the default) the user cannot edit a locked cell nor give
 // it an editor; code still writes it.
@@ -50,8 +62,9 @@ class SpreadsheetModel;
 // - leaveCell(col, row, newCol, newRow, cancel): the active cell is about to move; setting
 //   cancel keeps it where it is. newCol and newRow are -1 when the focus leaves the grid
 //   (then cancel has no effect);
-// - comboSelChange(col, row): the user picked an entry in a combo-box cell, which already
-//   holds it (changed, when the text changed, comes first).
+// - comboSelChange(col, row): the user picked or typed an item of a combo-box cell, which
+//   already holds it (changed, when the text changed, comes first). Picking the item the
+//   cell holds reports it too; taking the empty text that is no item reports changed only.
 //
 // Type name "Spreadsheet". backColor and setBackColor act on the addressed cells.
 class Spreadsheet : public Control
@@ -90,6 +103,10 @@ public:
     void setTypeComboBoxList(const QString &items);
     bool lock() const;
     void setLock(bool locked);
+    // Where the check box of a check-box cell is drawn: centred in the cell when on, at its
+    // left with a small margin when off (the default). A format of the addressed cells.
+    bool typeCheckCenter() const;
+    void setTypeCheckCenter(bool center);
     // The user-resize mode of the addressed cells: 0 the sheet's default (columns resizable),
     // 1 resizable, 2 fixed. A column whose header cell is fixed cannot be resized by the user.
     // Other values raise ControlError 380.

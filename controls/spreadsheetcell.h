@@ -42,7 +42,7 @@ Q_DECLARE_FLAGS(BorderEdges, BorderEdge)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BorderEdges)
 
 // What clearing a block removes: the texts, the formats (kind, item list, lock, colour,
-// borders), or both.
+// borders, resize mode, check-box placement), or both.
 enum class ClearScope
 {
     Text,
@@ -68,6 +68,7 @@ struct SpreadsheetCell
     std::optional<quint32> backColor;
     std::array<CellBorder, 4> borders; // left, right, top, bottom
     int userResize = 0;                // 0 the sheet's default, 1 resizable, 2 fixed
+    bool checkCenter = false;          // a check box drawn in the middle, else at the left
 
     void clearFormat()
     {
@@ -77,6 +78,7 @@ struct SpreadsheetCell
         backColor.reset();
         borders = {};
         userResize = 0;
+        checkCenter = false;
     }
 };
 

@@ -1,10 +1,10 @@
 #include "spreadsheetdelegate.h"
 
 #include "colorref.h"
+#include "spreadsheetcomboeditor.h"
 #include "spreadsheetmodel.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +14,9 @@
 namespace controls {
 
 namespace {
+
+// Pixels between a cell's left edge and a check box drawn at the left.
+constexpr int CheckMargin = 3;
 
 // Patterns whose prefixes a user may type into a cell of the kind; the model checks the
 // complete text when the edit ends.
@@ -78,16 +81,14 @@ QWidget *SpreadsheetDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     if (cell.type == CellType::CheckBox)
         return nullptr;
     if (cell.type == CellType::ComboBox) {
-        auto *combo = new QComboBox(parent);
-        if (!cell.comboList.isEmpty())
-            combo->addItems(cell.comboList.split(QLatin1Char('\t')));
-        const QPersistentModelIndex chosenCell(index);
-        connect(combo, &QComboBox::activated, self, [self, combo, chosenCell] {
+        auto *combo = new SpreadsheetComboEditor(m_itemLists.items(cell.comboList), parent);
+        // A pick, or Return in the list of matches, ends the edit.
+        const auto finish = [self, combo] {
             Q_EMIT self->commitData(combo);
-            if (chosenCell.isValid())
-                Q_EMIT self->comboChosen(chosenCell);
             Q_EMIT self->closeEditor(combo);
-        });
+        };
+        connect(combo, &QComboBox::activated, self, finish);
+        connect(combo, &SpreadsheetComboEditor::confirmed, self, finish);
         editor = combo;
     } else {
         auto *line = new QLineEdit(parent);
@@ -104,8 +105,8 @@ QWidget *SpreadsheetDelegate::createEditor(QWidget *parent, const QStyleOptionVi
 void SpreadsheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (auto *combo = qobject_cast<SpreadsheetComboEditor *>(editor))
+        combo->showText(text);
     else if (auto *line = qobject_cast<QLineEdit *>(editor))
         line->setText(text);
 }
@@ -113,12 +114,26 @@ void SpreadsheetDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
 void SpreadsheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                        const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        if (combo->currentIndex() >= 0)
-            model->setData(index, combo->currentText(), Qt::EditRole);
+    if (auto *combo = qobject_cast<SpreadsheetComboEditor *>(editor)) {
+        const std::optional<QString> choice = combo->choice();
+        // The change handler that runs inside setData may reshape the grid.
+        const QPersistentModelIndex cell(index);
+        if (!choice || !model->setData(index, *choice, Qt::EditRole))
+            return;
+        if (cell.isValid() && combo->entryRow(*choice) >= 0)
+            Q_EMIT const_cast<SpreadsheetDelegate *>(this)->comboChosen(cell);
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        model->setData(index, line->text(), Qt::EditRole);
+        // A cell the user passed through without typing keeps its text as stored.
+        if (line->isModified())
+            model->setData(index, line->text(), Qt::EditRole);
     }
+}
+
+void SpreadsheetDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor == m_openEditor)
+        m_openEditor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void SpreadsheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -137,6 +152,8 @@ void SpreadsheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, widget);
         check.rect = QRect(0, 0, width, height);
         check.rect.moveCenter(option.rect.center());
+        if (!cell.checkCenter)
+            check.rect.moveLeft(option.rect.left() + CheckMargin);
         check.state = SpreadsheetModel::isTicked(cell.text) ? QStyle::State_On : QStyle::State_Off;
         if (m_model->isEditable(col, row))
             check.state |= QStyle::State_Enabled;
@@ -163,6 +180,21 @@ void SpreadsheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->drawLine(edgeLine(option.rect, edge));
     }
     painter->restore();
+}
+
+bool SpreadsheetDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Return in a line the user has not typed into ends the edit, also when the stored text
+    // does not fit the kind (a line refuses to end with such a text).
+    auto *line = qobject_cast<QLineEdit *>(object);
+    if (line && event->type() == QEvent::KeyPress && !line->isModified()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Q_EMIT closeEditor(line);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 bool SpreadsheetDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spreadsheetitemlists.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -8,11 +10,16 @@ namespace controls {
 
 class SpreadsheetModel;
 
-// Draws the grid's cells (back colour, text, centred check boxes, grid lines, borders) and
-// gives each kind of cell its editor: a line for text, date and number cells, a drop-down list
-// for combo-box cells. Check boxes have no editor: a click or Space on the current cell ticks
-// or clears them. comboChosen fires after the user picked an entry of a combo-box cell and the
-// cell took it.
+// Draws the grid's cells (back colour, text, check boxes centred or at the left as each cell
+// says, grid lines, borders) and gives each kind of cell its editor: a line for text, date and
+// number cells, a SpreadsheetComboEditor for combo-box cells over the cell's item list, split
+// once per distinct list and shared. Check boxes have no editor: a click or Space on the
+// current cell ticks or clears them.
+//
+// An edit the user ends without typing (or picking) leaves the cell as stored. comboChosen
+// fires after a combo-box cell took an entry of its list from the user: picked, or typed and
+// confirmed (Return, or leaving the cell); a typed text that is no entry is dropped, the empty
+// text is taken.
 class SpreadsheetDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -30,6 +37,7 @@ public:
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
@@ -37,6 +45,7 @@ Q_SIGNALS:
     void comboChosen(const QModelIndex &index);
 
 protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
@@ -44,6 +53,7 @@ private:
     SpreadsheetModel *m_model;
     QColor m_gridColor;
     mutable QPointer<QWidget> m_openEditor;
+    mutable SpreadsheetItemLists m_itemLists;
 };
 
 } // namespace controls

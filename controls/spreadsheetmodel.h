@@ -38,8 +38,9 @@ public:
     bool isEditable(int col, int row) const;
 
     // Whether a user's text fits a cell kind: Date takes yyyy-MM-dd (also with / and one-digit
-    // month or day), Float and Integer decimal numbers with an optional sign; every kind
-    // takes the empty text. accepted() answers the text as stored (dates as yyyy-MM-dd).
+    // month or day), Float and Integer decimal numbers with an optional sign, in ASCII digits
+    // with a dot as the decimal point whatever the locale; every kind takes the empty text.
+    // accepted() answers the text as stored (dates as yyyy-MM-dd).
     static std::optional<QString> accepted(CellType type, const QString &text);
 
     // The user ticks or clears a check-box cell; false when the cell is not an editable check box.

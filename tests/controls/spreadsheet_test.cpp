@@ -90,6 +90,7 @@ TEST_F(SpreadsheetTest, ReadsTakeTheFirstAddressedCellAndDefaultsOutside)
     EXPECT_EQ(m_grid->text(), QString());
     EXPECT_EQ(m_grid->cellType(), static_cast<int>(CellType::Edit));
     EXPECT_FALSE(m_grid->lock());
+    EXPECT_FALSE(m_grid->typeCheckCenter());
     EXPECT_EQ(m_grid->backColor(), 0x00FFFFFFu);
     EXPECT_EQ(m_grid->cellText(9, 9), QString());
     EXPECT_CONTROL_ERROR(m_grid->setRow(-2), error::InvalidPropertyValue);
@@ -181,6 +182,7 @@ TEST_F(SpreadsheetTest, ClearingRemovesTextsFormatsOrBoth)
         m_grid->setCellType(CellType::ComboBox);
         m_grid->setTypeComboBoxList(QStringLiteral("a\tb"));
         m_grid->setLock(true);
+        m_grid->setTypeCheckCenter(true);
         m_grid->setBackColor(0x00F0FFFF);
         m_grid->setCellBorder(2, 2, 3, 3, BorderEdge::Bottom, 0, BorderStyle::Solid);
         m_grid->clearRange(3, 3, 2, 2, row.scope);
@@ -191,6 +193,7 @@ TEST_F(SpreadsheetTest, ClearingRemovesTextsFormatsOrBoth)
         EXPECT_EQ(m_grid->cellType(), static_cast<int>(row.formatKept ? CellType::ComboBox : CellType::Edit));
         EXPECT_EQ(m_grid->typeComboBoxList(), row.formatKept ? QStringLiteral("a\tb") : QString());
         EXPECT_EQ(m_grid->lock(), row.formatKept);
+        EXPECT_EQ(m_grid->typeCheckCenter(), row.formatKept);
         EXPECT_EQ(m_grid->backColor(), row.formatKept ? 0x00F0FFFFu : 0x00FFFFFFu);
         EXPECT_EQ(m_grid->cellBorder(3, 2, BorderEdge::Bottom).style,
                   row.formatKept ? BorderStyle::Solid : BorderStyle::None);

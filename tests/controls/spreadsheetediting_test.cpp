@@ -1,99 +1,11 @@
-#include "controls/spreadsheet.h"
-#include "controlstestsupport.h"
+#include "spreadsheeteditingfixture.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTableView>
-#include <QTest>
-#include <QWidget>
+#include <QImage>
 
 using namespace controls;
 
 namespace {
-
-struct Leave
-{
-    int col, row, newCol, newRow;
-    bool operator==(const Leave &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Leave &leave)
-{
-    return out << '(' << leave.col << ',' << leave.row << ")->(" << leave.newCol << ',' << leave.newRow
-               << ')';
-}
-
-class SpreadsheetEditing : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_window.resize(700, 300);
-        m_grid = new Spreadsheet(QStringLiteral("vsMap"), &m_window);
-        m_grid->setGeometry(0, 0, 600, 250);
-        m_grid->setMaxCols(5);
-        m_grid->setMaxRows(4);
-        m_other = new QLineEdit(&m_window);
-        m_other->setGeometry(610, 0, 80, 24);
-        QObject::connect(m_grid, &Spreadsheet::changed, m_grid, [this](int col, int row) {
-            m_events.append(QStringLiteral("changed %1,%2").arg(col).arg(row));
-        });
-        QObject::connect(m_grid, &Spreadsheet::comboSelChange, m_grid, [this](int col, int row) {
-            m_events.append(
-                QStringLiteral("combo %1,%2=%3").arg(col).arg(row).arg(m_grid->cellText(col, row)));
-        });
-        QObject::connect(m_grid, &Spreadsheet::leaveCell, m_grid,
-                         [this](int col, int row, int newCol, int newRow, bool &cancel) {
-                             m_leaves.append({col, row, newCol, newRow});
-                             cancel = m_refuseMoves;
-                         });
-        m_window.show();
-        m_window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    }
-
-    void setType(int col, int row, CellType type, const QString &items = {})
-    {
-        m_grid->setBlockMode(false);
-        m_grid->setCol(col);
-        m_grid->setRow(row);
-        m_grid->setCellType(type);
-        m_grid->setTypeComboBoxList(items);
-    }
-
-    QPoint centreOf(int col, int row) const
-    {
-        return m_grid->view()->visualRect(m_grid->view()->model()->index(row - 1, col - 1)).center();
-    }
-
-    void click(int col, int row)
-    {
-        QTest::mouseClick(m_grid->view()->viewport(), Qt::LeftButton, {}, centreOf(col, row));
-    }
-
-    // Opens the editor of a cell the way a user does: go to it, press F2.
-    QWidget *openEditor(int col, int row)
-    {
-        m_grid->setActiveCell(col, row);
-        QTest::keyClick(m_grid->view(), Qt::Key_F2);
-        return m_grid->activeEditor();
-    }
-
-    // Return ends the edit; the view commits it on its next round of posted events.
-    static void pressReturn(QWidget *editor)
-    {
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::sendPostedEvents();
-    }
-
-    QWidget m_window;
-    Spreadsheet *m_grid = nullptr;
-    QLineEdit *m_other = nullptr;
-    QStringList m_events;
-    QList<Leave> m_leaves;
-    bool m_refuseMoves = false;
-};
 
 TEST_F(SpreadsheetEditing, TypedTextIsStoredAndReportedOnce)
 {
@@ -128,6 +40,9 @@ TEST_F(SpreadsheetEditing, UserTextMustFitTheCellKind)
         {"dateIsNormalised", CellType::Date, "2024/2/3", "2024-02-03"},
         {"impossibleDateIsDropped", CellType::Date, "2024-02-30", ""},
         {"dateRefusesLetters", CellType::Date, "2024-x12-31", "2024-12-31"},
+        {"dateWithOneDigitMonthAndDay", CellType::Date, "2024-1-5", "2024-01-05"},
+        {"integerTakesAsciiDigitsOnly", CellType::Integer, "1２3", "13"},
+        {"decimalTakesAsciiDigitsOnly", CellType::Float, "٣.5", ".5"},
         {"textTakesAnything", CellType::Edit, "O'Brien 1.2", "O'Brien 1.2"},
     };
     for (const KindCase &row : cases) {
@@ -136,10 +51,81 @@ TEST_F(SpreadsheetEditing, UserTextMustFitTheCellKind)
         setType(3, 1, row.type);
         QWidget *editor = openEditor(3, 1);
         ASSERT_NE(editor, nullptr);
+        typeText(editor, QString::fromUtf8(row.typed));
+        pressReturn(editor);
+        EXPECT_EQ(m_grid->cellText(3, 1), QString::fromUtf8(row.stored));
+    }
+}
+
+TEST_F(SpreadsheetEditing, DecimalsTakeADotWhateverTheLocale)
+{
+    const QLocale original;
+    QLocale::setDefault(QLocale(QLocale::German));
+    struct DecimalCase
+    {
+        const char *typed;
+        const char *stored;
+    };
+    for (const DecimalCase &row : {DecimalCase{"-2.25", "-2.25"}, DecimalCase{"1,5", "15"}}) {
+        SCOPED_TRACE(row.typed);
+        setType(3, 1, CellType::Float);
+        QWidget *editor = openEditor(3, 1);
+        ASSERT_NE(editor, nullptr);
         typeText(editor, QString::fromLatin1(row.typed));
         pressReturn(editor);
         EXPECT_EQ(m_grid->cellText(3, 1), QString::fromLatin1(row.stored));
     }
+    QLocale::setDefault(original);
+}
+
+TEST_F(SpreadsheetEditing, CellsPassedThroughKeepTheirStoredText)
+{
+    struct StoredCase
+    {
+        const char *name;
+        CellType type;
+        const char *stored;
+        const char *items;
+    };
+    const StoredCase cases[] = {
+        {"dateNotNormalised", CellType::Date, "2024/1/5", ""},
+        {"dateInAnotherFormat", CellType::Date, "31.12.2024", ""},
+        {"impossibleDate", CellType::Date, "2024-02-30", ""},
+        {"integerWithLetters", CellType::Integer, "12a", ""},
+        {"decimalWithComma", CellType::Float, "1,5", ""},
+        {"comboTextInOtherCase", CellType::ComboBox, "code", "\tCODE\tNAME"},
+        {"comboTextNotAnEntry", CellType::ComboBox, "old", "\tCODE"},
+    };
+    enum class Exit
+    {
+        Return,
+        OtherCell,
+        OtherWidget
+    };
+    for (const StoredCase &row : cases) {
+        for (const Exit exit : {Exit::Return, Exit::OtherCell, Exit::OtherWidget}) {
+            SCOPED_TRACE(testing::Message() << row.name << " left by " << static_cast<int>(exit));
+            setType(3, 2, row.type, QString::fromLatin1(row.items));
+            m_grid->setCellText(3, 2, QString::fromLatin1(row.stored));
+            m_grid->view()->setFocus();
+            QWidget *editor = openEditor(3, 2);
+            ASSERT_NE(editor, nullptr);
+            switch (exit) {
+            case Exit::Return:
+                pressReturn(editor);
+                break;
+            case Exit::OtherCell:
+                click(1, 4);
+                break;
+            case Exit::OtherWidget:
+                m_other->setFocus();
+                break;
+            }
+            EXPECT_EQ(m_grid->activeEditor(), nullptr);
+            EXPECT_EQ(m_grid->cellText(3, 2), QString::fromLatin1(row.stored));
+        }
+    }
+    EXPECT_EQ(m_events, QStringList());
 }
 
 TEST_F(SpreadsheetEditing, LockedCellsGetNoEditorWhileProtected)
@@ -252,6 +238,40 @@ TEST_F(SpreadsheetEditing, CheckBoxTogglesOnClickAndSpaceOfTheCurrentCell)
     click(5, 3);
     EXPECT_EQ(m_grid->cellText(5, 3), QString());
     EXPECT_EQ(m_events.size(), 2);
+}
+
+// The bounding box of what is drawn over the cell's background, leaving out the grid lines
+// along the right and bottom edges.
+QRect drawnArea(const QImage &cell)
+{
+    const QRgb background = cell.pixel(1, 1);
+    QRect area;
+    for (int y = 0; y < cell.height() - 1; ++y) {
+        for (int x = 0; x < cell.width() - 1; ++x) {
+            if (cell.pixel(x, y) != background)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+TEST_F(SpreadsheetEditing, CheckBoxesAreDrawnCentredOrAtTheLeft)
+{
+    m_grid->setActiveCell(1, 1);
+    for (const bool centred : {true, false}) {
+        SCOPED_TRACE(centred ? "centred" : "left");
+        setType(5, 2, CellType::CheckBox);
+        m_grid->setTypeCheckCenter(centred);
+        const QRect cell = m_grid->view()->visualRect(m_grid->view()->model()->index(1, 4));
+        const QRect box = drawnArea(m_grid->view()->viewport()->grab(cell).toImage());
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_LT(box.width(), cell.width() / 2);
+        EXPECT_NEAR(box.center().y(), cell.height() / 2, 2);
+        if (centred)
+            EXPECT_NEAR(box.center().x(), cell.width() / 2, 2);
+        else
+            EXPECT_NEAR(box.left(), 3, 2);
+    }
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QComboBox>
+
+#include <memory>
+#include <optional>
+
+class QStringListModel;
+
+namespace controls {
+
+// The editor of a combo-box cell: a drop-down list over a shared item list whose text line
+// filters the entries as the user types: a list under the line offers the entries that contain
+// the typed text, letter case ignored. Typing while the full list is open goes to the line.
+// activated() fires when the user picks an entry (from either list or with the arrow keys),
+// confirmed() when they press Return in the list of matches (Return in the box itself is left
+// to the delegate, as for every editor).
+class SpreadsheetComboEditor : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    SpreadsheetComboEditor(std::shared_ptr<QStringListModel> items, QWidget *parent);
+
+    // Shows the cell's text, selected so that typing replaces it, and forgets the user's edits.
+    void showText(const QString &text);
+    // The text the cell may take from the user: nullopt until they typed or picked, then the
+    // empty text or the entry the line names (letter case ignored, the entry's own spelling
+    // answered), and nullopt for any other text.
+    std::optional<QString> choice() const;
+    // The row of the entry spelt exactly as the text, -1 when there is none.
+    int entryRow(const QString &text) const { return findEntry(text, Qt::CaseSensitive); }
+
+Q_SIGNALS:
+    void confirmed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Searches the list itself: the model's generic search costs a variant per entry.
+    int findEntry(const QString &text, Qt::CaseSensitivity sensitivity) const;
+
+    std::shared_ptr<QStringListModel> m_items;
+    bool m_edited = false;
+};
+
+} // namespace controls
