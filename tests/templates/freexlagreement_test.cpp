@@ -70,8 +70,8 @@ QStringList freeXlHeader(const void *handle, unsigned short sheet)
 
 TEST(FreeXlAgreementTest, SheetsAndHeadersAreThoseFreeXlReads)
 {
-    for (const char *file : {"two_sheets.xls", "headers.xls", "hidden_sheet.xls", "no_cells.xls",
-                             "mini_stream.xls", "large_sectors.xls"}) {
+    for (const char *file : {"two_sheets.xls", "headers.xls", "hidden_sheet.xls", "indexed.xls",
+                             "no_cells.xls", "mini_stream.xls", "large_sectors.xls"}) {
         SCOPED_TRACE(file);
         const QString path = workbook(file);
         const FreeXlHandle handle = openWithFreeXl(path);

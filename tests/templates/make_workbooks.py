@@ -12,6 +12,7 @@ import sys
 import xlwt
 
 FILEPASS = 0x002F
+INDEX = 0x020B
 
 
 def workbook():
@@ -59,6 +60,34 @@ def headers(path):
 
     blank_first = book.add_sheet('BlankFirstRow')
     write_row(blank_first, 1, ['only', 'data'])
+    book.save(path)
+
+
+def booleans(path):
+    """TRUE and FALSE header cells (FreeXL reads them as the numbers 1 and 0)."""
+    book = workbook()
+    write_row(book.add_sheet('Flags'), 0, ['Code', True, False])
+    book.save(path)
+
+
+def with_index(sheet, first_row, rows_end):
+    """Gives the sheet an INDEX record after its BOF, as Excel writes one for every sheet (whose
+    rows are then stored in order)."""
+    body = struct.pack('<IIII', 0, first_row, rows_end, 0)
+    record = struct.pack('<HH', INDEX, len(body)) + body
+    original = sheet._Worksheet__calc_settings_rec
+    sheet._Worksheet__calc_settings_rec = lambda: record + original()
+
+
+def indexed(path):
+    book = workbook()
+    ordered = book.add_sheet('Ordered')
+    write_row(ordered, 0, ['Code', None, 42])
+    write_row(ordered, 1, ['A-1', 'Bolt', 7])
+    with_index(ordered, 0, 2)
+    starts_later = book.add_sheet('StartsLater')
+    write_row(starts_later, 1, ['A-1', 'Bolt'])
+    with_index(starts_later, 1, 2)
     book.save(path)
 
 
@@ -205,6 +234,8 @@ def text_file(path):
 FIXTURES = {
     'two_sheets.xls': two_sheets,
     'headers.xls': headers,
+    'booleans.xls': booleans,
+    'indexed.xls': indexed,
     'late_strings.xls': late_strings,
     'hidden_sheet.xls': hidden_sheet,
     'no_cells.xls': no_cells,

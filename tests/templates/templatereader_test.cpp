@@ -142,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("2024-05-01 13:45:30"), QStringLiteral("08:30:00"),
                 QStringLiteral("123456789")}},
         Header{"headers.xls", "BlankFirstRow", {}},
+        Header{"booleans.xls",
+               "Flags",
+               {QStringLiteral("Code"), QStringLiteral("TRUE"), QStringLiteral("FALSE")}},
+        Header{
+            "indexed.xls", "Ordered", {QStringLiteral("Code"), QStringLiteral("F2"), QStringLiteral("42")}},
+        Header{"indexed.xls", "StartsLater", {}},
         Header{"two_sheets.xls",
                "BOM",
                {QStringLiteral("父项"), QStringLiteral("子项"), QStringLiteral("用量")}},
