@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace automation;
 using R2OZAVurevuv::frmPDMProject;
@@ -92,6 +93,29 @@ TEST_F(LayoutTest, F1AnywhereInTheWindowShowsItsHelpTopic)
     });
     ASSERT_EQ(help.calls().size(), 1);
     EXPECT_EQ(help.calls().first().args.first(), Variant(qint32(300259)));
+}
+
+TEST_F(LayoutTest, EscapeLeavesTheWindowOpenWhileF1StillShowsHelp)
+{
+    FakeObject help(QStringLiteral("W2CHMResTool.ClsCHMHelp"));
+    help.answer(QStringLiteral("ShowHELP"), Variant());
+    for (const bool client : {false, true}) {
+        SCOPED_TRACE(client ? "client mode" : "maintenance");
+        const auto windowObject = std::make_shared<frmPDMProject>();
+        frmPDMProject &window = *windowObject;
+        window.InitClientMode(client, 2);
+        bool openAfterEscape = false;
+        runModal(window, [&] {
+            window.tvwProjectName->setFocus();
+            QTest::keyClick(window.tvwProjectName->editor(), Qt::Key_Escape);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            openAfterEscape = window.isVisible();
+            QTest::keyClick(window.tvwProjectName->editor(), Qt::Key_F1);
+        });
+        EXPECT_TRUE(openAfterEscape);
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(help.calls().size(), 2);
 }
 
 } // namespace
