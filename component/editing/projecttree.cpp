@@ -1,15 +1,13 @@
-#include "window/frmPDMProject.h"
-
+#include "automation/automationerror.h"
+#include "automation/conversions.h"
+#include "automation/recordset.h"
 #include "contract/projectserver.h"
 #include "model/CProject.h"
 #include "model/modPDM.h"
 #include "platform/MMTS.h"
 #include "platform/modRBLogMsg.h"
-
-#include "automation/automationerror.h"
-#include "automation/conversions.h"
-#include "automation/recordset.h"
 #include "suite/messagebox.h"
+#include "window/frmPDMProject.h"
 
 // The project tree: the root "PDM" and one node per project, keyed "<FInterID> PDM".
 namespace R2OZAVurevuv {
@@ -26,13 +24,6 @@ constexpr int RootImage = 1;
 constexpr int ProjectSelectedImage = 2;
 constexpr int ProjectImage = 3;
 constexpr int RootExpandedImage = 4;
-
-// "<name>[<type name>]", or the bare name for a type without a name.
-QString nodeText(const QString &sName, qint32 lProjectType)
-{
-    const QString sTypeName = modPDM::TreeTypeName(lProjectType);
-    return sTypeName.isEmpty() ? sName : sName + u'[' + sTypeName + u']';
-}
 
 } // namespace
 
@@ -77,7 +68,7 @@ void frmPDMProject::ShowTreeData(const QString &sParentKey, const Variant &rsLis
             const QString sName = CStr(rs->value(field::FName));
             const Variant vType = rs->value(field::FProjectType);
             const QString sKey = sID + u' ' + sParentKey;
-            tvwProjectName->addNode(sKey, nodeText(sName, CLng(vType)), sParentKey);
+            tvwProjectName->addNode(sKey, modPDM::TreeNodeText(sName, CLng(vType)), sParentKey);
             tvwProjectName->setImage(sKey, ProjectImage);
             tvwProjectName->setSelectedImage(sKey, ProjectSelectedImage);
             sLastKey = sKey;
@@ -113,6 +104,12 @@ void frmPDMProject::AddTreeNode(const QString &sKey, const QString &sText, const
 void frmPDMProject::tvwProjectName_NodeClick(const QString &sNodeKey)
 {
     try {
+        if (AskToSaveEdits() == UnsavedData::Kept) {
+            // The project being edited stays the selected one, so that no command seems to act
+            // on the node that was clicked.
+            tvwProjectName->selectNode(m_sNodeKey);
+            return;
+        }
         tvwProjectName->selectNode(sNodeKey);
         m_sNodeKey = sNodeKey;
         m_sCurrentID = FirstWord(sNodeKey);

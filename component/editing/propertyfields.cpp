@@ -1,11 +1,13 @@
-#include "window/frmPDMProject.h"
-
+#include "automation/automationerror.h"
+#include "controls/lockable.h"
 #include "model/CProject.h"
+#include "model/modPDM.h"
 #include "platform/MMTS.h"
+#include "platform/errorinfo.h"
 #include "platform/ignoringerrors.h"
 #include "platform/modRBLogMsg.h"
-
-#include "controls/lockable.h"
+#include "suite/messagebox.h"
+#include "window/frmPDMProject.h"
 
 // Showing a project in the property fields and making the controls follow the edit state.
 namespace R2OZAVurevuv {
@@ -24,10 +26,16 @@ void frmPDMProject::ShowProject(qint32 lFInterID)
 {
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ShowProject"));
     ignoringErrors([&] {
-        if (lFInterID < 1)
+        if (lFInterID < 1) {
             m_objProject->ClearProject();
-        else
-            m_objProject->LoadProject(lFInterID);
+        } else if (!m_objProject->LoadProject(lFInterID)) {
+            // Deleted by someone else, or the server failed: never go on showing another
+            // project under this one's node.
+            MMTS::MsgBox(QStringLiteral("读取方案数据出错，方案可能已被删除！"),
+                         suite::messagebox::Information);
+            m_objProject->ClearProject();
+            SelectRootWithoutClick();
+        }
     });
     ignoringErrors([&] {
         txtName->setText(QString());
@@ -37,8 +45,12 @@ void frmPDMProject::ShowProject(qint32 lFInterID)
         txtDesc->setText(m_objProject->Description());
         txtTemplate->setText(m_objProject->TemplatePath());
     });
-    ignoringErrors([&] { cboType->setListIndex(m_objProject->ProjectType()); });
+    ignoringErrors([&] { ListProjectType(m_objProject->ProjectType()); });
     ignoringErrors([&] { cboSource->setText(m_objProject->Source()); });
+    ignoringErrors([&] {
+        ShowFieldMap();
+        LockMap();
+    });
     EndProcLog(hLog, 0);
 }
 
@@ -65,6 +77,10 @@ void frmPDMProject::EditUI()
             }
         } else if (sType == u"COMMANDBUTTON") {
             control->setEnabled(bEditing);
+        } else if (control->name() == u"vsMap") {
+            if (!bEditing)
+                ShowFieldMap();
+            LockMap();
         }
     }
     EndProcLog(hLog, 0);
@@ -80,12 +96,98 @@ void frmPDMProject::txtTemplate_Change()
         cboSource->clear();
     } else {
         tabProject->setTabEnabled(1, true);
+        RefreshSourceValue(txtTemplate->text());
     }
+    if (isEditing()) {
+        ClearRelationColValue();
+        LockMap();
+        ActivateMapCell(vsMap->activeCol(), vsMap->activeRow(), vsMap->activeCol(), vsMap->activeRow());
+    }
+}
+
+void frmPDMProject::cboSource_Click()
+{
+    if (!isEditing())
+        return;
+    try {
+        m_objProject->setSource(cboSource->text());
+        RefreshRelationColValue(m_objProject->TemplatePath(), m_objProject->Source());
+        LockMap();
+    } catch (const std::exception &failure) {
+        RejectSource(failure);
+    }
+}
+
+void frmPDMProject::RejectSource(const std::exception &failure)
+{
+    const ErrorInfo info = errorInfo(failure);
+    ignoringErrors([&] {
+        if (info.number == error::GenericFailure)
+            MMTS::MsgBox(MMTS::LoadLocalString(QStringLiteral(
+                             "数据源设置无效：文件正在修改 或 数据源的页或表中使用非法字符[%!@^&*#$]")) +
+                             QStringLiteral("\r\n") + MMTS::LoadLocalString(info.description),
+                         suite::messagebox::Information);
+        else
+            MMTS::MsgBox(MMTS::LoadLocalString(info.description), suite::messagebox::Information);
+    });
+    ignoringErrors([&] { cboSource->setListIndex(-1); });
+    ignoringErrors([&] { m_objProject->setSource(QString()); });
+}
+
+void frmPDMProject::cmdOpen_Click()
+{
+    SelectTemplateFile();
+}
+
+bool frmPDMProject::SelectTemplateFile()
+{
+    try {
+        dlgSelFile->setFilter(QStringLiteral("Excel Files (*.xls)|*.xls"));
+        dlgSelFile->setCancelError(true);
+        dlgSelFile->setFlags(controls::FileDialog::FileMustExist);
+        dlgSelFile->showOpen();
+        txtTemplate->setText(dlgSelFile->fileName());
+        return !dlgSelFile->fileName().isEmpty();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void frmPDMProject::ListProjectType(qint32 lProjectType)
+{
+    // A new project is an item or a BOM project; a stored project of another type lists its
+    // own type while it is shown, so that the box never names a type the project does not have.
+    cboType->clear();
+    cboType->addItem(MMTS::LoadLocalString(QStringLiteral("物料")));
+    cboType->addItem(MMTS::LoadLocalString(QStringLiteral("BOM")));
+    for (qint32 lType = 2; lType <= lProjectType && !modPDM::TreeTypeName(lType).isEmpty(); ++lType)
+        cboType->addItem(modPDM::TreeTypeName(lType));
+    cboType->setListIndex(lProjectType);
 }
 
 void frmPDMProject::cboType_Click()
 {
     tabProject->setTabCaption(1, MMTS::FormatLocalString(QStringLiteral("%1字段映射"), {cboType->text()}));
+    if (!isEditing() || cboType->listIndex() == m_objProject->ProjectType())
+        return;
+    const qint32 lPreviousType = m_objProject->ProjectType();
+    const std::shared_ptr<CFieldMap> objFieldMap = m_objProject->FieldMap();
+    const std::shared_ptr<Vector> vctPreviousRows = objFieldMap ? objFieldMap->package() : nullptr;
+    m_objProject->setProjectType(cboType->listIndex());
+    if (!objFieldMap || objFieldMap->package() == vctPreviousRows) {
+        // No rows of the new type arrived: the old rows must not be saved under its name.
+        MMTS::MsgBox(QStringLiteral("读取方案类型的字段映射出错！"), suite::messagebox::Information);
+        const auto dctPackage = m_objProject->GetPackage().objectAs<Dictionary>();
+        if (dctPackage) {
+            dctPackage->setValue(QStringLiteral("ProjectType"), lPreviousType);
+            m_objProject->SetPackage(dctPackage);
+        }
+        cboType->setListIndex(lPreviousType);
+        return;
+    }
+    txtTemplate_Change();
+    ShowFieldMap();
+    LockMap();
 }
 
 } // namespace R2OZAVurevuv

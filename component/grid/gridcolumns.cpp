@@ -1,10 +1,9 @@
-#include "window/frmPDMProject.h"
-
-#include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
-
 #include "automation/conversions.h"
 #include "automation/dictionary.h"
+#include "grid/gridcells.h"
+#include "platform/MMTS.h"
+#include "platform/modRBLogMsg.h"
+#include "window/frmPDMProject.h"
 
 // The five columns of the field-map grid and the block procedures that set cell attributes.
 namespace R2OZAVurevuv {
@@ -14,12 +13,8 @@ using namespace modRBLogMsg;
 
 namespace {
 
-constexpr qint32 CellKindEdit = 1;
-constexpr qint32 CellKindComboBox = 8;
-constexpr qint32 CellKindCheckBox = 10;
-
-std::shared_ptr<Dictionary> columnDefinition(const QString &sCaption, const QString &sName, const Variant &vWidth,
-                                             qint32 lControlType, bool bLock)
+std::shared_ptr<Dictionary> columnDefinition(const QString &sCaption, const QString &sName,
+                                             const Variant &vWidth, qint32 lControlType, bool bLock)
 {
     auto dctColumn = Dictionary::create();
     dctColumn->setValue(QStringLiteral("Caption"), MMTS::LoadLocalString(sCaption));
@@ -37,11 +32,16 @@ std::shared_ptr<Vector> frmPDMProject::GetDefaultColSetting()
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetDefaultColSetting"));
     const float sUnit = float(vsMap->twipsToColWidth(m_lMapWidth)) / 5.0f - 1.0f;
     auto vctColumns = Vector::create();
-    vctColumns->add(columnDefinition(QStringLiteral("W2数据列"), QStringLiteral("W2"), sUnit + 2.0f, CellKindEdit, true));
-    vctColumns->add(columnDefinition(QStringLiteral("PDM数据列"), QStringLiteral("PDM"), sUnit + 2.0f, CellKindComboBox, false));
-    vctColumns->add(columnDefinition(QStringLiteral("默认值"), QStringLiteral("Default"), sUnit, CellKindEdit, false));
-    vctColumns->add(columnDefinition(QStringLiteral("默认值说明"), QStringLiteral("Desc"), sUnit + 4.0f, CellKindEdit, true));
-    vctColumns->add(columnDefinition(QStringLiteral("参与更新"), QStringLiteral("Update"), qint16(7), CellKindCheckBox, false));
+    vctColumns->add(columnDefinition(QStringLiteral("W2数据列"), QStringLiteral("W2"), sUnit + 2.0f,
+                                     CellKind::Edit, true));
+    vctColumns->add(columnDefinition(QStringLiteral("PDM数据列"), QStringLiteral("PDM"), sUnit + 2.0f,
+                                     CellKind::ComboBox, false));
+    vctColumns->add(
+        columnDefinition(QStringLiteral("默认值"), QStringLiteral("Default"), sUnit, CellKind::Edit, false));
+    vctColumns->add(columnDefinition(QStringLiteral("默认值说明"), QStringLiteral("Desc"), sUnit + 4.0f,
+                                     CellKind::Edit, true));
+    vctColumns->add(columnDefinition(QStringLiteral("参与更新"), QStringLiteral("Update"), qint16(7),
+                                     CellKind::CheckBox, false));
     EndProcLog(hLog, 0);
     return vctColumns;
 }
@@ -86,6 +86,16 @@ void frmPDMProject::SetCellLock(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 l
     onBlock(*vsMap, lCol, lRow, lCol2, lRow2, [&] { vsMap->setLock(bLock); });
 }
 
+void frmPDMProject::SetCellBackColor(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2, quint32 lColor)
+{
+    onBlock(*vsMap, lCol, lRow, lCol2, lRow2, [&] { vsMap->setBackColor(lColor); });
+}
+
+void frmPDMProject::SetCellCheckCenter(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2, bool bCenter)
+{
+    onBlock(*vsMap, lCol, lRow, lCol2, lRow2, [&] { vsMap->setTypeCheckCenter(bCenter); });
+}
+
 void frmPDMProject::SetCellResize(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2, qint32 lResize)
 {
     onBlock(*vsMap, lCol, lRow, lCol2, lRow2, [&] { vsMap->setUserResize(lResize); });
@@ -93,13 +103,14 @@ void frmPDMProject::SetCellResize(qint32 lCol, qint32 lRow, qint32 lCol2, qint32
 
 void frmPDMProject::SetCellEdit(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2)
 {
-    onBlock(*vsMap, lCol, lRow, lCol2, lRow2, [&] { vsMap->setCellType(CellKindEdit); });
+    onBlock(*vsMap, lCol, lRow, lCol2, lRow2, [&] { vsMap->setCellType(CellKind::Edit); });
 }
 
-void frmPDMProject::SetCellComboBox(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2, const QString &sList)
+void frmPDMProject::SetCellComboBox(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2,
+                                    const QString &sList)
 {
     onBlock(*vsMap, lCol, lRow, lCol2, lRow2, [&] {
-        vsMap->setCellType(CellKindComboBox);
+        vsMap->setCellType(CellKind::ComboBox);
         vsMap->setTypeComboBoxList(sList);
     });
 }

@@ -30,4 +30,10 @@ QString TreeTypeName(qint32 lProjectType)
     }
 }
 
+QString TreeNodeText(const QString &sName, qint32 lProjectType)
+{
+    const QString sTypeName = TreeTypeName(lProjectType);
+    return sTypeName.isEmpty() ? sName : sName + u'[' + sTypeName + u']';
+}
+
 } // namespace R2OZAVurevuv::modPDM

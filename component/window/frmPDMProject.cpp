@@ -122,7 +122,7 @@ void frmPDMProject::CreateControls()
     fraProp = Controls.add(new controls::Frame(QStringLiteral("fraProp"), propertyPage));
     fraProp->setGeometryTwips(120, 360, 8900, 6000);
     lblName = Controls.add(new controls::Label(QStringLiteral("lblName"), fraProp));
-    lblName->setGeometryTwips(240, 240, 1335, 195);
+    lblName->setGeometryTwips(240, 240, 1335, 255);
     txtName = Controls.add(new controls::TextBox(QStringLiteral("txtName"), fraProp));
     txtName->setGeometryTwips(1800, 240, 3705, 345);
     lblType = Controls.add(new controls::Label(QStringLiteral("lblType"), fraProp));
@@ -134,7 +134,7 @@ void frmPDMProject::CreateControls()
     txtDesc = Controls.add(new controls::TextBox(QStringLiteral("txtDesc"), fraProp, controls::TextBox::Lines::Multi));
     txtDesc->setGeometryTwips(1800, 1440, 6735, 1335);
     lblTemplate = Controls.add(new controls::Label(QStringLiteral("lblTemplate"), fraProp));
-    lblTemplate->setGeometryTwips(240, 3000, 1335, 195);
+    lblTemplate->setGeometryTwips(240, 3000, 1335, 255);
     txtTemplate = Controls.add(new controls::TextBox(QStringLiteral("txtTemplate"), fraProp));
     txtTemplate->setGeometryTwips(1800, 3000, 6345, 345);
     txtTemplate->setLocked(true);
@@ -146,7 +146,7 @@ void frmPDMProject::CreateControls()
     fraMap = Controls.add(new controls::Frame(QStringLiteral("fraMap"), mappingPage));
     fraMap->setGeometryTwips(120, 360, 8900, 6000);
     lblSource = Controls.add(new controls::Label(QStringLiteral("lblSource"), fraMap));
-    lblSource->setGeometryTwips(240, 300, 990, 180);
+    lblSource->setGeometryTwips(240, 300, 1335, 255);
     cboSource = Controls.add(new controls::ComboBox(QStringLiteral("cboSource"), fraMap));
     cboSource->setGeometryTwips(1800, 240, 6495, 300);
     vsMap = Controls.add(new controls::Spreadsheet(QStringLiteral("vsMap"), fraMap));
@@ -160,6 +160,19 @@ void frmPDMProject::CreateControls()
             [this](const QString &) { tvwProjectName_DblClick(); });
     connect(txtTemplate, &controls::TextBox::changed, this, [this] { txtTemplate_Change(); });
     connect(cboType, &controls::ComboBox::clicked, this, [this] { cboType_Click(); });
+    connect(cboSource, &controls::ComboBox::clicked, this, [this] { cboSource_Click(); });
+    connect(mnuMain, &controls::CommandBar::toolClicked, this,
+            [this](const QString &toolName) { mnuMain_ToolClick(toolName); });
+    connect(mnuMain, &controls::CommandBar::bandOpening, this,
+            [this](const QString &bandName, bool &cancel) { mnuMain_BandOpen(bandName, cancel); });
+    connect(cmdOpen, &controls::CommandButton::clicked, this, [this] { cmdOpen_Click(); });
+    connect(vsMap, &controls::Spreadsheet::changed, this, [this](int col, int row) { vsMap_Change(col, row); });
+    connect(vsMap, &controls::Spreadsheet::leaveCell, this,
+            [this](int col, int row, int newCol, int newRow, bool &cancel) {
+                vsMap_LeaveCell(col, row, newCol, newRow, cancel);
+            });
+    connect(vsMap, &controls::Spreadsheet::comboSelChange, this,
+            [this](int col, int row) { vsMap_ComboSelChange(col, row); });
 
     Form_Resize();
 }
@@ -186,8 +199,7 @@ void frmPDMProject::Form_Load()
 
 void frmPDMProject::InitPropertyControls()
 {
-    cboType->addItem(MMTS::LoadLocalString(QStringLiteral("物料")));
-    cboType->addItem(MMTS::LoadLocalString(QStringLiteral("BOM")));
+    ListProjectType(0);
     cboType->setText(MMTS::LoadLocalString(QStringLiteral("物料")));
     txtName->setMaxLength(CProject::MAX_LENGTH_NAME);
     txtDesc->setMaxLength(CProject::MAX_LENGTH_DESCRIPTION);
@@ -267,10 +279,9 @@ void frmPDMProject::Form_KeyDown(qint16 KeyCode, qint16 Shift)
     }
 }
 
-void frmPDMProject::reject()
-{
-    close();
-}
+// QDialog answers Escape with reject(); the window has no cancel key and closes only through
+// close() (close box, close command), whose closeEvent ends the dialog itself.
+void frmPDMProject::reject() {}
 
 void frmPDMProject::closeEvent(QCloseEvent *event)
 {
@@ -286,6 +297,16 @@ void frmPDMProject::closeEvent(QCloseEvent *event)
 
 void frmPDMProject::Form_Unload(qint16 &Cancel)
 {
+    if (isEditing()) {
+        const qint32 lAnswer = MMTS::MsgBox(QStringLiteral("编辑的数据未保存，是否保存？"),
+                                            suite::messagebox::YesNoCancel | suite::messagebox::Question);
+        if (lAnswer == suite::messagebox::Yes) {
+            Save();
+            Cancel = m_sEditState == u"OK" ? 0 : 1;
+        } else {
+            Cancel = lAnswer == suite::messagebox::No ? 0 : 1;
+        }
+    }
     if (Cancel != 1 && m_ITaskID > 0)
         MNetControl::ReleaseFunc(m_ITaskID);
     m_lSelectedID = qint32(Val(m_sCurrentID));
@@ -301,6 +322,12 @@ const MemberTable<frmPDMProject> &frmPDMProject::members()
         });
         t.method(QStringLiteral("GetProjectID"), 0, 0,
                  [](frmPDMProject &self, Arguments &) { return Variant(self.GetProjectID()); });
+        t.method(QStringLiteral("GetExcelFields"), 3, 3, [](frmPDMProject &self, Arguments &args) {
+            return Variant(self.GetExcelFields(CStr(args.at(0)), CStr(args.at(1)), CStr(args.at(2))));
+        });
+        t.method(QStringLiteral("CheckRight"), 1, 1, [](frmPDMProject &self, Arguments &args) {
+            return Variant(self.CheckRight(CStr(args.at(0))));
+        });
         t.property(
             QStringLiteral("m_ITaskID"), [](frmPDMProject &self, Arguments &) { return Variant(self.m_ITaskID); },
             [](frmPDMProject &self, Arguments &, const Variant &value) { self.m_ITaskID = CLng(value); });

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "grid/valuelistcache.h"
+
+#include "automation/dictionary.h"
 #include "automation/object.h"
+#include "automation/recordset.h"
 #include "automation/vector.h"
 #include "controls/combobox.h"
 #include "controls/commandbar.h"
@@ -18,6 +22,9 @@
 #include "suite/widgetreference.h"
 
 #include <QDialog>
+
+// Window tests reach the procedures through it.
+class WindowProbe;
 
 namespace R2OZAVurevuv {
 
@@ -59,6 +66,17 @@ public:
     const std::shared_ptr<automation::Vector> &ColSetting() const { return m_vctColSetting; }
     qint32 MapWidth() const { return m_lMapWidth; }
 
+    // The first-row column names of a template sheet as the fields of a disconnected recordset
+    // (no records). sResourceType names the workbook format and is not otherwise used. Errors
+    // of the reader (number 0x80004005) pass to the caller.
+    std::shared_ptr<automation::Recordset> GetExcelFields(const QString &sFileName, const QString &sSheetTable,
+                                                          const QString &sResourceType);
+
+    // Whether the user holds the right a tool needs: New and Copy 0x20000, Modify 0x400000,
+    // Delete 0x10000 (names compared without regard to case), asked of "VLTGLView.GLData"; any
+    // other tool needs none. Errors pass to the caller.
+    bool CheckRight(const QString &Action);
+
     // Handle of the held function lock; 0 when none is held.
     qint32 m_ITaskID = 0;
 
@@ -91,6 +109,8 @@ protected:
     void reject() override;
 
 private:
+    friend class ::WindowProbe;
+
     // Lifecycle and layout.
     void CreateControls();
     void Form_Load();
@@ -103,6 +123,12 @@ private:
     void CreateCommandBar();
     void InitCaptions();
     void InitReturnTool();
+    void mnuMain_ToolClick(const QString &sToolName);
+    void mnuMain_BandOpen(const QString &sBandName, bool &bCancel);
+    void RunAddNew();
+    void RunSave();
+    void RunClose();
+    void RunSyncItem();
 
     // Project tree.
     void InitTree();
@@ -113,11 +139,82 @@ private:
     void tvwProjectName_DblClick();
     void SelectNodeByKey(const QString &sID);
 
+    // What the question about unsaved data came to.
+    enum class UnsavedData
+    {
+        NotEditing, // nothing to ask: the window was viewing
+        Saved,      // Yes, and the save succeeded
+        Dropped,    // No: the edits are gone, the window views, no lock is held
+        Kept,       // Cancel, or Yes with a save that failed: the window stays as it was
+    };
+
     // Edit state and property fields.
+    UnsavedData AskToSaveEdits();
+    // Answers whether it went past its question (a new empty project is shown for adding).
+    bool AddNew();
+    void Edit();
+    void ReleaseEditLock();
+    // The platform's error reporter ("Platform.ErrorReporter") shows the error.
+    void ReportError(const std::exception &failure);
+    void ListProjectType(qint32 lProjectType);
     void ShowProject(qint32 lFInterID);
     void EditUI();
     void txtTemplate_Change();
     void cboType_Click();
+    void cboSource_Click();
+    void cmdOpen_Click();
+    bool SelectTemplateFile();
+    // The message for a sheet that cannot be read; no sheet is selected afterwards and the
+    // project's Source is empty.
+    void RejectSource(const std::exception &failure);
+
+    // Saving, copying and deleting.
+    bool Save();
+    bool SaveProjectData();
+    void RestoreBeforeSave(const std::shared_ptr<CProject> &objBeforeCopy);
+    void ReportSaveFailure(qint32 hLog, const QString &sDetail);
+    bool ValidateProjectName(const QString &sName, const QString &sStoredName);
+    void Copy();
+    void ReportCopyFailure(qint32 hLog, const QString &sDetail);
+    QString InputNewProjectName(const QString &sDefaultName);
+    void Delete();
+    void SelectRootWithoutClick();
+
+    // Field map and grid rows.
+    void ShowFieldMap();
+    void SetMapColValue(qint32 lCol, const std::shared_ptr<automation::Vector> &vctFieldMap, const QString &sKey);
+    void LockMap();
+    void LockMapRows(const std::shared_ptr<automation::Vector> &vctFieldMap);
+    void LockMapCells(qint32 lCol, qint32 lRow, qint32 lRow2, bool bLockedTint);
+    void UnlockMapCol(qint32 lCol);
+    void GetProjectData();
+    void GetFieldMapData();
+    // The "FieldMap" vector of the shown project's package; nullptr when there is none.
+    std::shared_ptr<automation::Vector> ShownFieldMap() const;
+
+    // Template columns.
+    void RefreshSourceValue(const QString &sPath);
+    void RefreshRelationColValue(const QString &sPath, const QString &sSheet);
+    QString RefreshComboBoxColValue(const std::shared_ptr<automation::Recordset> &rsFields);
+    void RestoreRelationColText(const std::shared_ptr<automation::Vector> &vctFieldMap);
+    void ClearRelationColValue();
+    void RefreshUpdateColValue(const std::shared_ptr<automation::Vector> &vctFieldMap);
+
+    bool ValidateFieldMap();
+
+    // Default values and their descriptions.
+    void RefreshDefaultColValue(const std::shared_ptr<automation::Vector> &vctFieldMap);
+    QString DefaultValueList(const automation::Dictionary &dctRow, const automation::Variant &rsSubmessage);
+    void SetDefaultDescColValue(qint32 lCol, qint32 lRow, const automation::Dictionary &dctRow);
+    void RefreshDefaultDescCol(const std::shared_ptr<automation::Vector> &vctFieldMap);
+    void RefreshDefaultDesc(qint32 lCol, qint32 lRow);
+
+    // Grid events.
+    void vsMap_Change(qint32 lCol, qint32 lRow);
+    void vsMap_LeaveCell(qint32 lCol, qint32 lRow, qint32 lNewCol, qint32 lNewRow, bool &bCancel);
+    void vsMap_ComboSelChange(qint32 lCol, qint32 lRow);
+    void ActivateMapCell(qint32 lCol, qint32 lRow, qint32 lNewCol, qint32 lNewRow);
+    void SetCellControlType(qint32 lCol, qint32 lRow);
 
     // Grid columns and setup.
     std::shared_ptr<automation::Vector> GetDefaultColSetting();
@@ -127,6 +224,8 @@ private:
     void SetCellEdit(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2);
     void SetCellComboBox(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2, const QString &sList);
     void SetCellType(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2, qint32 lType);
+    void SetCellBackColor(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2, quint32 lColor);
+    void SetCellCheckCenter(qint32 lCol, qint32 lRow, qint32 lCol2, qint32 lRow2, bool bCenter);
 
     bool isEditing() const { return m_sEditState == u"MODIFY" || m_sEditState == u"ADD"; }
 
@@ -139,6 +238,8 @@ private:
     qint32 m_lSelectedID = 0;
     qint32 m_lMapWidth = 0;
     std::shared_ptr<automation::Vector> m_vctColSetting;
+    ValueListCache m_valueLists;
+    qint32 m_lNameTryCount = 0;
     bool m_bLoaded = false;
 };
 

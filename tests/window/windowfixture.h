@@ -7,6 +7,7 @@
 #include "testsupport.h"
 #include "window/frmPDMProject.h"
 
+#include "automation/dictionary.h"
 #include "automation/recordset.h"
 #include "automation/vector.h"
 #include "suite/messagebox.h"
@@ -45,7 +46,9 @@ protected:
             return automation::Variant(projectList());
         });
         server.answer(projectserver::project::GetEmptyFieldMap, automation::Variant(automation::Vector::create()));
-        server.answer(projectserver::project::LoadProject, automation::Variant::nothing());
+        server.answer(projectserver::project::LoadProject,
+                      [this](automation::Arguments &args) { return storedPackage(args.at(1).longValue()); });
+        server.answer(projectserver::project::GetFieldMap, automation::Variant(automation::Vector::create()));
         boxes.answer(QStringLiteral("Show"), [this](automation::Arguments &args) {
             messages.append({args.at(0).string(), args.at(1).longValue(), args.at(2).string()});
             return automation::Variant(suite::messagebox::Ok);
@@ -76,6 +79,23 @@ protected:
         for (const ProjectRow &row : projects)
             list->appendRecord({row.interId, row.name, row.type});
         return list;
+    }
+
+    // The package of a listed project (no template, no rows), Nothing for any other id.
+    automation::Variant storedPackage(qint32 interId) const
+    {
+        for (const ProjectRow &row : projects) {
+            if (row.interId != interId)
+                continue;
+            namespace key = projectserver::package;
+            auto package = automation::Dictionary::create();
+            package->setValue(key::ProjectName, row.name);
+            package->setValue(key::FInterID, row.interId);
+            package->setValue(key::ProjectType, row.type);
+            package->setValue(key::FieldMap, automation::Vector::create());
+            return automation::Variant(package);
+        }
+        return automation::Variant::nothing();
     }
 
     // Shows the window modally, runs `whileOpen` once it is up, then closes it by code.

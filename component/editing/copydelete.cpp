@@ -1,0 +1,150 @@
+#include "automation/automationerror.h"
+#include "automation/conversions.h"
+#include "automation/registry.h"
+#include "model/CProject.h"
+#include "model/modPDM.h"
+#include "platform/MMTS.h"
+#include "platform/errorinfo.h"
+#include "platform/modRBLogMsg.h"
+#include "suite/messagebox.h"
+#include "window/frmPDMProject.h"
+
+// Copying the shown project under a new name, and deleting it.
+namespace R2OZAVurevuv {
+
+using namespace automation;
+using namespace modRBLogMsg;
+
+namespace {
+
+const QString RootKey = QStringLiteral("PDM");
+constexpr qint32 MaxNamePrompts = 10;
+
+} // namespace
+
+void frmPDMProject::Copy()
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.Copy"));
+    QString sNewName;
+    try {
+        const UnsavedData answer = AskToSaveEdits();
+        if (answer == UnsavedData::Kept)
+            return;
+        if (m_sCurrentID == RootKey)
+            return;
+        // The declined edits are not what gets copied: the selected project as stored is.
+        if (answer == UnsavedData::Dropped)
+            ShowProject(CLng(Val(m_sCurrentID)));
+        m_lNameTryCount = 0;
+        sNewName = InputNewProjectName(m_objProject->ProjectName() + QStringLiteral("_01"));
+        if (sNewName.trimmed().isEmpty()) {
+            ShowProject(CLng(Val(m_sCurrentID)));
+            return;
+        }
+        const std::shared_ptr<CProject> objCopy = m_objProject->Clone();
+        objCopy->setFInterID(0);
+        objCopy->setProjectName(sNewName);
+        const qint32 lFInterID = objCopy->SaveProject();
+        if (lFInterID <= 0) {
+            ReportCopyFailure(hLog, sNewName);
+            return;
+        }
+        m_objProject = objCopy;
+        AddTreeNode(QStringLiteral("%1 %2").arg(lFInterID).arg(RootKey),
+                    modPDM::TreeNodeText(sNewName, objCopy->ProjectType()), RootKey);
+        ShowProject(lFInterID);
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &failure) {
+        ReportCopyFailure(hLog, MMTS::LoadLocalString(errorInfo(failure).description));
+    }
+}
+
+void frmPDMProject::ReportCopyFailure(qint32 hLog, const QString &sDetail)
+{
+    EndProcLog(hLog, 1);
+    const QString sShown = sDetail.trimmed().isEmpty() ? QString() : QStringLiteral("\r\n") + sDetail;
+    MMTS::MsgBox(MMTS::LoadLocalString(QStringLiteral("复制方案出错！")) + sShown,
+                 suite::messagebox::Information);
+}
+
+QString frmPDMProject::InputNewProjectName(const QString &sDefaultName)
+{
+    ++m_lNameTryCount;
+    const QString sEntered =
+        CStr(CreateObject(QStringLiteral("Platform.InputDialog"))
+                 ->call(QStringLiteral("Show"),
+                        {MMTS::LoadLocalString(QStringLiteral("Tessaly提示")),
+                         MMTS::LoadLocalString(QStringLiteral("方案名称：")),
+                         MMTS::FormatLocalString(QStringLiteral("请输入新的方案名称，名称长度不能超过%1个字"),
+                                                 {CProject::MAX_LENGTH_NAME}),
+                         sDefaultName, CProject::MAX_LENGTH_NAME}));
+    if (sEntered.isEmpty())
+        return QString();
+    qint32 lErrType = 0;
+    QString sWarning;
+    if (m_objProject->ValidateProjectName(sEntered, lErrType, sWarning))
+        return sEntered;
+    MMTS::MsgBox(sWarning.isEmpty() ? QStringLiteral("检查方案名称错误") : sWarning,
+                 suite::messagebox::Information);
+    // The last refused name ends the copy, after its warning and a word that nothing was made.
+    if (m_lNameTryCount >= MaxNamePrompts) {
+        MMTS::MsgBox(QStringLiteral("方案名称多次不符合要求，未复制方案！"), suite::messagebox::Information);
+        return QString();
+    }
+    if (lErrType == CProject::INVALID_NAME_TYPE_DEFAULT)
+        return QString();
+    return InputNewProjectName(sEntered);
+}
+
+void frmPDMProject::Delete()
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.Delete"));
+    try {
+        if (m_sEditState == u"ADD") {
+            if (AddNew()) {
+                m_sEditState = QStringLiteral("OK");
+                SelectRootWithoutClick();
+            }
+            return;
+        }
+        if (m_sNodeKey == RootKey || CLng(Val(m_sNodeKey)) == 0)
+            return;
+        if (MMTS::MsgBox(QStringLiteral("是否删除此方案！"),
+                         suite::messagebox::YesNo | suite::messagebox::Question) != suite::messagebox::Yes)
+            return;
+        if (!m_objProject->DeleteProject(CLng(Val(m_sCurrentID)))) {
+            MMTS::MsgBox(QStringLiteral("删除出错，请重新试过！"), suite::messagebox::Critical);
+            return;
+        }
+        // The project is gone, and its lock with it.
+        ReleaseEditLock();
+        const QString sDeletedKey = m_sNodeKey;
+        QString sNextKey = tvwProjectName->nextSiblingKey(sDeletedKey);
+        if (sNextKey.isEmpty())
+            sNextKey = tvwProjectName->previousSiblingKey(sDeletedKey);
+        if (sNextKey.isEmpty())
+            sNextKey = tvwProjectName->parentKey(sDeletedKey);
+        tvwProjectName->removeNode(sDeletedKey);
+        m_sNodeKey = sNextKey;
+        m_sCurrentID = FirstWord(sNextKey);
+        tvwProjectName->selectNode(sNextKey);
+        if (m_sNodeKey != RootKey)
+            ShowProject(CLng(Val(m_sCurrentID)));
+        else
+            AddNew();
+        m_sEditState = QStringLiteral("OK");
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &) {
+        EndProcLog(hLog, 1);
+        MMTS::MsgBox(QStringLiteral("删除出错，请重新试过！"), suite::messagebox::Critical);
+    }
+}
+
+void frmPDMProject::SelectRootWithoutClick()
+{
+    m_sNodeKey = RootKey;
+    m_sCurrentID = RootKey;
+    tvwProjectName->selectNode(RootKey);
+}
+
+} // namespace R2OZAVurevuv

@@ -1,0 +1,71 @@
+#include "basedatasources.h"
+
+#include "automation/conversions.h"
+#include "gateway/CSubmessage.h"
+
+#include <QRegularExpression>
+
+namespace R2OZAVurevuv {
+
+using namespace automation;
+
+BaseDataSource baseDataSourceOf(const QString &sSrcTableName)
+{
+    static const QList<QPair<QString, BaseDataSource>> sources = {
+        {QStringLiteral("T_SUBMESSAGE"), BaseDataSource::Submessage},
+        {QStringLiteral("ICBOMGROUP"), BaseDataSource::BomGroup},
+        {QStringLiteral("T_ITEM"), BaseDataSource::ItemGroup},
+        {QStringLiteral("T_MEASUREUNIT"), BaseDataSource::MeasureUnit},
+        {QStringLiteral("VWUNITGROUP"), BaseDataSource::UnitGroup},
+        {QStringLiteral("T_ACCOUNT"), BaseDataSource::Account},
+        {QStringLiteral("ITEMUNIT"), BaseDataSource::ItemUnit},
+    };
+    const QString sUpper = sSrcTableName.toUpper();
+    for (const auto &[sName, source] : sources) {
+        if (sName == sUpper)
+            return source;
+    }
+    return BaseDataSource::None;
+}
+
+Variant lookupBaseData(CSubmessage &objSubmessage, BaseDataSource source)
+{
+    switch (source) {
+    case BaseDataSource::BomGroup:
+        return objSubmessage.GetBomGroupData();
+    case BaseDataSource::ItemGroup:
+        return objSubmessage.GetItemGroupData();
+    case BaseDataSource::MeasureUnit:
+        return objSubmessage.GetUOMData();
+    case BaseDataSource::UnitGroup:
+        return objSubmessage.GetUnitGroupData();
+    case BaseDataSource::Account:
+        return objSubmessage.GetAccountData();
+    case BaseDataSource::Submessage:
+    case BaseDataSource::ItemUnit:
+    case BaseDataSource::None:
+        break;
+    }
+    return Variant::nothing();
+}
+
+std::optional<qint32> submessageTypeOf(const Variant &vSearch)
+{
+    if (vSearch.isNull() || vSearch.isEmpty() || vSearch.isObject())
+        return std::nullopt;
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,10}$"));
+    const QString sSearch = CStr(vSearch).trimmed();
+    if (!integer.match(sSearch).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint32 lTypeID = sSearch.toInt(&ok);
+    return ok ? std::optional<qint32>(lTypeID) : std::nullopt;
+}
+
+QString quotedFilterText(const QString &sText)
+{
+    QString sQuoted = sText;
+    return sQuoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+} // namespace R2OZAVurevuv

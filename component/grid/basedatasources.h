@@ -1,0 +1,38 @@
+#pragma once
+
+#include "automation/variant.h"
+
+#include <optional>
+
+namespace R2OZAVurevuv {
+
+class CSubmessage;
+
+// The base data a field row draws its default value from, by the row's FSrcTableName (letter
+// case does not matter).
+enum class BaseDataSource
+{
+    None,
+    Submessage,
+    BomGroup,
+    ItemGroup,
+    MeasureUnit,
+    UnitGroup,
+    Account,
+    ItemUnit
+};
+
+BaseDataSource baseDataSourceOf(const QString &sSrcTableName);
+
+// The recordset of a kind of base data other than Submessage and ItemUnit from the lookups
+// (Nothing when the lookup failed); Nothing for those two and for None.
+automation::Variant lookupBaseData(CSubmessage &objSubmessage, BaseDataSource source);
+
+// The submessage type id of a row's FSearch when it is an integer (blanks around it allowed);
+// nothing otherwise, so that no other text ever reaches a filter.
+std::optional<qint32> submessageTypeOf(const automation::Variant &vSearch);
+
+// The text with every apostrophe doubled, to stand inside a quoted filter value.
+QString quotedFilterText(const QString &sText);
+
+} // namespace R2OZAVurevuv

@@ -1,0 +1,102 @@
+#include "automation/automationerror.h"
+#include "automation/conversions.h"
+#include "contract/projectserver.h"
+#include "gateway/CSubmessage.h"
+#include "grid/basedatasources.h"
+#include "grid/gridcells.h"
+#include "platform/MMTS.h"
+#include "platform/modRBLogMsg.h"
+#include "window/frmPDMProject.h"
+
+// The default-value descriptions: the name behind a base-data code.
+namespace R2OZAVurevuv {
+
+using namespace automation;
+using namespace modRBLogMsg;
+namespace row = projectserver::row;
+namespace basedata = projectserver::basedata;
+
+namespace {
+
+constexpr qint32 DefaultColumn = 3;
+constexpr qint32 DescriptionColumn = 4;
+
+// The name of the first record the filter selects; "" when none does.
+QString nameOfFirstMatch(const Variant &vData, const QString &sFilter)
+{
+    const auto rsData = vData.objectAs<Recordset>();
+    if (!rsData)
+        throw AutomationError::runtime(error::ObjectVariableNotSet, QStringLiteral("frmPDMProject"));
+    rsData->setFilter(QString());
+    rsData->setFilter(sFilter);
+    return rsData->recordCount() > 0 ? CStr(rsData->value(basedata::FName)) : QString();
+}
+
+} // namespace
+
+void frmPDMProject::SetDefaultDescColValue(qint32 lCol, qint32 lRow, const Dictionary &dctRow)
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.SetDefaultDescColValue"));
+    try {
+        vsMap->setCol(lCol);
+        vsMap->setRow(lRow);
+        const QString sValue = vsMap->text();
+        const QString sCodeFilter = QStringLiteral("FNumber = '%1'").arg(quotedFilterText(sValue));
+        const BaseDataSource source = baseDataSourceOf(rowText(dctRow, row::FSrcTableName));
+        switch (source) {
+        case BaseDataSource::Submessage: {
+            const std::optional<qint32> lTypeID = submessageTypeOf(dctRow.value(row::FSearch, QString()));
+            const QString sName =
+                lTypeID ? nameOfFirstMatch(m_objSubmessage->GetSubmessageData(0),
+                                           sCodeFilter + QStringLiteral(" and FTypeID = %1").arg(*lTypeID))
+                        : QString();
+            vsMap->setCellText(DescriptionColumn, lRow, sName);
+            break;
+        }
+        case BaseDataSource::ItemUnit:
+            if (sValue == u"01")
+                vsMap->setCellText(DescriptionColumn, lRow,
+                                   MMTS::LoadLocalString(QStringLiteral("取物料的基本计量单位")));
+            else if (sValue == u"02")
+                vsMap->setCellText(DescriptionColumn, lRow,
+                                   MMTS::LoadLocalString(QStringLiteral("取物料的生产计量单位")));
+            else
+                vsMap->setCellText(DescriptionColumn, lRow, QString());
+            break;
+        case BaseDataSource::None:
+            break;
+        default:
+            vsMap->setCellText(DescriptionColumn, lRow,
+                               nameOfFirstMatch(lookupBaseData(*m_objSubmessage, source), sCodeFilter));
+            break;
+        }
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &) {
+        EndProcLog(hLog, 1);
+    }
+}
+
+void frmPDMProject::RefreshDefaultDescCol(const std::shared_ptr<Vector> &vctFieldMap)
+{
+    for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
+        const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
+        if (!dctRow)
+            throw AutomationError::runtime(error::ObjectRequired, typeName());
+        SetDefaultDescColValue(DefaultColumn, i, *dctRow);
+    }
+}
+
+void frmPDMProject::RefreshDefaultDesc(qint32 lCol, qint32 lRow)
+{
+    try {
+        const std::shared_ptr<Vector> vctFieldMap = ShownFieldMap();
+        if (!vctFieldMap || lCol != DefaultColumn)
+            return;
+        const auto dctRow = vctFieldMap->item(lRow).objectAs<Dictionary>();
+        if (dctRow)
+            SetDefaultDescColValue(DefaultColumn, lRow, *dctRow);
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace R2OZAVurevuv

@@ -1,0 +1,164 @@
+#include "automation/automationerror.h"
+#include "automation/conversions.h"
+#include "contract/projectserver.h"
+#include "grid/gridcells.h"
+#include "model/CProject.h"
+#include "platform/MMTS.h"
+#include "platform/modRBLogMsg.h"
+#include "suite/messagebox.h"
+#include "templates/templatereader.h"
+#include "window/frmPDMProject.h"
+
+// The template workbook: its sheets in the field-source box and the chosen sheet's column
+// names as the choices of the PDM data column; the update column's check boxes.
+namespace R2OZAVurevuv {
+
+using namespace automation;
+using namespace modRBLogMsg;
+namespace row = projectserver::row;
+
+namespace {
+
+constexpr qint32 MappingColumn = 2;
+constexpr qint32 UpdateColumn = 5;
+constexpr qint32 HeaderFieldSize = 255;
+
+} // namespace
+
+void frmPDMProject::RefreshSourceValue(const QString &sPath)
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshSourceValue"));
+    try {
+        ProcLogInfo(hLog, QStringLiteral("TemplatePath={%1}").arg(sPath));
+        // The list goes first, so that a workbook that cannot be read never shows the sheets of
+        // the one before.
+        cboSource->clear();
+        const QStringList sheets = templates::sheetNames(sPath);
+        for (const QString &sSheet : sheets) {
+            cboSource->addItem(sSheet);
+            if (sSheet == m_objProject->Source())
+                cboSource->setText(sSheet);
+        }
+        if (cboSource->text().isEmpty())
+            m_objProject->setSource(QString());
+        EndProcLog(hLog, 0);
+    } catch (const AutomationError &failure) {
+        MMTS::MsgBox(MMTS::LoadLocalString(failure.description()), suite::messagebox::Information);
+        EndProcLog(hLog, 1);
+    }
+}
+
+std::shared_ptr<Recordset> frmPDMProject::GetExcelFields(const QString &sFileName, const QString &sSheetTable,
+                                                         const QString &sResourceType)
+{
+    Q_UNUSED(sResourceType);
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetExcelFields"));
+    const QStringList names = templates::headerNames(sFileName, sSheetTable);
+    auto rsFields = Recordset::create();
+    // Field names are told apart without regard to case, as a query on the sheet would; a
+    // repeated name adds nothing the first one does not offer.
+    for (const QString &sName : names) {
+        if (rsFields->fieldIndex(sName) < 0)
+            rsFields->appendField(sName, qint32(Recordset::FieldType::VarWChar), HeaderFieldSize);
+    }
+    rsFields->open();
+    EndProcLog(hLog, 0);
+    return rsFields;
+}
+
+void frmPDMProject::RefreshRelationColValue(const QString &sPath, const QString &sSheet)
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshRelationColValue"));
+    try {
+        ClearRelationColValue();
+        if (sSheet.isEmpty())
+            return;
+        std::shared_ptr<Recordset> rsFields;
+        if (cboSource->listIndex() != -1)
+            rsFields = GetExcelFields(sPath, sSheet, QStringLiteral("Excel 8.0;"));
+        const auto dctMappingColumn = m_vctColSetting->item(MappingColumn).objectAs<Dictionary>();
+        dctMappingColumn->setValue(QStringLiteral("ControlType"), CellKind::ComboBox);
+        dctMappingColumn->setValue(QStringLiteral("ValueList"), RefreshComboBoxColValue(rsFields));
+        RestoreRelationColText(ShownFieldMap());
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &) {
+        EndProcLog(hLog, 1);
+        throw;
+    }
+}
+
+QString frmPDMProject::RefreshComboBoxColValue(const std::shared_ptr<Recordset> &rsFields)
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshComboBoxColValue"));
+    if (!rsFields)
+        return QString();
+    auto dctNames = Dictionary::create();
+    const QList<Recordset::Field> &fields = rsFields->fields();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        dctNames->setValue(fields.at(i).name.trimmed(), qint32(i + 1));
+    QString sList;
+    for (const QString &sName : dctNames->keys())
+        sList += QLatin1Char('\t') + sName;
+    EndProcLog(hLog, 0);
+    return sList;
+}
+
+void frmPDMProject::RestoreRelationColText(const std::shared_ptr<Vector> &vctFieldMap)
+{
+    if (!vctFieldMap)
+        throw AutomationError::runtime(error::ObjectVariableNotSet, typeName());
+    const auto dctMappingColumn = m_vctColSetting->item(MappingColumn).objectAs<Dictionary>();
+    const QStringList offered =
+        CStr(dctMappingColumn->value(QStringLiteral("ValueList"), QString())).split(QLatin1Char('\t'));
+    vsMap->setCol(MappingColumn);
+    for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
+        const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
+        if (!dctRow)
+            throw AutomationError::runtime(error::ObjectRequired, typeName());
+        vsMap->setRow(i);
+        // Only a name the template offers exactly comes back; anything else stays blank, as
+        // for a column removed from the template.
+        const QString sMapping = rowText(*dctRow, row::FMappingFieldName);
+        if (!sMapping.isEmpty() && offered.contains(sMapping))
+            vsMap->setText(sMapping);
+    }
+}
+
+void frmPDMProject::ClearRelationColValue()
+{
+    if (vsMap->maxRows() < 1)
+        return;
+    vsMap->setCol(MappingColumn);
+    vsMap->setRow(1);
+    vsMap->setCol2(MappingColumn);
+    vsMap->setRow2(vsMap->maxRows());
+    vsMap->setBlockMode(true);
+    vsMap->setText(QString());
+    vsMap->setBlockMode(false);
+}
+
+void frmPDMProject::RefreshUpdateColValue(const std::shared_ptr<Vector> &vctFieldMap)
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshRelationColValue"));
+    try {
+        const qint32 lRows = vsMap->maxRows();
+        if (lRows >= 1) {
+            SetCellType(UpdateColumn, 1, UpdateColumn, lRows, CellKind::CheckBox);
+            SetCellCheckCenter(UpdateColumn, 1, UpdateColumn, lRows, true);
+        }
+        vsMap->setCol(UpdateColumn);
+        for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
+            const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
+            if (!dctRow)
+                throw AutomationError::runtime(error::ObjectRequired, typeName());
+            vsMap->setRow(i);
+            vsMap->setValue(CStr(dctRow->value(row::FIsUpdate, 0)));
+        }
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &) {
+        EndProcLog(hLog, 1);
+        throw;
+    }
+}
+
+} // namespace R2OZAVurevuv

@@ -1,0 +1,135 @@
+#include "editingfixture.h"
+#include "model/CProject.h"
+
+using namespace automation;
+namespace box = suite::messagebox;
+
+namespace {
+
+using CopyDeleteTest = EditingTest;
+
+TEST_F(CopyDeleteTest, ACopyIsStoredUnderTheNameGivenListedAndShown)
+{
+    runModal([&] {
+        clickNode(2);
+        names = {QStringLiteral("BOM导入-电机产品_01")};
+        click("Copy");
+        EXPECT_EQ(proposedNames, QStringList{QStringLiteral("BOM导入-电机产品_01")});
+        const qint32 copyId = idOf(QStringLiteral("BOM导入-电机产品_01"));
+        ASSERT_GT(copyId, 3);
+        EXPECT_EQ(window->tvwProjectName->text(QStringLiteral("%1 PDM").arg(copyId)),
+                  QStringLiteral("BOM导入-电机产品_01[BOM]"));
+        EXPECT_EQ(window->CurrentID(), QString::number(copyId));
+        EXPECT_EQ(window->txtName->text(), QStringLiteral("BOM导入-电机产品_01"));
+        EXPECT_EQ(window->cboSource->text(), QStringLiteral("BOM"));
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+
+        // The copy of a copy proposes one more suffix.
+        names = {QString()};
+        click("Copy");
+        EXPECT_EQ(proposedNames.last(), QStringLiteral("BOM导入-电机产品_01_01"));
+    });
+}
+
+TEST_F(CopyDeleteTest, RefusedNamesAreOfferedAgainAndTheTenthEndsTheCopyWithAWord)
+{
+    runModal([&] {
+        clickNode(1);
+        for (int i = 0; i < 10; ++i)
+            names.append(QStringLiteral("BOM导入-电机产品"));
+        const int projectsBefore = window->tvwProjectName->count();
+        click("Copy");
+        EXPECT_EQ(proposedNames.size(), 10);
+        EXPECT_EQ(proposedNames.at(1), QStringLiteral("BOM导入-电机产品"));
+        ASSERT_EQ(messages.size(), 11);
+        EXPECT_EQ(messages.at(9), QStringLiteral("已存在相同的方案名称，请修改方案名称!"));
+        EXPECT_EQ(messages.at(10), QStringLiteral("方案名称多次不符合要求，未复制方案！"));
+        EXPECT_EQ(window->tvwProjectName->count(), projectsBefore);
+        EXPECT_EQ(window->CurrentID(), QStringLiteral("1"));
+    });
+}
+
+TEST_F(CopyDeleteTest, CopyAfterNoCopiesTheStoredProjectNotTheDeclinedEdits)
+{
+    runModal([&] {
+        clickNode(1);
+        click("Modify");
+        window->txtDesc->setText(QStringLiteral("不要的修改"));
+        window->txtTemplate->setText(workbook("columns.xls"));
+        answers = {box::No};
+        names = {QStringLiteral("副本")};
+        click("Copy");
+        const qint32 copyId = idOf(QStringLiteral("副本"));
+        ASSERT_GT(copyId, 0);
+        auto copy = R2OZAVurevuv::CProject::create();
+        ASSERT_TRUE(copy->LoadProject(copyId));
+        EXPECT_TRUE(copy->TemplatePath().endsWith(QStringLiteral("物料清单.xls")));
+        EXPECT_EQ(window->m_ITaskID, 0);
+
+        click("New");
+        answers = {box::No};
+        window->tvwProjectName->nodeClicked(QStringLiteral("PDM"));
+        proposedNames.clear();
+        click("Copy");
+        EXPECT_TRUE(proposedNames.isEmpty());
+    });
+}
+
+TEST_F(CopyDeleteTest, DeleteShowsTheNextThenThePreviousThenNothing)
+{
+    runModal([&] {
+        clickNode(2);
+        answers = {box::Yes};
+        click("Delete");
+        EXPECT_EQ(window->CurrentID(), QStringLiteral("3"));
+        EXPECT_EQ(window->txtName->text(), QStringLiteral("工艺路线导入-机加件"));
+        EXPECT_FALSE(window->tvwProjectName->contains(QStringLiteral("2 PDM")));
+        answers = {box::Yes};
+        click("Delete");
+        EXPECT_EQ(window->CurrentID(), QStringLiteral("1"));
+        answers = {box::No};
+        click("Delete");
+        EXPECT_EQ(window->CurrentID(), QStringLiteral("1"));
+        answers = {box::Yes};
+        click("Delete");
+        EXPECT_EQ(window->NodeKey(), QStringLiteral("PDM"));
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+        EXPECT_TRUE(window->txtName->text().isEmpty());
+        EXPECT_EQ(window->tvwProjectName->count(), 1);
+    });
+}
+
+TEST_F(CopyDeleteTest, DeleteWhileAddingAbandonsTheNewProjectAndSelectsTheRoot)
+{
+    runModal([&] {
+        clickNode(1);
+        click("New");
+        window->txtName->setText(QStringLiteral("半成品"));
+        answers = {box::Cancel};
+        click("Delete");
+        EXPECT_EQ(state(), QStringLiteral("ADD"));
+        EXPECT_EQ(window->txtName->text(), QStringLiteral("半成品"));
+        answers = {box::No};
+        click("Delete");
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+        EXPECT_EQ(window->NodeKey(), QStringLiteral("PDM"));
+        EXPECT_EQ(window->CurrentID(), QStringLiteral("PDM"));
+        EXPECT_TRUE(window->txtName->text().isEmpty());
+        EXPECT_TRUE(window->tvwProjectName->contains(QStringLiteral("1 PDM")));
+    });
+}
+
+TEST_F(CopyDeleteTest, DeleteReleasesTheLockOfTheDeletedProject)
+{
+    runModal([&] {
+        clickNode(3);
+        click("Modify");
+        ASSERT_GT(window->m_ITaskID, 0);
+        answers = {box::Yes};
+        click("Delete");
+        EXPECT_EQ(window->m_ITaskID, 0);
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+    });
+}
+
+} // namespace
