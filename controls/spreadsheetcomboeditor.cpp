@@ -143,7 +143,7 @@ bool SpreadsheetComboEditor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QComboBox::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    // A key typed into the open full list starts filtering instead.
+    // A key typed into the open full list starts a new filter in the line instead.
     if (watched == view() && isTyping(key)) {
         hidePopup();
         lineEdit()->selectAll();

@@ -10,8 +10,10 @@ class QStringListModel;
 namespace controls {
 
 // The editor of a combo-box cell: a drop-down list over a shared item list whose text line
-// filters the entries as the user types: a list under the line offers the entries that contain
-// the typed text, letter case ignored. Typing while the full list is open goes to the line.
+// filters the entries as the user types: a list under the line offers the entries that
+// contain the typed text, letter case ignored. A key typed while the full list is open closes
+// it and starts a new filter in the line. Both lists are wide enough for the longest entry.
+//
 // activated() fires when the user picks an entry (from either list or with the arrow keys),
 // confirmed() when they press Return in the list of matches (Return in the box itself is left
 // to the delegate, as for every editor).

@@ -170,6 +170,8 @@ TEST_F(SpreadsheetCombo, PickingAFilteredEntryCommitsItThenReportsIt)
         EXPECT_EQ(m_grid->cellText(2, 1), QStringLiteral("XY-12"));
         EXPECT_EQ(m_events, (QStringList{"changed 2,1", "combo 2,1=XY-12"}));
     }
+    // The lists are windows of their own; working in them does not leave the grid.
+    EXPECT_EQ(m_leaves, QList<Leave>());
 }
 
 TEST_F(SpreadsheetCombo, TypingIntoTheOpenListFiltersIt)
