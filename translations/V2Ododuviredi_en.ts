@@ -223,5 +223,101 @@
         <source>模板文件中没有该工作表！</source>
         <translation>The template file has no such worksheet.</translation>
     </message>
+    <message>
+        <source>数据源设置无效：文件正在修改 或 数据源的页或表中使用非法字符[%!@^&amp;*#$]</source>
+        <translation>Invalid field source: the file is being changed, or the sheet or table name uses an illegal character [%!@^&amp;*#$]</translation>
+    </message>
+    <message>
+        <source>读取方案数据出错，方案可能已被删除！</source>
+        <translation>The project could not be read; it may have been deleted.</translation>
+    </message>
+    <message>
+        <source>读取方案类型的字段映射出错！</source>
+        <translation>The field map of that project type could not be read.</translation>
+    </message>
+    <message>
+        <source>方案名称多次不符合要求，未复制方案！</source>
+        <translation>The name was refused too often; the project was not copied.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 数据列:[%2] 是必录项，映射的 'PDM数据列' 不能为空，请选择相应映射的 'PDM数据列'！</source>
+        <translation>Row %1, field [%2] is required: its 'PDM column' cannot be empty. Choose the 'PDM column' it maps to.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 数据列:[%2] 是必录项，不选择映射的 'PDM数据' 列时，'默认值'不能为空，请选择相应映射的 'PDM数据列' 或者填写 '默认值'！</source>
+        <translation>Row %1, field [%2] is required: without a mapped 'PDM column' its 'Default value' cannot be empty. Choose the 'PDM column' it maps to or enter a 'Default value'.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 数据列:[%2] 的默认值必须大于 0 ！</source>
+        <translation>Row %1, field [%2]: the default value must be greater than 0.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 数据列:[%2] 的默认值必须大于等于 0 ！</source>
+        <translation>Row %1, field [%2]: the default value must be 0 or more.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 数据列:[%2] 的默认值必须小于等于 100 ！</source>
+        <translation>Row %1, field [%2]: the default value must be 100 or less.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 数据列:[%2] 的默认值必须小于等于 99.99 ！</source>
+        <translation>Row %1, field [%2]: the default value must be 99.99 or less.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 数据列:[%2] 的默认值必须是数字！</source>
+        <translation>Row %1, field [%2]: the default value must be a number.</translation>
+    </message>
+    <message>
+        <source>提示信息|</source>
+        <translation>Message|</translation>
+    </message>
+    <message>
+        <source>保存出错，请重新试过！</source>
+        <translation>The project could not be saved. Please try again.</translation>
+    </message>
+    <message>
+        <source>模板文件的路径不能为空!</source>
+        <translation>The template file path cannot be empty.</translation>
+    </message>
+    <message>
+        <source>字段来源不能为空!</source>
+        <translation>The field source cannot be empty.</translation>
+    </message>
+    <message>
+        <source>检查方案名称错误</source>
+        <translation>The project name could not be checked.</translation>
+    </message>
+    <message>
+        <source>复制方案出错！</source>
+        <translation>The project could not be copied.</translation>
+    </message>
+    <message>
+        <source>方案名称：</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>请输入新的方案名称，名称长度不能超过%1个字</source>
+        <translation>Enter the name of the new project, at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>是否删除此方案！</source>
+        <translation>Delete this project?</translation>
+    </message>
+    <message>
+        <source>删除出错，请重新试过！</source>
+        <translation>The project could not be deleted. Please try again.</translation>
+    </message>
+    <message>
+        <source>对不起，你没有相应的权限</source>
+        <translation>Sorry, you do not have the right to do this.</translation>
+    </message>
+    <message>
+        <source>[父项]</source>
+        <translation>[Parent]</translation>
+    </message>
+    <message>
+        <source>[子项]</source>
+        <translation>[Child]</translation>
+    </message>
 </context>
 </TS>
