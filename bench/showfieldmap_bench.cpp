@@ -17,7 +17,12 @@
 class WindowProbe
 {
 public:
-    static void load(R2OZAVurevuv::frmPDMProject &window) { window.Form_Load(); }
+    // The grid's columns as the window's load sets them up, without the rest of the load.
+    static void load(R2OZAVurevuv::frmPDMProject &window)
+    {
+        window.m_lMapWidth = qint32(window.vsMap->widthTwips());
+        window.InitMap();
+    }
     static void showFieldMap(R2OZAVurevuv::frmPDMProject &window) { window.ShowFieldMap(); }
     static R2OZAVurevuv::CProject &project(R2OZAVurevuv::frmPDMProject &window)
     {
@@ -113,11 +118,36 @@ void showFieldMap(benchmark::State &state, bool withBaseData)
     WindowProbe::load(*window);
     WindowProbe::project(*window).FieldMap()->SetPackage(fieldMap(withBaseData));
     window->show();
+    // The first fill of a window fetches each kind once and builds its list; every later fill
+    // (the user clicking from project to project) reuses them.
+    WindowProbe::showFieldMap(*window);
     for (auto _ : state) {
         WindowProbe::showFieldMap(*window);
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = window->vsMap->maxRows();
+}
+
+// The first fill of a new window over base data already fetched: each kind sorted and its
+// list built once.
+void firstFillOverBaseData(benchmark::State &state)
+{
+    ScopedFactory lookups(projectserver::SubmessageProgId, [] { return std::make_shared<LookupServer>(); });
+    LookupServer warm;
+    Arguments none;
+    for (const QString &member :
+         {projectserver::submessage::GetSubmessageData, projectserver::submessage::GetUOMData,
+          projectserver::submessage::GetBomGroupData, projectserver::submessage::GetItemGroupData,
+          projectserver::submessage::GetUnitGroupData, projectserver::submessage::GetAccountData})
+        warm.invoke(member, CallKind::Method, none, {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_shared<R2OZAVurevuv::frmPDMProject>();
+        WindowProbe::load(*window);
+        WindowProbe::project(*window).FieldMap()->SetPackage(fieldMap(true));
+        state.ResumeTiming();
+        WindowProbe::showFieldMap(*window);
+    }
 }
 
 void fillOverBaseData(benchmark::State &state)
@@ -132,6 +162,7 @@ void fillWithoutBaseData(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(firstFillOverBaseData)->Unit(benchmark::kMillisecond);
 BENCHMARK(fillOverBaseData)->Unit(benchmark::kMillisecond);
 BENCHMARK(fillWithoutBaseData)->Unit(benchmark::kMillisecond);
 
