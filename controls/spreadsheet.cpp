@@ -416,10 +416,16 @@ bool Spreadsheet::belongsToGrid(const QWidget *widget) const
 
 bool Spreadsheet::allowMove(const QModelIndex &from, const QModelIndex &to)
 {
-    if (m_movingByCode || !from.isValid() || !to.isValid())
+    if (m_movingByCode || !to.isValid())
+        return true;
+    // Before the user's first move the active cell is (1, 1), and the move leaves it as any
+    // other, so that the first cell entered gets its editor too.
+    const int col = from.isValid() ? from.column() + 1 : 1;
+    const int row = from.isValid() ? from.row() + 1 : 1;
+    if (col == to.column() + 1 && row == to.row() + 1)
         return true;
     bool cancel = false;
-    Q_EMIT leaveCell(from.column() + 1, from.row() + 1, to.column() + 1, to.row() + 1, cancel);
+    Q_EMIT leaveCell(col, row, to.column() + 1, to.row() + 1, cancel);
     return !cancel;
 }
 

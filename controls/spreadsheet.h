@@ -61,7 +61,7 @@ class SpreadsheetModel;
 // - changed(col, row): the user changed a cell's text (typed, picked, ticked);
 // - leaveCell(col, row, newCol, newRow, cancel): the active cell is about to move; setting
 //   cancel keeps it where it is. newCol and newRow are -1 when the focus leaves the grid
-//   (then cancel has no effect);
+//   (then cancel has no effect). The user's first move leaves (1, 1);
 // - comboSelChange(col, row): the user picked or typed an item of a combo-box cell, which
 //   already holds it (changed, when the text changed, comes first). Picking the item the
 //   cell holds reports it too; taking the empty text that is no item reports changed only.

@@ -175,6 +175,13 @@ TEST_F(SpreadsheetEditing, LeaveCellReportsUserMovesAndMayRefuseThem)
     EXPECT_EQ(m_leaves, (QList<Leave>{{1, 1, 2, 1}, {2, 1, 4, 3}, {4, 3, 4, 4}, {4, 3, 1, 1}}));
 }
 
+TEST_F(SpreadsheetEditing, TheFirstMoveLeavesTheFirstCell)
+{
+    click(3, 2);
+    EXPECT_EQ(m_grid->activeCol(), 3);
+    EXPECT_EQ(m_leaves, QList<Leave>{(Leave{1, 1, 3, 2})});
+}
+
 TEST_F(SpreadsheetEditing, LeavingTheGridReportsMinusOne)
 {
     m_grid->setActiveCell(2, 3);
