@@ -27,7 +27,8 @@ TEST_F(CommandBarTest, ReturnBelongsToClientMode)
     frmPDMProject &choosing = *choosingObject;
     choosing.InitClientMode(true, 0);
     runModal(choosing, [&] {
-        EXPECT_EQ(visibleReturnTools(choosing), QStringList({QStringLiteral("mnuFille"), QStringLiteral("Toolbar")}));
+        EXPECT_EQ(visibleReturnTools(choosing),
+                  QStringList({QStringLiteral("mnuFille"), QStringLiteral("Toolbar")}));
     });
 }
 
@@ -72,7 +73,8 @@ TEST_F(CommandBarTest, CaptionsAndHintsAreTheSourceTextsInTheSourceLanguage)
         for (const ToolText &text : texts) {
             SCOPED_TRACE(text.band);
             SCOPED_TRACE(text.tool);
-            const auto *tool = window.mnuMain->band(QString::fromUtf8(text.band))->tool(QString::fromUtf8(text.tool));
+            const auto *tool =
+                window.mnuMain->band(QString::fromUtf8(text.band))->tool(QString::fromUtf8(text.tool));
             EXPECT_EQ(tool->caption(), QString::fromUtf8(text.caption));
             EXPECT_EQ(tool->hint(), QString::fromUtf8(text.hint));
         }
@@ -86,15 +88,18 @@ TEST_F(CommandBarTest, TheLayoutKeepsItsBandsAndSeparators)
     QStringList fileMenu;
     for (const controls::CommandTool *tool : window.mnuMain->band(QStringLiteral("mnuFille"))->tools())
         fileMenu.append((tool->hasSeparatorBefore() ? QStringLiteral("| ") : QString()) + tool->name());
-    EXPECT_EQ(fileMenu, QStringList({QStringLiteral("| New"), QStringLiteral("SaveBar"), QStringLiteral("Delete"),
-                                     QStringLiteral("| menuReturn"), QStringLiteral("| Close")}));
+    EXPECT_EQ(fileMenu,
+              QStringList({QStringLiteral("| New"), QStringLiteral("SaveBar"), QStringLiteral("Delete"),
+                           QStringLiteral("| menuReturn"), QStringLiteral("| Close")}));
     QStringList toolBar;
     for (const controls::CommandTool *tool : window.mnuMain->band(QStringLiteral("Toolbar"))->tools())
         toolBar.append((tool->hasSeparatorBefore() ? QStringLiteral("| ") : QString()) + tool->name());
-    EXPECT_EQ(toolBar, QStringList({QStringLiteral("New"), QStringLiteral("SaveBar"), QStringLiteral("Delete"),
-                                    QStringLiteral("| Modify"), QStringLiteral("Copy"), QStringLiteral("| btnSyncItem"),
+    EXPECT_EQ(toolBar, QStringList({QStringLiteral("New"), QStringLiteral("SaveBar"),
+                                    QStringLiteral("Delete"), QStringLiteral("| Modify"),
+                                    QStringLiteral("Copy"), QStringLiteral("| btnSyncItem"),
                                     QStringLiteral("| menuReturn"), QStringLiteral("| Close")}));
-    for (const char *name : {"New", "SaveBar", "Delete", "Modify", "Copy", "btnSyncItem", "menuReturn", "Close"}) {
+    for (const char *name :
+         {"New", "SaveBar", "Delete", "Modify", "Copy", "btnSyncItem", "menuReturn", "Close"}) {
         SCOPED_TRACE(name);
         for (const controls::CommandTool *tool : window.mnuMain->tools(QString::fromUtf8(name)))
             EXPECT_FALSE(tool->icon().isNull());
@@ -107,7 +112,8 @@ namespace {
 
 TEST_F(CommandBarTest, CaptionsComeOutInTheLoginsLanguage)
 {
-    suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"), QStringLiteral("Language=en"));
+    suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"),
+                                                   QStringLiteral("Language=en"));
     R2OZAVurevuv::MMTS::ResetLocalStrings();
     const auto windowObject = std::make_shared<frmPDMProject>();
     frmPDMProject &window = *windowObject;

@@ -1,4 +1,5 @@
 #include "editingfixture.h"
+#include "suite/procedurelog.h"
 
 using namespace automation;
 
@@ -115,6 +116,29 @@ TEST_F(CommandDispatchTest, AConflictingEditIsReportedAndLeavesTheWindowViewing)
         click("Modify");
         EXPECT_EQ(state(), QStringLiteral("MODIFY"));
     });
+}
+
+TEST_F(CommandDispatchTest, AnUntrappedErrorShowsNothingButIsLogged)
+{
+    const QString logFile = dir.filePath(QStringLiteral("procedures.log"));
+    suite::ProcedureLogSink::instance().open(logFile);
+    R2OZAVurevuv::modRBLogMsg::ResetProcLog();
+    runModal([&] {
+        clickNode(1);
+        glData().fail(projectserver::gldata::AccessCheck, 0x80040201, QStringLiteral("会话已结束"));
+        messages.clear();
+        click("Modify");
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+    });
+    suite::ProcedureLogSink::instance().close();
+    R2OZAVurevuv::modRBLogMsg::ResetProcLog();
+    QFile file(logFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("Tool=Modify Error=-2147220991")))
+        << log.right(400).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Description=会话已结束")));
 }
 
 } // namespace

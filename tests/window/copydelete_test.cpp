@@ -132,4 +132,19 @@ TEST_F(CopyDeleteTest, DeleteReleasesTheLockOfTheDeletedProject)
     });
 }
 
+TEST_F(CopyDeleteTest, CancellingTheNamePromptShowsTheProjectAgainAndStoresNothing)
+{
+    runModal([&] {
+        clickNode(2);
+        window->txtDesc->setText(QStringLiteral("只在窗口里"));
+        const int nodesBefore = window->tvwProjectName->count();
+        click("Copy");
+        EXPECT_EQ(proposedNames.size(), 1);
+        EXPECT_EQ(window->tvwProjectName->count(), nodesBefore);
+        EXPECT_EQ(window->CurrentID(), QStringLiteral("2"));
+        EXPECT_EQ(window->txtDesc->text(), QStringLiteral("电机类成品 BOM，父项与子项在同一工作表"));
+        EXPECT_TRUE(messages.isEmpty());
+    });
+}
+
 } // namespace

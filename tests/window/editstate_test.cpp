@@ -205,4 +205,32 @@ TEST_F(EditStateTest, ShortcutsRunTheirCommands)
     });
 }
 
+TEST_F(EditStateTest, ATypeWhoseFieldMapCannotBeReadIsPutBack)
+{
+    runModal([&] {
+        click("New");
+        const auto rowsBefore = WindowProbe::project(*window).FieldMap()->package();
+        FakeObject failing{projectserver::ProjectProgId, QStringLiteral("CProject")};
+        failing.fail(projectserver::project::GetEmptyFieldMap, 5);
+        messages.clear();
+        window->cboType->setListIndex(1);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("读取方案类型的字段映射出错！")});
+        EXPECT_EQ(window->cboType->listIndex(), 0);
+        EXPECT_EQ(WindowProbe::project(*window).ProjectType(), 0);
+        EXPECT_EQ(WindowProbe::project(*window).FieldMap()->package(), rowsBefore);
+        EXPECT_EQ(window->tabProject->tabCaption(1), QStringLiteral("物料字段映射"));
+    });
+}
+
+TEST_F(EditStateTest, ChangingTheTypeWhileAddingShowsTheRowsOfTheNewType)
+{
+    runModal([&] {
+        click("New");
+        window->cboType->setListIndex(1);
+        EXPECT_EQ(WindowProbe::project(*window).ProjectType(), 1);
+        EXPECT_EQ(window->vsMap->cellText(1, 1), QStringLiteral("[父项] BOM单号"));
+        EXPECT_EQ(window->tabProject->tabCaption(1), QStringLiteral("BOM字段映射"));
+    });
+}
+
 } // namespace

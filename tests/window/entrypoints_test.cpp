@@ -1,6 +1,5 @@
-#include "windowfixture.h"
-
 #include "window/CMain.h"
+#include "windowfixture.h"
 
 using namespace automation;
 using R2OZAVurevuv::CMain;
@@ -27,8 +26,8 @@ struct SelectCase
 TEST_F(EntryPointsTest, SelectProjectAnswersTheProjectCurrentAtClose)
 {
     const QList<SelectCase> cases = {
-        {"no argument", {}, 0},   {"an existing id", {2}, 2}, {"another existing id", {5}, 5},
-        {"an unknown id", {99}, 0}, {"zero", {0}, 0},          {"negative", {-3}, 0},
+        {"no argument", {}, 0},     {"an existing id", {2}, 2}, {"another existing id", {5}, 5},
+        {"an unknown id", {99}, 0}, {"zero", {0}, 0},           {"negative", {-3}, 0},
     };
     CMain main;
     for (const SelectCase &c : cases) {

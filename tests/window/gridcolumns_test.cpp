@@ -1,7 +1,6 @@
-#include "windowfixture.h"
-
 #include "automation/conversions.h"
 #include "automation/dictionary.h"
+#include "windowfixture.h"
 
 using namespace automation;
 using R2OZAVurevuv::frmPDMProject;
@@ -32,8 +31,9 @@ TEST_F(GridColumnsTest, FiveCaptionedColumnsAndNoRows)
     runModal(window, [&] {
         EXPECT_EQ(window.vsMap->maxRows(), 0);
         ASSERT_EQ(window.vsMap->maxCols(), 5);
-        const QStringList captions = {QStringLiteral("W2数据列"), QStringLiteral("PDM数据列"), QStringLiteral("默认值"),
-                                      QStringLiteral("默认值说明"), QStringLiteral("参与更新")};
+        const QStringList captions = {QStringLiteral("W2数据列"), QStringLiteral("PDM数据列"),
+                                      QStringLiteral("默认值"), QStringLiteral("默认值说明"),
+                                      QStringLiteral("参与更新")};
         for (int col = 1; col <= 5; ++col)
             EXPECT_EQ(window.vsMap->cellText(col, 0), captions.at(col - 1));
     });
@@ -60,14 +60,16 @@ TEST_F(GridColumnsTest, ColumnDefinitionsCarryNameKindAndLock)
         const auto column = settings->item(i).objectAs<Dictionary>();
         const ColumnCase &expected = columns.at(i - 1);
         SCOPED_TRACE(expected.name);
-        EXPECT_EQ(column->keys(), QStringList({QStringLiteral("Caption"), QStringLiteral("Name"), QStringLiteral("Width"),
-                                               QStringLiteral("ControlType"), QStringLiteral("Lock")}));
+        EXPECT_EQ(column->keys(),
+                  QStringList({QStringLiteral("Caption"), QStringLiteral("Name"), QStringLiteral("Width"),
+                               QStringLiteral("ControlType"), QStringLiteral("Lock")}));
         EXPECT_EQ(column->value(QStringLiteral("Name")), Variant(expected.name));
         EXPECT_EQ(column->value(QStringLiteral("ControlType")), Variant(expected.controlType));
         EXPECT_EQ(column->value(QStringLiteral("Lock")), Variant(expected.lock));
     }
     EXPECT_EQ(settings->item(5).objectAs<Dictionary>()->value(QStringLiteral("Width")), Variant(qint16(7)));
-    EXPECT_EQ(settings->item(1).objectAs<Dictionary>()->value(QStringLiteral("Width")).type(), Variant::Type::Single);
+    EXPECT_EQ(settings->item(1).objectAs<Dictionary>()->value(QStringLiteral("Width")).type(),
+              Variant::Type::Single);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
+#include "automation/dictionary.h"
 #include "windowfixture.h"
 
-#include "automation/dictionary.h"
-
 using namespace automation;
-using R2OZAVurevuv::frmPDMProject;
 using controls::TreeNodeInfo;
+using R2OZAVurevuv::frmPDMProject;
 
 namespace {
 
@@ -15,11 +14,13 @@ TEST_F(ProjectTreeTest, AfterLoadTheRootHoldsOneNodePerProjectInListOrder)
     const auto windowObject = std::make_shared<frmPDMProject>();
     frmPDMProject &window = *windowObject;
     runModal(window, [&] {
-        EXPECT_EQ(window.tvwProjectName->nodes(),
-                  QList<TreeNodeInfo>({{QStringLiteral("PDM"), QStringLiteral("PDM导入方案"), QString()},
-                                       {QStringLiteral("1 PDM"), QStringLiteral("物料导入[物料]"), QStringLiteral("PDM")},
-                                       {QStringLiteral("2 PDM"), QStringLiteral("BOM导入[BOM]"), QStringLiteral("PDM")},
-                                       {QStringLiteral("5 PDM"), QStringLiteral("工艺导入[工艺路线]"), QStringLiteral("PDM")}}));
+        EXPECT_EQ(
+            window.tvwProjectName->nodes(),
+            QList<TreeNodeInfo>(
+                {{QStringLiteral("PDM"), QStringLiteral("PDM导入方案"), QString()},
+                 {QStringLiteral("1 PDM"), QStringLiteral("物料导入[物料]"), QStringLiteral("PDM")},
+                 {QStringLiteral("2 PDM"), QStringLiteral("BOM导入[BOM]"), QStringLiteral("PDM")},
+                 {QStringLiteral("5 PDM"), QStringLiteral("工艺导入[工艺路线]"), QStringLiteral("PDM")}}));
         EXPECT_TRUE(window.tvwProjectName->checked(QStringLiteral("PDM")));
         EXPECT_TRUE(window.tvwProjectName->expanded(QStringLiteral("PDM")));
         EXPECT_EQ(window.tvwProjectName->image(QStringLiteral("PDM")), 1);
@@ -36,7 +37,9 @@ TEST_F(ProjectTreeTest, AfterLoadTheRootHoldsOneNodePerProjectInListOrder)
 
 TEST_F(ProjectTreeTest, TypesWithoutANameShowTheBareName)
 {
-    projects = {{3, QStringLiteral("工序方案"), 3}, {4, QStringLiteral("中心方案"), 4}, {7, QStringLiteral("其他"), 7}};
+    projects = {{3, QStringLiteral("工序方案"), 3},
+                {4, QStringLiteral("中心方案"), 4},
+                {7, QStringLiteral("其他"), 7}};
     const auto windowObject = std::make_shared<frmPDMProject>();
     frmPDMProject &window = *windowObject;
     runModal(window, [&] {

@@ -1,6 +1,5 @@
-#include "windowfixture.h"
-
 #include "host/embeddedlogin.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>

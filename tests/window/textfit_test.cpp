@@ -1,6 +1,5 @@
-#include "windowfixture.h"
-
 #include "controls/control.h"
+#include "windowfixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

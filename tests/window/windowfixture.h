@@ -1,19 +1,17 @@
 #pragma once
 
-#include "contract/projectserver.h"
-#include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
-#include "scriptedobject.h"
-#include "testsupport.h"
-#include "window/frmPDMProject.h"
-
 #include "automation/dictionary.h"
 #include "automation/recordset.h"
 #include "automation/vector.h"
+#include "contract/projectserver.h"
+#include "controls/twips.h"
+#include "platform/MMTS.h"
+#include "platform/modRBLogMsg.h"
+#include "scriptedobject.h"
 #include "suite/messagebox.h"
 #include "suite/sharedproperties.h"
-
-#include "controls/twips.h"
+#include "testsupport.h"
+#include "window/frmPDMProject.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,10 +40,10 @@ protected:
 
     WindowTest()
     {
-        server.answer(projectserver::project::GetProjectList, [this](automation::Arguments &) {
-            return automation::Variant(projectList());
-        });
-        server.answer(projectserver::project::GetEmptyFieldMap, automation::Variant(automation::Vector::create()));
+        server.answer(projectserver::project::GetProjectList,
+                      [this](automation::Arguments &) { return automation::Variant(projectList()); });
+        server.answer(projectserver::project::GetEmptyFieldMap,
+                      automation::Variant(automation::Vector::create()));
         server.answer(projectserver::project::LoadProject,
                       [this](automation::Arguments &args) { return storedPackage(args.at(1).longValue()); });
         server.answer(projectserver::project::GetFieldMap, automation::Variant(automation::Vector::create()));
@@ -57,7 +55,8 @@ protected:
 
     void SetUp() override
     {
-        suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"), QStringLiteral("Language=chs"));
+        suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"),
+                                                       QStringLiteral("Language=chs"));
         R2OZAVurevuv::MMTS::ResetLocalStrings();
         R2OZAVurevuv::modRBLogMsg::ResetProcLog();
     }
