@@ -61,7 +61,7 @@ protected:
 
     void SetUp() override
     {
-        qputenv("PDM_LANGUAGE", "chs");
+        qputenv("PDM_LANGUAGE", language);
         R2OZAVurevuv::MMTS::ResetLocalStrings();
         R2OZAVurevuv::modRBLogMsg::ResetProcLog();
         ASSERT_TRUE(dir.isValid());
@@ -145,6 +145,8 @@ protected:
         return rows ? rows->item(row).objectAs<automation::Dictionary>() : nullptr;
     }
 
+    // The window's language; set before SetUp runs.
+    QByteArray language = "chs";
     QTemporaryDir dir;
     FakeObject boxes{QStringLiteral("Platform.MessageBox"), QStringLiteral("MessageBox")};
     std::unique_ptr<host::EmbeddedLogin> login;
