@@ -18,9 +18,6 @@ namespace basedata = projectserver::basedata;
 
 namespace {
 
-constexpr qint32 DefaultColumn = 3;
-constexpr qint32 DescriptionColumn = 4;
-
 // The name of the first record the filter selects; "" when none does.
 QString nameOfFirstMatch(const Variant &vData, const QString &sFilter)
 {

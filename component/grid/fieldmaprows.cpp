@@ -15,12 +15,6 @@ namespace row = projectserver::row;
 
 namespace {
 
-constexpr qint32 FieldColumn = 1;
-constexpr qint32 MappingColumn = 2;
-constexpr qint32 DefaultColumn = 3;
-constexpr qint32 DescriptionColumn = 4;
-constexpr qint32 UpdateColumn = 5;
-
 constexpr qint32 ParentItemPage = 1;
 constexpr qint32 ChildItemPage = 2;
 

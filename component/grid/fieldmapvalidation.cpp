@@ -21,9 +21,6 @@ namespace row = projectserver::row;
 
 namespace {
 
-constexpr qint32 MappingColumn = 2;
-constexpr qint32 DefaultColumn = 3;
-
 // The default of a quantity field as a number: a dot decimal whatever the locale, blanks
 // around it allowed.
 std::optional<double> quantityOf(const QString &sText)

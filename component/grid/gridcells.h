@@ -16,6 +16,13 @@ constexpr qint32 ComboBox = qint32(controls::CellType::ComboBox);
 constexpr qint32 CheckBox = qint32(controls::CellType::CheckBox);
 } // namespace CellKind
 
+// The grid's columns, left to right.
+constexpr qint32 FieldColumn = 1;
+constexpr qint32 MappingColumn = 2;
+constexpr qint32 DefaultColumn = 3;
+constexpr qint32 DescriptionColumn = 4;
+constexpr qint32 UpdateColumn = 5;
+
 namespace MapTint {
 constexpr quint32 Locked = 0x00E1FFFF;
 constexpr quint32 LockedOutsideRequired = 0x00F0FFFF;

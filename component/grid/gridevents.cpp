@@ -13,8 +13,6 @@ using namespace automation;
 
 namespace {
 
-constexpr qint32 UpdateColumn = 5;
-
 bool isDataCell(qint32 lCol, qint32 lRow)
 {
     return lCol >= 1 && lRow >= 1;

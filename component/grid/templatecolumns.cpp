@@ -19,8 +19,6 @@ namespace row = projectserver::row;
 
 namespace {
 
-constexpr qint32 MappingColumn = 2;
-constexpr qint32 UpdateColumn = 5;
 constexpr qint32 HeaderFieldSize = 255;
 
 } // namespace
