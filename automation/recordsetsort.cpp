@@ -38,14 +38,17 @@ RecordsetSort RecordsetSort::parse(const QString &text, const Recordset &records
 
 void RecordsetSort::apply(std::vector<qsizetype> &positions, const Records &records) const
 {
-    std::sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
+    const auto before = [&](qsizetype a, qsizetype b) {
         for (const Key &key : m_keys) {
             const int order = compareFieldValues(records[a].at(key.field), records[b].at(key.field));
             if (order != 0)
                 return key.descending ? order > 0 : order < 0;
         }
         return a < b;
-    });
+    };
+    // Servers mostly answer in the order asked for already; checking costs one pass.
+    if (!std::is_sorted(positions.begin(), positions.end(), before))
+        std::sort(positions.begin(), positions.end(), before);
 }
 
 } // namespace automation
