@@ -19,14 +19,11 @@ namespace basedata = projectserver::basedata;
 namespace {
 
 // The name of the first record the filter selects; "" when none does.
-QString nameOfFirstMatch(const Variant &vData, const QString &sFilter)
+QString nameOfFirstMatch(Recordset &rsData, const QString &sFilter)
 {
-    const auto rsData = vData.objectAs<Recordset>();
-    if (!rsData)
-        throw AutomationError::runtime(error::ObjectVariableNotSet, QStringLiteral("frmPDMProject"));
-    rsData->setFilter(QString());
-    rsData->setFilter(sFilter);
-    return rsData->recordCount() > 0 ? CStr(rsData->value(basedata::FName)) : QString();
+    rsData.setFilter(QString());
+    rsData.setFilter(sFilter);
+    return rsData.recordCount() > 0 ? CStr(rsData.value(basedata::FName)) : QString();
 }
 
 } // namespace
@@ -44,8 +41,8 @@ void frmPDMProject::SetDefaultDescColValue(qint32 lCol, qint32 lRow, const Dicti
         case BaseDataSource::Submessage: {
             const std::optional<qint32> lTypeID = submessageTypeOf(dctRow.value(row::FSearch, QString()));
             const QString sName =
-                lTypeID ? nameOfFirstMatch(m_objSubmessage->GetSubmessageData(0),
-                                           sCodeFilter + QStringLiteral(" and FTypeID = %1").arg(*lTypeID))
+                lTypeID ? DefaultDescription(m_objSubmessage->GetSubmessageData(0),
+                                             sCodeFilter + QStringLiteral(" and FTypeID = %1").arg(*lTypeID))
                         : QString();
             vsMap->setCellText(DescriptionColumn, lRow, sName);
             break;
@@ -64,13 +61,23 @@ void frmPDMProject::SetDefaultDescColValue(qint32 lCol, qint32 lRow, const Dicti
             break;
         default:
             vsMap->setCellText(DescriptionColumn, lRow,
-                               nameOfFirstMatch(lookupBaseData(*m_objSubmessage, source), sCodeFilter));
+                               DefaultDescription(lookupBaseData(*m_objSubmessage, source), sCodeFilter));
             break;
         }
         EndProcLog(hLog, 0);
     } catch (const std::exception &) {
         EndProcLog(hLog, 1);
     }
+}
+
+// The name a code filter selects in base data; the names of a recordset and filter are looked up
+// once and kept.
+QString frmPDMProject::DefaultDescription(const Variant &vData, const QString &sFilter)
+{
+    const auto rsData = vData.objectAs<Recordset>();
+    if (!rsData)
+        throw AutomationError::runtime(error::ObjectVariableNotSet, typeName());
+    return m_descriptions.text(rsData, sFilter, [&] { return nameOfFirstMatch(*rsData, sFilter); });
 }
 
 void frmPDMProject::RefreshDefaultDescCol(const std::shared_ptr<Vector> &vctFieldMap)

@@ -113,7 +113,7 @@ QString frmPDMProject::DefaultValueList(const Dictionary &dctRow, const Variant 
     } else {
         rsData = requireRecordset(lookupBaseData(*m_objSubmessage, source));
     }
-    return m_valueLists.list(rsData, sFilter, [&] {
+    return m_valueLists.text(rsData, sFilter, [&] {
         rsData->setFilter(QString());
         if (!sFilter.isEmpty())
             rsData->setFilter(sFilter);

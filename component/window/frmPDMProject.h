@@ -1,7 +1,5 @@
 #pragma once
 
-#include "grid/valuelistcache.h"
-
 #include "automation/dictionary.h"
 #include "automation/object.h"
 #include "automation/recordset.h"
@@ -19,6 +17,7 @@
 #include "controls/tabcontrol.h"
 #include "controls/textbox.h"
 #include "controls/treeview.h"
+#include "grid/recordsettextcache.h"
 #include "suite/widgetreference.h"
 
 #include <QDialog>
@@ -36,7 +35,9 @@ class CSubmessage;
 // CMain creates it, shows it modally and releases it. Its procedures live in the folders of
 // their subsystems (window/, editing/, grid/). Controls are public, as the window's procedures
 // and its tests address them by name.
-class frmPDMProject : public QDialog, public automation::Dispatchable<frmPDMProject>, public suite::WidgetReference
+class frmPDMProject : public QDialog,
+                      public automation::Dispatchable<frmPDMProject>,
+                      public suite::WidgetReference
 {
 public:
     static const automation::MemberTable<frmPDMProject> &members();
@@ -69,8 +70,8 @@ public:
     // The first-row column names of a template sheet as the fields of a disconnected recordset
     // (no records). sResourceType names the workbook format and is not otherwise used. Errors
     // of the reader (number 0x80004005) pass to the caller.
-    std::shared_ptr<automation::Recordset> GetExcelFields(const QString &sFileName, const QString &sSheetTable,
-                                                          const QString &sResourceType);
+    std::shared_ptr<automation::Recordset>
+    GetExcelFields(const QString &sFileName, const QString &sSheetTable, const QString &sResourceType);
 
     // Whether the user holds the right a tool needs: New and Copy 0x20000, Modify 0x400000,
     // Delete 0x10000 (names compared without regard to case), asked of "VLTGLView.GLData"; any
@@ -182,7 +183,8 @@ private:
 
     // Field map and grid rows.
     void ShowFieldMap();
-    void SetMapColValue(qint32 lCol, const std::shared_ptr<automation::Vector> &vctFieldMap, const QString &sKey);
+    void SetMapColValue(qint32 lCol, const std::shared_ptr<automation::Vector> &vctFieldMap,
+                        const QString &sKey);
     void LockMap();
     void LockMapRows(const std::shared_ptr<automation::Vector> &vctFieldMap);
     void LockMapCells(qint32 lCol, qint32 lRow, qint32 lRow2, bool bLockedTint);
@@ -206,6 +208,7 @@ private:
     void RefreshDefaultColValue(const std::shared_ptr<automation::Vector> &vctFieldMap);
     QString DefaultValueList(const automation::Dictionary &dctRow, const automation::Variant &rsSubmessage);
     void SetDefaultDescColValue(qint32 lCol, qint32 lRow, const automation::Dictionary &dctRow);
+    QString DefaultDescription(const automation::Variant &vData, const QString &sFilter);
     void RefreshDefaultDescCol(const std::shared_ptr<automation::Vector> &vctFieldMap);
     void RefreshDefaultDesc(qint32 lCol, qint32 lRow);
 
@@ -238,7 +241,8 @@ private:
     qint32 m_lSelectedID = 0;
     qint32 m_lMapWidth = 0;
     std::shared_ptr<automation::Vector> m_vctColSetting;
-    ValueListCache m_valueLists;
+    RecordsetTextCache m_valueLists;
+    RecordsetTextCache m_descriptions;
     qint32 m_lNameTryCount = 0;
     bool m_bLoaded = false;
 };
