@@ -84,6 +84,9 @@ TEST_F(CommandDispatchTest, TheCustomisationMenuNeverOpens)
         cancel = false;
         Q_EMIT window->mnuMain->bandOpening(QStringLiteral("mnuFille"), cancel);
         EXPECT_FALSE(cancel);
+        // What a right-click on the command bar asks for.
+        EXPECT_FALSE(window->mnuMain->openCustomizeMenu(window->mapToGlobal(QPoint(10, 10))));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     });
 }
 
