@@ -1,6 +1,8 @@
 #include "editingfixture.h"
 #include "suite/procedurelog.h"
 
+#include <QApplication>
+
 using namespace automation;
 
 namespace {
