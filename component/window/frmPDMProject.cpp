@@ -297,16 +297,11 @@ void frmPDMProject::closeEvent(QCloseEvent *event)
 
 void frmPDMProject::Form_Unload(qint16 &Cancel)
 {
-    if (isEditing()) {
-        const qint32 lAnswer = MMTS::MsgBox(QStringLiteral("编辑的数据未保存，是否保存？"),
-                                            suite::messagebox::YesNoCancel | suite::messagebox::Question);
-        if (lAnswer == suite::messagebox::Yes) {
-            Save();
-            Cancel = m_sEditState == u"OK" ? 0 : 1;
-        } else {
-            Cancel = lAnswer == suite::messagebox::No ? 0 : 1;
-        }
-    }
+    const UnsavedData answer = AskToSaveEdits();
+    if (answer == UnsavedData::Kept)
+        Cancel = 1;
+    else if (answer != UnsavedData::NotEditing)
+        Cancel = 0;
     if (Cancel != 1 && m_ITaskID > 0)
         MNetControl::ReleaseFunc(m_ITaskID);
     m_lSelectedID = qint32(Val(m_sCurrentID));
