@@ -19,6 +19,9 @@ class RecordsetFilter
 public:
     using Records = std::vector<QList<Variant>>;
 
+    // Parentheses may nest this deep; deeper criteria raise 3001.
+    static constexpr int MaxNesting = 64;
+
     enum class Operator
     {
         Equal,

@@ -92,9 +92,17 @@ private:
         if (peek().kind != Kind::OpenParen)
             return ParsedCriteria{ParsedGroup{parseClause()}};
         take();
+        // Each parenthesis is one more level of this parser's recursion: criteria from outside
+        // must not be able to run the stack out.
+        if (++m_depth > RecordsetFilter::MaxNesting)
+            throw AutomationError(error::InvalidArgument,
+                                  QStringLiteral("The filter criteria nest parentheses more than %1 deep")
+                                      .arg(RecordsetFilter::MaxNesting),
+                                  QStringLiteral("ADODB.Recordset"));
         ParsedCriteria inner = parseOr();
         if (take().kind != Kind::CloseParen)
             raiseSyntax();
+        --m_depth;
         return inner;
     }
 
@@ -131,6 +139,7 @@ private:
 
     std::vector<RecordsetToken> m_tokens;
     qsizetype m_at = 0;
+    int m_depth = 0;
 };
 
 Variant literalValue(const RecordsetToken &literal)

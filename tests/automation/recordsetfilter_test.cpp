@@ -1,5 +1,6 @@
 #include "automation/conversions.h"
 #include "automation/recordset.h"
+#include "automation/recordsetfilter.h"
 #include "testsupport.h"
 
 #include <QStringList>
@@ -213,6 +214,27 @@ const RejectedCase rejectedCriteria[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Filter, RejectedCriteriaTest, testing::ValuesIn(rejectedCriteria));
+
+// Criteria from outside cannot run the parser's stack out: parentheses nest 64 deep at most.
+TEST(FilterNestingTest, DeepParenthesesAreRefusedAndTheLimitItselfIsAccepted)
+{
+    const auto recordset = makeItems();
+    const auto nested = [](int depth) {
+        return QString(depth, QLatin1Char('(')) + QStringLiteral("FNumber = 'A1'") + QString(depth, QLatin1Char(')'));
+    };
+    EXPECT_EQ(filtered(*recordset, nested(RecordsetFilter::MaxNesting)), QStringList{"A1"});
+    for (const int depth : {RecordsetFilter::MaxNesting + 1, 8000, 20000}) {
+        SCOPED_TRACE(depth);
+        try {
+            recordset->setFilter(nested(depth));
+            ADD_FAILURE() << "accepted";
+        } catch (const AutomationError &refused) {
+            EXPECT_EQ(refused.number(), error::InvalidArgument);
+            EXPECT_TRUE(refused.description().contains(QStringLiteral("64"))) << refused.description().toStdString();
+        }
+    }
+    EXPECT_EQ(recordset->filter(), nested(RecordsetFilter::MaxNesting));
+}
 
 TEST(FilterCursorTest, SettingOrClearingTheFilterMovesToTheFirstRecord)
 {
