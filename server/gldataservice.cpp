@@ -1,7 +1,6 @@
 #include "gldataservice.h"
 
 #include "arguments.h"
-
 #include "contract/projectserver.h"
 
 namespace server {
@@ -20,13 +19,11 @@ const QString &source()
 
 GLDataService::GLDataService(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
     : m_sessions(database, idleLimit), m_log(std::move(database))
-{
-}
+{}
 
 SessionUser GLDataService::caller(const Arguments &args) const
 {
-    return m_sessions.verify(loginArgument(args, source()),
-                             source());
+    return m_sessions.verify(loginArgument(args, source()), source());
 }
 
 Variant GLDataService::accessCheck(const Arguments &args) const
@@ -42,6 +39,10 @@ Variant GLDataService::writeLog(const Arguments &args) const
 {
     const SessionUser user = caller(args);
     const QString code = textArgument(args.at(1), QStringLiteral("The function code"), source());
+    if (code.size() > MaxFunctionCodeLength)
+        raiseWrongArgument(
+            source(),
+            QStringLiteral("The function code is longer than %1 characters").arg(MaxFunctionCodeLength));
     const qint32 kind = longArgument(args.at(2), QStringLiteral("The log kind"), source());
     m_log.write(user, code, kind);
     return {};

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "automation/object.h"
 #include "operationlog.h"
 #include "sessionstore.h"
-
-#include "automation/object.h"
 
 namespace server {
 
@@ -14,6 +13,9 @@ class GLDataService : public automation::Dispatchable<GLDataService>
 {
 public:
     static const automation::MemberTable<GLDataService> &members();
+
+    // The longest function code the operation log takes (the window's are seven characters).
+    static constexpr qsizetype MaxFunctionCodeLength = 64;
 
     explicit GLDataService(std::shared_ptr<Database> database,
                            std::chrono::seconds idleLimit = std::chrono::seconds::zero());

@@ -1,6 +1,8 @@
 #include "packages.h"
 #include "serverprocess.h"
 
+#include "server/gldataservice.h"
+
 #include "automation/recordset.h"
 
 using namespace automation;
@@ -106,6 +108,21 @@ TEST_F(NetworkTest, WriteLogRecordsUserMachineAndCode)
     QByteArray log;
     ASSERT_EQ(runAdmin({QStringLiteral("oplog"), QStringLiteral("--db"), databasePath()}, {}, &log), 0);
     EXPECT_TRUE(log.contains("\tbob\ttest-machine\tK151102\t1")) << log.toStdString();
+}
+
+TEST_F(NetworkTest, WriteLogRefusesAFunctionCodeLongerThanItsLimitAndKeepsNothing)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const QString longCode(server::GLDataService::MaxFunctionCodeLength + 1, QLatin1Char('K'));
+    EXPECT_AUTOMATION_ERROR(
+        call(projectserver::GLDataProgId, projectserver::gldata::WriteLog, {longCode, qint16(1)}, bob),
+        automation::error::InvalidProcedureCall);
+    call(projectserver::GLDataProgId, projectserver::gldata::WriteLog,
+         {QString(server::GLDataService::MaxFunctionCodeLength, QLatin1Char('K')), qint16(1)}, bob);
+    QByteArray log;
+    ASSERT_EQ(runAdmin({QStringLiteral("oplog"), QStringLiteral("--db"), databasePath()}, {}, &log), 0);
+    EXPECT_FALSE(log.contains(longCode.toUtf8()));
+    EXPECT_TRUE(log.contains(QByteArray(server::GLDataService::MaxFunctionCodeLength, 'K')));
 }
 
 TEST_F(NetworkTest, TwoClientsSeeEachOthersSaves)
