@@ -1,10 +1,9 @@
 #include "userstore.h"
 
+#include "automation/automationerror.h"
 #include "passwordhash.h"
 #include "sqlstatement.h"
 #include "transaction.h"
-
-#include "automation/automationerror.h"
 
 namespace server {
 
@@ -25,9 +24,13 @@ UserStore::UserStore(std::shared_ptr<Database> database) : m_database(std::move(
 qint32 UserStore::add(const QString &name, const QString &passwordHash) const
 {
     if (name.trimmed().isEmpty() || name.trimmed() != name)
-        throw automation::AutomationError(automation::error::InvalidProcedureCall,
-                                          QStringLiteral("A user name must not be empty or begin or end with blanks"),
-                                          source);
+        throw automation::AutomationError(
+            automation::error::InvalidProcedureCall,
+            QStringLiteral("A user name must not be empty or begin or end with blanks"), source);
+    if (name.size() > MaxNameLength)
+        throw automation::AutomationError(
+            automation::error::InvalidProcedureCall,
+            QStringLiteral("A user name has at most %1 characters").arg(MaxNameLength), source);
     Transaction transaction(*m_database, Transaction::Mode::Write);
     Statement insert(transaction.connection(),
                      QStringLiteral("INSERT INTO users (name, password_hash, rights) VALUES (?, ?, 0) "
@@ -42,7 +45,8 @@ qint32 UserStore::add(const QString &name, const QString &passwordHash) const
 
 void UserStore::setPassword(const QString &name, const QString &passwordHash) const
 {
-    Statement update(m_database->connection(), QStringLiteral("UPDATE users SET password_hash = ? WHERE name = ?"));
+    Statement update(m_database->connection(),
+                     QStringLiteral("UPDATE users SET password_hash = ? WHERE name = ?"));
     if (update.exec({passwordHash, name}).rowsAffected() < 1)
         raiseUnknownUser(name);
 }
@@ -61,7 +65,8 @@ qint32 UserStore::changeRights(const QString &name, qint32 mask, bool granted) c
 {
     Transaction transaction(*m_database, Transaction::Mode::Write);
     const QVariant current =
-        Statement(transaction.connection(), QStringLiteral("SELECT rights FROM users WHERE name = ?")).scalar({name});
+        Statement(transaction.connection(), QStringLiteral("SELECT rights FROM users WHERE name = ?"))
+            .scalar({name});
     if (!current.isValid())
         raiseUnknownUser(name);
     const qint32 rights = granted ? (current.toInt() | mask) : (current.toInt() & ~mask);
@@ -73,8 +78,9 @@ qint32 UserStore::changeRights(const QString &name, qint32 mask, bool granted) c
 
 QList<UserEntry> UserStore::list() const
 {
-    Statement query(m_database->connection(),
-                    QStringLiteral("SELECT id, name, rights, password_hash IS NOT NULL FROM users ORDER BY name"));
+    Statement query(
+        m_database->connection(),
+        QStringLiteral("SELECT id, name, rights, password_hash IS NOT NULL FROM users ORDER BY name"));
     query.exec();
     QList<UserEntry> users;
     while (query.next())

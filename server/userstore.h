@@ -22,9 +22,13 @@ struct UserEntry
 class UserStore
 {
 public:
+    // The longest user name, in UTF-16 code units; no longer name is stored, nor kept by logins.
+    static constexpr qsizetype MaxNameLength = 128;
+
     explicit UserStore(std::shared_ptr<Database> database);
 
-    // Adds a user with the password hash; raises error 5 for an empty name or one in use.
+    // Adds a user with the password hash; raises error 5 for an empty name, one longer than
+    // MaxNameLength or one in use.
     qint32 add(const QString &name, const QString &passwordHash) const;
     // Replaces the password hash; raises error 5 for an unknown user.
     void setPassword(const QString &name, const QString &passwordHash) const;

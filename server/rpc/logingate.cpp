@@ -1,9 +1,8 @@
 #include "logingate.h"
 
-#include "server/userstore.h"
-
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
+#include "server/userstore.h"
 
 #include <QMutexLocker>
 
@@ -21,21 +20,23 @@ constexpr int forgottenNames = 10000;
 
 LoginGate::LoginGate(std::shared_ptr<Database> database, std::chrono::milliseconds failureDelay)
     : m_database(std::move(database)), m_failureDelay(failureDelay)
-{
-}
+{}
 
 std::chrono::milliseconds LoginGate::recordFailure(const QString &userName)
 {
     QMutexLocker locker(&m_lock);
     if (m_failures.size() >= forgottenNames)
         m_failures.clear();
-    const int failures = ++m_failures[userName];
+    // No stored name is longer, so a longer one counts under its first characters.
+    const int failures = ++m_failures[userName.left(UserStore::MaxNameLength)];
     return m_failureDelay * (1 << std::min(failures - 1, longestDoubling));
 }
 
 OpenedSession LoginGate::login(const QString &userName, const QByteArray &password, const QString &machine)
 {
-    const std::optional<UserEntry> user = UserStore(m_database).authenticate(userName, password);
+    const std::optional<UserEntry> user = userName.size() > UserStore::MaxNameLength
+                                              ? std::nullopt
+                                              : UserStore(m_database).authenticate(userName, password);
     if (!user) {
         std::this_thread::sleep_for(recordFailure(userName));
         throw automation::AutomationError(projectserver::errors::LoginRefused,

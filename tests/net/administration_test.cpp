@@ -31,6 +31,22 @@ TEST_F(AdministrationTest, UsersArePasswordedListedAndLogInWithTheNewPassword)
                             qint32(projectserver::errors::LoginRefused));
 }
 
+TEST_F(AdministrationTest, AUserNameHasAtMost128Characters)
+{
+    const auto add = [&](const QString &name) {
+        return runAdmin({QStringLiteral("user"), QStringLiteral("add"), name, QStringLiteral("--db"), databasePath()},
+                        "secret-pw\n");
+    };
+    EXPECT_EQ(add(QString(128, QLatin1Char('d'))), 0);
+    EXPECT_NE(add(QString(129, QLatin1Char('e'))), 0);
+    QByteArray listing;
+    EXPECT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("list"), QStringLiteral("--db"), databasePath()}, {},
+                       &listing),
+              0);
+    EXPECT_TRUE(listing.contains(QByteArray(128, 'd')));
+    EXPECT_FALSE(listing.contains(QByteArray(129, 'e')));
+}
+
 TEST_F(AdministrationTest, ImportedBaseDataReplacesOneKind)
 {
     const QString csv = databasePath() + QStringLiteral(".units.csv");

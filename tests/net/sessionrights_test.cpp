@@ -22,7 +22,8 @@ TEST_F(NetworkTest, LoginAcceptsTheRightPasswordOnly)
 
     for (const auto &[user, password] : {std::pair{QStringLiteral("bob"), QStringLiteral("wrong-pw")},
                                          std::pair{QStringLiteral("nobody"), bobPassword},
-                                         std::pair{QStringLiteral("bob"), QString()}}) {
+                                         std::pair{QStringLiteral("bob"), QString()},
+                                         std::pair{QString(1 << 20, QLatin1Char('b')), bobPassword}}) {
         try {
             call(projectserver::SessionClass, projectserver::session::Login, {user, password, QStringLiteral("m1")});
             ADD_FAILURE() << "a wrong login was accepted for " << user.toStdString();
