@@ -1,7 +1,6 @@
 #include "projectpackage.h"
 
 #include "arguments.h"
-
 #include "automation/vector.h"
 #include "contract/projectserver.h"
 
@@ -18,14 +17,34 @@ const QString &source()
     return projectserver::ProjectProgId;
 }
 
+// The database's text columns cannot hold a lone surrogate, and SQLite takes a leading U+FEFF for
+// a byte-order mark and drops it: such texts are refused rather than stored changed.
 QString textEntry(const Dictionary &dictionary, const QString &key)
 {
-    return textArgument(dictionary.value(key, QString()), QStringLiteral("The package's %1").arg(key), source());
+    const QString text =
+        textArgument(dictionary.value(key, QString()), QStringLiteral("The package's %1").arg(key), source());
+    if (text.startsWith(QChar(0xFEFF)))
+        raiseWrongArgument(
+            source(), QStringLiteral("The package's %1 cannot be stored: it begins with U+FEFF").arg(key));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (unit.isSurrogate()) {
+            raiseWrongArgument(source(),
+                               QStringLiteral("The package's %1 cannot be stored: it holds a lone surrogate "
+                                              "at position %2")
+                                   .arg(key)
+                                   .arg(i + 1));
+        }
+    }
+    return text;
 }
 
 qint32 longEntry(const Dictionary &dictionary, const QString &key)
 {
-    return longArgument(dictionary.value(key, qint32(0)), QStringLiteral("The package's %1").arg(key), source());
+    return longArgument(dictionary.value(key, qint32(0)), QStringLiteral("The package's %1").arg(key),
+                        source());
 }
 
 std::optional<FieldRows> rowsEntry(const Dictionary &dictionary)
@@ -35,16 +54,18 @@ std::optional<FieldRows> rowsEntry(const Dictionary &dictionary)
         return std::nullopt;
     const auto vector = fieldMap.objectAs<automation::Vector>();
     if (!vector)
-        raiseWrongArgument(source(), QStringLiteral("The package's FieldMap must be a Vector of rows or Nothing, not %1")
-                                         .arg(fieldMap.typeName()));
+        raiseWrongArgument(
+            source(), QStringLiteral("The package's FieldMap must be a Vector of rows or Nothing, not %1")
+                          .arg(fieldMap.typeName()));
     FieldRows rows;
     rows.reserve(vector->count());
     for (const Variant &item : vector->items()) {
         auto fieldRow = item.objectAs<Dictionary>();
         if (!fieldRow)
-            raiseWrongArgument(source(), QStringLiteral("Row %1 of the package's FieldMap must be a Dictionary, not %2")
-                                             .arg(rows.size() + 1)
-                                             .arg(item.typeName()));
+            raiseWrongArgument(source(),
+                               QStringLiteral("Row %1 of the package's FieldMap must be a Dictionary, not %2")
+                                   .arg(rows.size() + 1)
+                                   .arg(item.typeName()));
         rows.append(std::move(fieldRow));
     }
     return rows;
@@ -56,8 +77,9 @@ ReceivedPackage readProjectPackage(const Variant &packageValue)
 {
     const auto dictionary = packageValue.objectAs<Dictionary>();
     if (!dictionary)
-        raiseWrongArgument(source(), QStringLiteral("The project package must be a Dictionary, not %1")
-                                         .arg(packageValue.typeName()));
+        raiseWrongArgument(
+            source(),
+            QStringLiteral("The project package must be a Dictionary, not %1").arg(packageValue.typeName()));
     ReceivedPackage received;
     received.record.name = textEntry(*dictionary, package::ProjectName);
     received.record.description = textEntry(*dictionary, package::Description);

@@ -107,6 +107,32 @@ TEST_F(ProjectSaveTest, RowThatHoldsItselfCannotBeStored)
     EXPECT_TRUE(callProject(member::ValidateProjectName, {login(), u"loop"}).boolean());
 }
 
+// Texts the text columns would change are refused whole, never stored changed: a leading U+FEFF
+// (SQLite drops it) and lone surrogates. A pair stands, and so does U+FEFF inside a text.
+TEST_F(ProjectSaveTest, TextsTheColumnsWouldChangeAreRefusedNotChanged)
+{
+    const qint32 gear = save(packageOf(QStringLiteral("Gear"), 0, numberedRows(1, QStringLiteral("g"))));
+    ASSERT_GT(gear, 0);
+    const int projectsBefore = projectCount();
+    const QString byteOrderMark(QChar(0xFEFF));
+    const QList<QString> refused = {byteOrderMark + QStringLiteral("Gear"), QStringLiteral("Ge") + QChar(0xD800) + QStringLiteral("ar"),
+                                    QStringLiteral("Gear") + QChar(0xDC00), QString(QChar(0xDC00)) + QChar(0xD800)};
+    for (const QString &key : {package::ProjectName, package::Description, package::TemplatePath, package::Source}) {
+        for (const QString &text : refused) {
+            SCOPED_TRACE((key + u' ' + QString::number(text.size())).toStdString());
+            auto projectPackage = packageOf(QStringLiteral("Other"), 0, numberedRows(1, QStringLiteral("o")));
+            projectPackage->setValue(key, text);
+            EXPECT_AUTOMATION_ERROR(save(projectPackage), error::InvalidProcedureCall);
+        }
+    }
+    EXPECT_EQ(projectCount(), projectsBefore);
+    const QString kept = QStringLiteral("G") + byteOrderMark + QStringLiteral("ear 😀");
+    const qint32 id = save(packageOf(kept, 0, numberedRows(1, QStringLiteral("k"))));
+    ASSERT_GT(id, 0);
+    const auto loaded = callProject(member::LoadProject, member::loadProjectArgs(login(), id)).objectAs<Dictionary>();
+    EXPECT_EQ(loaded->value(package::ProjectName), Variant(kept));
+}
+
 TEST_F(ProjectSaveTest, DuplicateNameAnswersZeroAndChangesNothing)
 {
     const qint32 first = save(packageOf(QStringLiteral("同名"), 0, numberedRows(2, QStringLiteral("a"))));
