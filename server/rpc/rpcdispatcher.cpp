@@ -1,18 +1,16 @@
 #include "rpcdispatcher.h"
 
-#include "rpcfailure.h"
-
-#include "server/arguments.h"
-#include "server/gldataservice.h"
-#include "server/loginservice.h"
-#include "server/projectservice.h"
-#include "server/submessageservice.h"
-
 #include "automation/automationerror.h"
 #include "automation/dictionary.h"
 #include "automation/jsonmarshal.h"
 #include "contract/projectserver.h"
 #include "contract/rpcprotocol.h"
+#include "rpcfailure.h"
+#include "server/arguments.h"
+#include "server/gldataservice.h"
+#include "server/loginservice.h"
+#include "server/projectservice.h"
+#include "server/submessageservice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,11 +36,13 @@ QByteArray errorResponse(const QJsonValue &id, const RpcFailure &failure)
     const QJsonObject error{{QStringLiteral("code"), failure.code},
                             {QStringLiteral("message"), failure.error.description()},
                             {QStringLiteral("data"), data}};
-    return compact({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), id},
+    return compact({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                    {QStringLiteral("id"), id},
                     {QStringLiteral("error"), error}});
 }
 
-QByteArray resultResponse(const QJsonValue &id, const Variant &value, const Arguments &before, const Arguments &after)
+QByteArray resultResponse(const QJsonValue &id, const Variant &value, const Arguments &before,
+                          const Arguments &after)
 {
     QJsonArray refs;
     for (qsizetype i = 0; i < after.size(); ++i) {
@@ -52,7 +52,8 @@ QByteArray resultResponse(const QJsonValue &id, const Variant &value, const Argu
     QJsonObject result{{rpc::Value, automation::toJson(value)}};
     if (!refs.isEmpty())
         result.insert(rpc::Refs, refs);
-    return compact({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), id},
+    return compact({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                    {QStringLiteral("id"), id},
                     {QStringLiteral("result"), result}});
 }
 
@@ -61,14 +62,16 @@ Arguments readParams(const QJsonValue &params)
     if (params.isUndefined())
         return {};
     if (!params.isArray())
-        throw RpcFailure::invalidParams(QStringLiteral("The params of a call must be an array of typed values"));
+        throw RpcFailure::invalidParams(
+            QStringLiteral("The params of a call must be an array of typed values"));
     Arguments args;
     const QJsonArray list = params.toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         try {
             args.append(automation::fromJson(list.at(i)));
         } catch (const automation::AutomationError &wrong) {
-            throw RpcFailure::invalidParams(QStringLiteral("Argument %1: %2").arg(i + 1).arg(wrong.description()));
+            throw RpcFailure::invalidParams(
+                QStringLiteral("Argument %1: %2").arg(i + 1).arg(wrong.description()));
         }
     }
     return args;
@@ -93,16 +96,18 @@ RpcDispatcher::RpcDispatcher(std::shared_ptr<Database> database, RpcSettings set
 
 QByteArray RpcDispatcher::tooLarge()
 {
-    return errorResponse(QJsonValue::Null,
-                         RpcFailure::invalidRequest(QStringLiteral("The request body is larger than the limit of %1 bytes")
-                                                        .arg(rpc::BodyLimit)));
+    return errorResponse(
+        QJsonValue::Null,
+        RpcFailure::invalidRequest(
+            QStringLiteral("The request body is larger than the limit of %1 bytes").arg(rpc::BodyLimit)));
 }
 
 Variant RpcDispatcher::login(const Arguments &args)
 {
     const QString source = projectserver::SessionClass;
     if (args.size() != 3)
-        throw RpcFailure::invalidParams(QStringLiteral("Login takes the user name, the password and the machine"));
+        throw RpcFailure::invalidParams(
+            QStringLiteral("Login takes the user name, the password and the machine"));
     const QString user = textArgument(args.at(0), QStringLiteral("The user name"), source);
     const QByteArray password = textArgument(args.at(1), QStringLiteral("The password"), source).toUtf8();
     const QString machine = textArgument(args.at(2), QStringLiteral("The machine name"), source);
@@ -116,11 +121,24 @@ Variant RpcDispatcher::login(const Arguments &args)
     return answer;
 }
 
+namespace {
+
+// What an error message quotes of a name the caller sent: its start only, so that a long name
+// cannot make every answer long.
+QString quotedName(const QString &sent)
+{
+    constexpr qsizetype longest = 64;
+    return sent.size() <= longest ? sent : sent.left(longest) + QStringLiteral("…");
+}
+
+} // namespace
+
 Variant RpcDispatcher::call(const QString &method, Arguments &args)
 {
     const qsizetype dot = method.lastIndexOf(u'.');
     if (dot <= 0 || dot == method.size() - 1)
-        throw RpcFailure::methodNotFound(QStringLiteral("The method \"%1\" is not ProgID.Member").arg(method), 438);
+        throw RpcFailure::methodNotFound(
+            QStringLiteral("The method \"%1\" is not ProgID.Member").arg(quotedName(method)), 438);
     const QString progId = method.left(dot);
     const QString member = method.mid(dot + 1);
     if (progId.compare(projectserver::SessionClass, Qt::CaseInsensitive) == 0 &&
@@ -128,14 +146,16 @@ Variant RpcDispatcher::call(const QString &method, Arguments &args)
         return login(args);
     const auto factory = m_classes.constFind(progId.toCaseFolded());
     if (factory == m_classes.constEnd())
-        throw RpcFailure::methodNotFound(QStringLiteral("The server has no class \"%1\"").arg(progId), 429);
+        throw RpcFailure::methodNotFound(
+            QStringLiteral("The server has no class \"%1\"").arg(quotedName(progId)), 429);
     const automation::ObjectPtr object = (*factory)();
     try {
         return object->invoke(member, automation::CallKind::Method, args);
     } catch (const automation::AutomationError &failure) {
         if (failure.number() == automation::error::MemberNotFound)
-            throw RpcFailure::methodNotFound(
-                QStringLiteral("The class \"%1\" has no member \"%2\"").arg(progId, member), 438);
+            throw RpcFailure::methodNotFound(QStringLiteral("The class \"%1\" has no member \"%2\"")
+                                                 .arg(quotedName(progId), quotedName(member)),
+                                             438);
         throw;
     }
 }
@@ -156,7 +176,8 @@ QByteArray RpcDispatcher::handle(const QByteArray &body)
         id = request.value(QStringLiteral("id"));
         if (!(id.isString() || id.isDouble())) {
             id = QJsonValue::Null;
-            throw RpcFailure::invalidRequest(QStringLiteral("A request needs an \"id\" that is a number or a text"));
+            throw RpcFailure::invalidRequest(
+                QStringLiteral("A request needs an \"id\" that is a number or a text"));
         }
         if (request.value(QStringLiteral("jsonrpc")) != QJsonValue(QStringLiteral("2.0")))
             throw RpcFailure::invalidRequest(QStringLiteral("A request must carry \"jsonrpc\": \"2.0\""));

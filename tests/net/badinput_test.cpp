@@ -89,6 +89,24 @@ TEST_F(NetworkTest, BadRequestsAnswerAClearErrorAndChangeNothing)
     EXPECT_EQ(projectCount(bob), before) << "the server still serves and stored nothing";
 }
 
+// An error quotes only the start of a name the caller sent, however long the name.
+TEST_F(NetworkTest, ErrorsQuoteAShortPrefixOfLongNames)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const QString longName(512 * 1024, u'x');
+    const QList<QString> methods = {longName, longName + QStringLiteral(".Member"),
+                                    projectserver::ProjectProgId + u'.' + longName};
+    for (const QString &method : methods) {
+        SCOPED_TRACE(method.size());
+        int status = 0;
+        const QJsonObject answer = post(server.port(), request(method, {typed(bob)}), &status);
+        const QJsonObject error = answer.value(QStringLiteral("error")).toObject();
+        EXPECT_EQ(error.value(QStringLiteral("code")).toInt(), projectserver::rpc::MethodNotFound);
+        EXPECT_LT(error.value(QStringLiteral("message")).toString().size(), 300);
+        EXPECT_LT(QJsonDocument(answer).toJson().size(), 1000);
+    }
+}
+
 TEST_F(NetworkTest, AnUnreachableServerIsNamedInTheError)
 {
     const QString address = server.address();
