@@ -102,6 +102,11 @@ QByteArray RpcDispatcher::tooLarge()
             QStringLiteral("The request body is larger than the limit of %1 bytes").arg(rpc::BodyLimit)));
 }
 
+QByteArray RpcDispatcher::refused(const QString &description)
+{
+    return errorResponse(QJsonValue::Null, RpcFailure::invalidRequest(description));
+}
+
 Variant RpcDispatcher::login(const Arguments &args)
 {
     const QString source = projectserver::SessionClass;

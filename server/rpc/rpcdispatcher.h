@@ -1,8 +1,7 @@
 #pragma once
 
-#include "logingate.h"
-
 #include "automation/object.h"
+#include "logingate.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -33,6 +32,8 @@ public:
     QByteArray handle(const QByteArray &body);
     // The error response sent when a body is over the size limit.
     static QByteArray tooLarge();
+    // The error answer to a request the endpoint refuses before reading it (not JSON).
+    static QByteArray refused(const QString &description);
 
 private:
     using Factory = std::function<automation::ObjectPtr()>;

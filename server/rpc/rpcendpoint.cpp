@@ -27,8 +27,9 @@ std::unique_ptr<httplib::Server> makeServer(const EndpointSettings &settings)
         refuse(QStringLiteral("TLS needs both a certificate and a private key"));
     if (!withCertificate) {
         if (!settings.allowPlainHttp && !RpcEndpoint::isLoopback(settings.host))
-            refuse(QStringLiteral("Plain HTTP is served on loopback addresses only; give a certificate and key for "
-                                  "%1, or allow plain HTTP explicitly with --allow-plain-http")
+            refuse(QStringLiteral(
+                       "Plain HTTP is served on loopback addresses only; give a certificate and key for "
+                       "%1, or allow plain HTTP explicitly with --allow-plain-http")
                        .arg(settings.host));
         return std::make_unique<httplib::Server>();
     }
@@ -64,26 +65,42 @@ RpcEndpoint::RpcEndpoint(std::shared_ptr<RpcDispatcher> dispatcher, const Endpoi
     const std::shared_ptr<RpcDispatcher> calls = m_dispatcher;
     m_server->Post(projectserver::rpc::Path.toStdString(), [calls](const httplib::Request &request,
                                                                    httplib::Response &response) {
-        const QByteArray answer = calls->handle(QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size())));
+        const QByteArray answer =
+            calls->handle(QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size())));
         response.set_content(answer.constData(), size_t(answer.size()), "application/json");
     });
-    m_server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &,
-                                                                         httplib::Response &response) {
-        if (response.status != 413)
+    // Before the body is read: a call is JSON, or it is refused; and an answer is never cut into
+    // ranges, since ranges of a small answer asked for over and over make a huge one. The
+    // library applies the ranges it parsed to any answer, so they are dropped here (the request
+    // object is the library's own, not a const one).
+    m_server->set_pre_routing_handler([](const httplib::Request &request, httplib::Response &response) {
+        const_cast<httplib::Request &>(request).ranges.clear();
+        const QString type =
+            QString::fromStdString(request.get_header_value("Content-Type")).section(u';', 0, 0);
+        if (request.method != "POST" || type.trimmed().compare(u"application/json", Qt::CaseInsensitive) == 0)
             return httplib::Server::HandlerResponse::Unhandled;
-        const QByteArray answer = RpcDispatcher::tooLarge();
+        response.status = 415;
+        const QByteArray answer =
+            RpcDispatcher::refused(QStringLiteral("A call is sent as application/json"));
         response.set_content(answer.constData(), size_t(answer.size()), "application/json");
         return httplib::Server::HandlerResponse::Handled;
-    }));
+    });
+    m_server->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &response) {
+            if (response.status != 413)
+                return httplib::Server::HandlerResponse::Unhandled;
+            const QByteArray answer = RpcDispatcher::tooLarge();
+            response.set_content(answer.constData(), size_t(answer.size()), "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     const std::string host = settings.host.toStdString();
     m_port = settings.port == 0 ? m_server->bind_to_any_port(host)
                                 : (m_server->bind_to_port(host, settings.port) ? settings.port : -1);
     if (m_port <= 0)
-        throw automation::AutomationError(automation::error::GenericFailure,
-                                          QStringLiteral("The server cannot listen on %1:%2")
-                                              .arg(settings.host)
-                                              .arg(settings.port),
-                                          source);
+        throw automation::AutomationError(
+            automation::error::GenericFailure,
+            QStringLiteral("The server cannot listen on %1:%2").arg(settings.host).arg(settings.port),
+            source);
 }
 
 RpcEndpoint::~RpcEndpoint() = default;

@@ -1,8 +1,7 @@
-#include "packages.h"
-#include "serverprocess.h"
-
 #include "automation/jsonmarshal.h"
 #include "contract/rpcprotocol.h"
+#include "packages.h"
+#include "serverprocess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,16 +62,20 @@ TEST_F(NetworkTest, BadRequestsAnswerAClearErrorAndChangeNothing)
         {"unknown member", request(projectserver::ProjectProgId + QStringLiteral(".Explode"), {typed(bob)}),
          rpc::MethodNotFound, 438},
         {"untyped params", request(saveProject, {bob, 3}), rpc::InvalidParams, 5},
-        {"params no array", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"W2MPDMProject.CProject.SaveProject\","
-                            "\"params\":{}}",
+        {"params no array",
+         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"W2MPDMProject.CProject.SaveProject\","
+         "\"params\":{}}",
          rpc::InvalidParams, 5},
-        {"package of the wrong kind", request(saveProject, {typed(bob), typed(qint32(4))}), rpc::CallFailed, 5},
+        {"package of the wrong kind", request(saveProject, {typed(bob), typed(qint32(4))}), rpc::CallFailed,
+         5},
         {"wrong argument count", request(saveProject, {typed(bob)}), rpc::CallFailed, 450},
-        {"missing session", request(saveProject, {typed(QStringLiteral("UserName=bob")),
-                                                  typed(projectPackage(QStringLiteral("x"), 0, 1))}),
+        {"missing session",
+         request(saveProject,
+                 {typed(QStringLiteral("UserName=bob")), typed(projectPackage(QStringLiteral("x"), 0, 1))}),
          rpc::CallFailed, projectserver::errors::SessionRefused},
-        {"unknown session", request(saveProject, {typed(QStringLiteral("Session={%1}").arg(QString(64, u'f'))),
-                                                  typed(projectPackage(QStringLiteral("x"), 0, 1))}),
+        {"unknown session",
+         request(saveProject, {typed(QStringLiteral("Session={%1}").arg(QString(64, u'f'))),
+                               typed(projectPackage(QStringLiteral("x"), 0, 1))}),
          rpc::CallFailed, projectserver::errors::SessionRefused},
         {"body over the limit", std::string(rpc::BodyLimit + 1, ' '), rpc::InvalidRequest, 5},
     };
@@ -105,6 +108,68 @@ TEST_F(NetworkTest, ErrorsQuoteAShortPrefixOfLongNames)
         EXPECT_LT(error.value(QStringLiteral("message")).toString().size(), 300);
         EXPECT_LT(QJsonDocument(answer).toJson().size(), 1000);
     }
+}
+
+// Requests of another media type are refused before their body is read, and Range headers are
+// ignored, since they would cut an answer into as many pieces as asked.
+TEST_F(NetworkTest, NonJsonBodiesAreRefusedAndRangeHeadersIgnored)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const std::string call =
+        request(projectserver::ProjectProgId + QStringLiteral(".GetProjectList"), {typed(bob)});
+    const auto ranges = [](int count) {
+        std::string header = "bytes=0-0";
+        for (int i = 1; i < count; ++i)
+            header += ",0-" + std::to_string(i);
+        return header;
+    };
+    struct Refusal
+    {
+        const char *what;
+        std::string contentType;
+        httplib::Headers headers;
+        std::string body;
+        int status;
+    };
+    const QList<Refusal> cases = {
+        {"a form body over 8 KiB", "application/x-www-form-urlencoded", {}, std::string(9000, 'a'), 415},
+        {"plain text", "text/plain", {}, call, 415},
+    };
+    for (const Refusal &refusal : cases) {
+        SCOPED_TRACE(refusal.what);
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(std::chrono::seconds(10));
+        const auto response = client.Post("/rpc", refusal.headers, refusal.body, refusal.contentType.c_str());
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, refusal.status);
+        EXPECT_LT(response->body.size(), 1000u);
+        EXPECT_FALSE(QJsonDocument::fromJson(QByteArray::fromStdString(response->body))
+                         .object()
+                         .value(QStringLiteral("error"))
+                         .toObject()
+                         .value(QStringLiteral("message"))
+                         .toString()
+                         .isEmpty());
+    }
+    httplib::Client client("127.0.0.1", server.port());
+    const auto whole = client.Post("/rpc", {{"Range", ranges(200)}}, call, "application/json");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(whole->body))
+                    .object()
+                    .contains(QStringLiteral("result")));
+    // A Range header longer than a header may be is refused by the HTTP layer itself, as shortly.
+    const auto tooManyRanges = client.Post("/rpc", {{"Range", ranges(2000)}}, call, "application/json");
+    ASSERT_TRUE(tooManyRanges);
+    EXPECT_GE(tooManyRanges->status, 400);
+    EXPECT_LT(tooManyRanges->body.size(), 1000u);
+    // JSON with a charset is a call as before.
+    const auto answered = client.Post("/rpc", call, "application/json; charset=utf-8");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 200);
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(answered->body))
+                    .object()
+                    .contains(QStringLiteral("result")));
 }
 
 TEST_F(NetworkTest, AnUnreachableServerIsNamedInTheError)
