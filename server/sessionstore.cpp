@@ -1,11 +1,10 @@
 #include "sessionstore.h"
 
+#include "automation/automationerror.h"
+#include "contract/projectserver.h"
 #include "loginproperties.h"
 #include "sqlstatement.h"
 #include "transaction.h"
-
-#include "automation/automationerror.h"
-#include "contract/projectserver.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -30,8 +29,9 @@ OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const
 {
     OpenedSession session{newToken(), userId, userName};
     const QString opened = SessionStore::timestamp();
-    Statement(connection, QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen) "
-                                         "VALUES (?, ?, ?, ?, ?)"))
+    Statement(connection,
+              QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen) "
+                             "VALUES (?, ?, ?, ?, ?)"))
         .exec({SessionStore::tokenHash(session.token), session.userId, machine, opened, opened});
     return session;
 }
@@ -40,8 +40,7 @@ OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const
 
 SessionStore::SessionStore(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
     : m_database(std::move(database)), m_idleLimit(idleLimit)
-{
-}
+{}
 
 QString SessionStore::tokenHash(const QString &token)
 {
@@ -58,6 +57,17 @@ QString SessionStore::cutoff() const
     if (m_idleLimit <= std::chrono::seconds::zero())
         return {};
     return QDateTime::currentDateTimeUtc().addSecs(-m_idleLimit.count()).toString(Qt::ISODateWithMs);
+}
+
+QString SessionStore::refreshedBefore() const
+{
+    // A quarter of the idle time, at most a few seconds: a session in use never comes near its end.
+    const std::chrono::milliseconds age =
+        m_idleLimit <= std::chrono::seconds::zero()
+            ? std::chrono::milliseconds(refreshAfter)
+            : std::min<std::chrono::milliseconds>(
+                  refreshAfter, std::chrono::duration_cast<std::chrono::milliseconds>(m_idleLimit) / 4);
+    return QDateTime::currentDateTimeUtc().addMSecs(-age.count()).toString(Qt::ISODateWithMs);
 }
 
 OpenedSession SessionStore::open(const QString &userName, const QString &machine) const
@@ -103,7 +113,8 @@ bool SessionStore::endNamed(const QString &login) const
 void SessionStore::refuse(const QString &source)
 {
     throw automation::AutomationError(projectserver::errors::SessionRefused,
-                                      QStringLiteral("The session is not known or has ended; log in again"), source);
+                                      QStringLiteral("The session is not known or has ended; log in again"),
+                                      source);
 }
 
 qint32 SessionStore::check(const QString &login, const QString &source) const
@@ -111,23 +122,31 @@ qint32 SessionStore::check(const QString &login, const QString &source) const
     const QString token = loginPropertyValue(login, projectserver::login::Session);
     if (token.isEmpty())
         refuse(source);
-    const QVariant userId =
-        Statement(m_database->connection(),
-                  QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ? AND last_seen >= ? "
-                                 "RETURNING user_id"))
-            .scalar({timestamp(), tokenHash(token), cutoff()});
-    if (!userId.isValid())
+    const QString hash = tokenHash(token);
+    Statement lookup(
+        m_database->connection(),
+        QStringLiteral("SELECT user_id, last_seen FROM sessions WHERE token_hash = ? AND last_seen >= ?"));
+    lookup.exec({hash, cutoff()});
+    if (!lookup.next())
         refuse(source);
-    return userId.toInt();
+    const qint32 userId = lookup.value(0).toInt();
+    // A check is a read: the last-seen time is written only once it has aged, so that calls
+    // that only read never queue behind the writers of the database.
+    if (lookup.value(1).toString() < refreshedBefore())
+        Statement(m_database->connection(),
+                  QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ?"))
+            .exec({timestamp(), hash});
+    return userId;
 }
 
 SessionUser SessionStore::verify(const QString &login, const QString &source) const
 {
     const qint32 userId = check(login, source);
     const QString hash = tokenHash(loginPropertyValue(login, projectserver::login::Session));
-    Statement query(m_database->connection(),
-                    QStringLiteral("SELECT users.name, users.rights, sessions.machine FROM sessions "
-                                   "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ?"));
+    Statement query(
+        m_database->connection(),
+        QStringLiteral("SELECT users.name, users.rights, sessions.machine FROM sessions "
+                       "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ?"));
     query.exec({hash});
     if (!query.next())
         refuse(source);

@@ -66,6 +66,9 @@ public:
 
 private:
     QString cutoff() const;
+    // Sessions last seen before this time get their last-seen time written on the next check.
+    QString refreshedBefore() const;
+    static constexpr std::chrono::milliseconds refreshAfter{5000};
     [[noreturn]] static void refuse(const QString &source);
 
     std::shared_ptr<Database> m_database;

@@ -101,6 +101,17 @@ TEST_F(SessionTest, AnAcceptedCallSetsTheLastSeenTime)
     EXPECT_LE(seen, QDateTime::currentDateTimeUtc());
 }
 
+// A call checks its session with a read: a session seen a moment ago is not written again, so
+// that calls that only read never wait for a writer.
+TEST_F(SessionTest, ACallOnASessionJustSeenWritesNothing)
+{
+    const QString recent = QDateTime::currentDateTimeUtc().addMSecs(-200).toString(Qt::ISODateWithMs);
+    sqlValue(QStringLiteral("UPDATE sessions SET last_seen = '%1'").arg(recent));
+    callSubmessage(projectserver::submessage::GetAccountData, {login()});
+    callProject(member::GetProjectList, {login(), qint32(0)});
+    EXPECT_EQ(lastSeen(), recent);
+}
+
 TEST_F(SessionTest, AnEndedSessionIsRefused)
 {
     EXPECT_TRUE(sessions().end(session.token));
