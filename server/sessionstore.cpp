@@ -123,16 +123,23 @@ qint32 SessionStore::check(const QString &login, const QString &source) const
     if (token.isEmpty())
         refuse(source);
     const QString hash = tokenHash(token);
-    Statement lookup(
-        m_database->connection(),
-        QStringLiteral("SELECT user_id, last_seen FROM sessions WHERE token_hash = ? AND last_seen >= ?"));
-    lookup.exec({hash, cutoff()});
-    if (!lookup.next())
-        refuse(source);
-    const qint32 userId = lookup.value(0).toInt();
+    qint32 userId = 0;
+    QString lastSeen;
+    {
+        // Finished before any write, so that the write does not have to upgrade a reader.
+        Statement lookup(
+            m_database->connection(),
+            QStringLiteral(
+                "SELECT user_id, last_seen FROM sessions WHERE token_hash = ? AND last_seen >= ?"));
+        lookup.exec({hash, cutoff()});
+        if (!lookup.next())
+            refuse(source);
+        userId = lookup.value(0).toInt();
+        lastSeen = lookup.value(1).toString();
+    }
     // A check is a read: the last-seen time is written only once it has aged, so that calls
     // that only read never queue behind the writers of the database.
-    if (lookup.value(1).toString() < refreshedBefore())
+    if (lastSeen < refreshedBefore())
         Statement(m_database->connection(),
                   QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ?"))
             .exec({timestamp(), hash});

@@ -41,6 +41,8 @@ RpcClient::RpcClient(const RpcClientSettings &settings) : m_address(settings.add
     m_client->set_read_timeout(settings.readTimeout);
     m_client->set_write_timeout(settings.readTimeout);
     m_client->set_keep_alive(true);
+    // A call is one small request and one answer: waiting to fill packets only delays both.
+    m_client->set_tcp_nodelay(true);
     if (scheme == u"https") {
         m_client->enable_server_certificate_verification(true);
         if (!settings.caCertificateFile.isEmpty())

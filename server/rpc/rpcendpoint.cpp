@@ -62,6 +62,7 @@ RpcEndpoint::RpcEndpoint(std::shared_ptr<RpcDispatcher> dispatcher, const Endpoi
     const int threads = std::max(1, settings.workerThreads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     m_server->set_payload_max_length(projectserver::rpc::BodyLimit);
+    m_server->set_tcp_nodelay(true);
     const std::shared_ptr<RpcDispatcher> calls = m_dispatcher;
     m_server->Post(projectserver::rpc::Path.toStdString(), [calls](const httplib::Request &request,
                                                                    httplib::Response &response) {
