@@ -72,12 +72,13 @@ protected:
 TEST_F(ExpiringLockTest, TheLockOfADeadClientIsFreeOnceItsSessionExpires)
 {
     const QString dead = login(QStringLiteral("bob"), bobPassword);
+    // Timed from the dead client's last call: the other client's login counts as waiting.
+    QElapsedTimer waited;
+    waited.start();
     ASSERT_GT(loginObject(dead).take(7.0).longValue(), 0);
     const auto waiting = loginObject(login(QStringLiteral("alice"), alicePassword));
 
     qint32 granted = 0;
-    QElapsedTimer waited;
-    waited.start();
     while (granted == 0 && waited.elapsed() < 10000)
         granted = waiting.take(7.0).longValue();
     EXPECT_GT(granted, 0);
