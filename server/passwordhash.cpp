@@ -2,6 +2,8 @@
 
 #include "sqlstatement.h"
 
+#include <QSemaphore>
+
 #include <sodium.h>
 
 namespace server {
@@ -15,14 +17,26 @@ void initialiseSodium()
         raiseStorageError(QStringLiteral("The password hashing library could not be initialised"));
 }
 
+// Each hash or check takes its memory limit (64 MiB here) while it runs: only a few run at once
+// and the others wait their turn, so that many logins at once cannot take the memory of many.
+constexpr int concurrentHashes = 2;
+
+QSemaphore &hashSlots()
+{
+    static QSemaphore slots(concurrentHashes);
+    return slots;
+}
+
 } // namespace
 
 QString hashPassword(const QByteArray &password)
 {
     initialiseSodium();
+    hashSlots().acquire();
+    const QSemaphoreReleaser slot(hashSlots());
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.constData(), quint64(password.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(hash, password.constData(), quint64(password.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         raiseStorageError(QStringLiteral("The password could not be hashed (not enough memory)"));
     return QString::fromLatin1(hash);
 }
@@ -33,6 +47,8 @@ bool passwordMatches(const QString &hash, const QByteArray &password)
     const QByteArray stored = hash.toLatin1();
     if (stored.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES)
         return false;
+    hashSlots().acquire();
+    const QSemaphoreReleaser slot(hashSlots());
     return crypto_pwhash_str_verify(stored.constData(), password.constData(), quint64(password.size())) == 0;
 }
 
