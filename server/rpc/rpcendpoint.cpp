@@ -7,6 +7,7 @@
 #include <QHostAddress>
 
 #include <httplib.h>
+#include <thread>
 
 namespace server {
 
@@ -108,11 +109,18 @@ RpcEndpoint::~RpcEndpoint() = default;
 
 bool RpcEndpoint::run()
 {
-    return m_server->listen_after_bind();
+    const bool served = m_stopRequested || m_server->listen_after_bind();
+    m_finished = true;
+    return served;
 }
 
 void RpcEndpoint::stop()
 {
+    // The library's stop does nothing before its loop runs, so a stop that comes between the
+    // bind and the loop waits for the loop (or for run() to see the request and end).
+    m_stopRequested = true;
+    while (!m_server->is_running() && !m_finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server->stop();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace httplib {
@@ -42,7 +43,7 @@ public:
     bool secure() const { return m_secure; }
     // Serves until stop(); answers False when serving failed.
     bool run();
-    // Safe from any thread, also before run().
+    // Safe from any thread, also before run(), which it then waits for and ends at once.
     void stop();
 
     // True for "localhost" and the loopback addresses of IPv4 and IPv6.
@@ -53,6 +54,8 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     int m_port = 0;
     bool m_secure = false;
+    std::atomic<bool> m_stopRequested = false;
+    std::atomic<bool> m_finished = false;
 };
 
 } // namespace server
