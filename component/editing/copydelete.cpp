@@ -17,7 +17,6 @@ using namespace modRBLogMsg;
 
 namespace {
 
-const QString RootKey = QStringLiteral("PDM");
 constexpr qint32 MaxNamePrompts = 10;
 
 } // namespace

@@ -57,7 +57,7 @@ bool frmPDMProject::AddNew()
         return false;
     ShowProject(0);
     if (m_sCurrentID.trimmed().isEmpty())
-        m_sCurrentID = QStringLiteral("PDM");
+        m_sCurrentID = RootKey;
     m_sEditState = QStringLiteral("ADD");
     EndProcLog(hLog, 0);
     return true;
@@ -66,7 +66,7 @@ bool frmPDMProject::AddNew()
 void frmPDMProject::Edit()
 {
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.Edit"));
-    if (m_sEditState == u"ADD" || m_sCurrentID == u"PDM")
+    if (m_sEditState == u"ADD" || m_sCurrentID == RootKey)
         return;
     try {
         if (m_ITaskID > 0)

@@ -18,8 +18,6 @@ constexpr qint32 vbCritical = suite::messagebox::Critical;
 
 namespace {
 
-const QString RootKey = QStringLiteral("PDM");
-
 constexpr int RootImage = 1;
 constexpr int ProjectSelectedImage = 2;
 constexpr int ProjectImage = 3;

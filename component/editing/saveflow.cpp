@@ -17,8 +17,6 @@ using namespace modRBLogMsg;
 
 namespace {
 
-const QString RootKey = QStringLiteral("PDM");
-
 // A failed check of the save, with the detail the user is shown.
 struct SaveRefused
 {

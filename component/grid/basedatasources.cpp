@@ -1,5 +1,6 @@
 #include "basedatasources.h"
 
+#include "automation/automationerror.h"
 #include "automation/conversions.h"
 #include "gateway/CSubmessage.h"
 
@@ -47,6 +48,14 @@ Variant lookupBaseData(CSubmessage &objSubmessage, BaseDataSource source)
         break;
     }
     return Variant::nothing();
+}
+
+std::shared_ptr<Recordset> baseDataRecordset(const Variant &vData)
+{
+    auto rsData = vData.objectAs<Recordset>();
+    if (!rsData)
+        throw AutomationError::runtime(error::ObjectVariableNotSet, QStringLiteral("frmPDMProject"));
+    return rsData;
 }
 
 std::optional<qint32> submessageTypeOf(const Variant &vSearch)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/recordset.h"
 #include "automation/variant.h"
 
 #include <optional>
@@ -27,6 +28,9 @@ BaseDataSource baseDataSourceOf(const QString &sSrcTableName);
 // The recordset of a kind of base data other than Submessage and ItemUnit from the lookups
 // (Nothing when the lookup failed); Nothing for those two and for None.
 automation::Variant lookupBaseData(CSubmessage &objSubmessage, BaseDataSource source);
+
+// The recordset a lookup answered; raises 91 when it answered Nothing.
+std::shared_ptr<automation::Recordset> baseDataRecordset(const automation::Variant &vData);
 
 // The submessage type id of a row's FSearch when it is an integer (blanks around it allowed);
 // nothing otherwise, so that no other text ever reaches a filter.

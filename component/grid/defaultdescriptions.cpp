@@ -74,18 +74,14 @@ void frmPDMProject::SetDefaultDescColValue(qint32 lCol, qint32 lRow, const Dicti
 // once and kept.
 QString frmPDMProject::DefaultDescription(const Variant &vData, const QString &sFilter)
 {
-    const auto rsData = vData.objectAs<Recordset>();
-    if (!rsData)
-        throw AutomationError::runtime(error::ObjectVariableNotSet, typeName());
+    const std::shared_ptr<Recordset> rsData = baseDataRecordset(vData);
     return m_descriptions.text(rsData, sFilter, [&] { return nameOfFirstMatch(*rsData, sFilter); });
 }
 
 void frmPDMProject::RefreshDefaultDescCol(const std::shared_ptr<Vector> &vctFieldMap)
 {
     for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
-        const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
-        if (!dctRow)
-            throw AutomationError::runtime(error::ObjectRequired, typeName());
+        const auto dctRow = fieldRowAt(*vctFieldMap, i);
         SetDefaultDescColValue(DefaultColumn, i, *dctRow);
     }
 }
@@ -96,9 +92,7 @@ void frmPDMProject::RefreshDefaultDesc(qint32 lCol, qint32 lRow)
         const std::shared_ptr<Vector> vctFieldMap = ShownFieldMap();
         if (!vctFieldMap || lCol != DefaultColumn)
             return;
-        const auto dctRow = vctFieldMap->item(lRow).objectAs<Dictionary>();
-        if (dctRow)
-            SetDefaultDescColValue(DefaultColumn, lRow, *dctRow);
+        SetDefaultDescColValue(DefaultColumn, lRow, *fieldRowAt(*vctFieldMap, lRow));
     } catch (const std::exception &) {
     }
 }

@@ -44,14 +44,6 @@ QString codeList(Recordset &rsData)
     return sList;
 }
 
-std::shared_ptr<Recordset> requireRecordset(const Variant &vData)
-{
-    auto rsData = vData.objectAs<Recordset>();
-    if (!rsData)
-        throw AutomationError::runtime(error::ObjectVariableNotSet, QStringLiteral("frmPDMProject"));
-    return rsData;
-}
-
 } // namespace
 
 void frmPDMProject::RefreshDefaultColValue(const std::shared_ptr<Vector> &vctFieldMap)
@@ -65,9 +57,7 @@ void frmPDMProject::RefreshDefaultColValue(const std::shared_ptr<Vector> &vctFie
             SetCellEdit(3, 1, 3, vsMap->maxRows());
         vsMap->setCol(3);
         for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
-            const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
-            if (!dctRow)
-                throw AutomationError::runtime(error::ObjectRequired, typeName());
+            const auto dctRow = fieldRowAt(*vctFieldMap, i);
             auto dctCell = Dictionary::create();
             vsMap->setRow(i);
             if (!rowText(*dctRow, row::FSrcFieldName).isEmpty()) {
@@ -82,7 +72,7 @@ void frmPDMProject::RefreshDefaultColValue(const std::shared_ptr<Vector> &vctFie
             vctRowSettings->add(dctCell);
         }
         dctDefaultColumn->setValue(QStringLiteral("ControlType"), vctRowSettings);
-        requireRecordset(rsSubmessage)->setFilter(QString());
+        baseDataRecordset(rsSubmessage)->setFilter(QString());
         EndProcLog(hLog, 0);
     } catch (const std::exception &) {
         // Never leave the rows of another project's lists in force.
@@ -109,9 +99,9 @@ QString frmPDMProject::DefaultValueList(const Dictionary &dctRow, const Variant 
         sFilter = QStringLiteral(" FTypeID = %1").arg(*lTypeID);
         if (*lTypeID == 210)
             sFilter += QStringLiteral(" AND FNumber<>'ZH' ");
-        rsData = requireRecordset(rsSubmessage);
+        rsData = baseDataRecordset(rsSubmessage);
     } else {
-        rsData = requireRecordset(lookupBaseData(*m_objSubmessage, source));
+        rsData = baseDataRecordset(lookupBaseData(*m_objSubmessage, source));
     }
     return m_valueLists.text(rsData, sFilter, [&] {
         rsData->setFilter(QString());

@@ -18,14 +18,6 @@ namespace {
 constexpr qint32 ParentItemPage = 1;
 constexpr qint32 ChildItemPage = 2;
 
-std::shared_ptr<Dictionary> rowAt(const Vector &vctFieldMap, qint32 i)
-{
-    auto dctRow = vctFieldMap.item(i).objectAs<Dictionary>();
-    if (!dctRow)
-        throw AutomationError::runtime(error::ObjectRequired, QStringLiteral("frmPDMProject"));
-    return dctRow;
-}
-
 } // namespace
 
 std::shared_ptr<Vector> frmPDMProject::ShownFieldMap() const
@@ -69,7 +61,7 @@ void frmPDMProject::SetMapColValue(qint32 lCol, const std::shared_ptr<Vector> &v
 {
     vsMap->setCol(lCol);
     for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
-        const auto dctRow = rowAt(*vctFieldMap, i);
+        const auto dctRow = fieldRowAt(*vctFieldMap, i);
         vsMap->setRow(i);
         const QString sValue = rowText(*dctRow, sKey);
         if (lCol != FieldColumn) {
@@ -118,7 +110,7 @@ void frmPDMProject::GetFieldMapData()
     for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
         std::shared_ptr<Dictionary> dctRow;
         ignoringErrors([&] {
-            dctRow = rowAt(*vctFieldMap, i);
+            dctRow = fieldRowAt(*vctFieldMap, i);
             vsMap->setRow(i);
         });
         if (!dctRow)

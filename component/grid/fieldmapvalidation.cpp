@@ -72,9 +72,7 @@ bool frmPDMProject::ValidateFieldMap()
         objDisplayer->call(QStringLiteral("SetColWidth"), {1, 5000});
         bool bHasErrors = false;
         for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
-            const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
-            if (!dctRow)
-                throw AutomationError::runtime(error::ObjectRequired, typeName());
+            const auto dctRow = fieldRowAt(*vctFieldMap, i);
             const QString sCaption = rowText(*dctRow, row::FCaption);
             const auto report = [&](const QString &sMessage) {
                 bHasErrors = true;

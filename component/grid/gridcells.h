@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/dictionary.h"
+#include "automation/vector.h"
 #include "controls/spreadsheetcell.h"
 
 // What the field-map grid's procedures share: the cell-kind codes its column definitions and
@@ -29,6 +30,8 @@ constexpr quint32 LockedOutsideRequired = 0x00F0FFFF;
 constexpr quint32 Editable = 0x00FFFFFF;
 } // namespace MapTint
 
+// Row i (from 1) of a field map; raises 9 outside the map and 424 for an item that is no row.
+std::shared_ptr<automation::Dictionary> fieldRowAt(const automation::Vector &vctFieldMap, qint32 i);
 // The row's value under the key as text; "" when the row has no such key.
 QString rowText(const automation::Dictionary &dctRow, const QString &sKey);
 // The row's FNeedSave bits; 0 when it has none.

@@ -38,9 +38,7 @@ void frmPDMProject::LockMapRows(const std::shared_ptr<Vector> &vctFieldMap)
     qint32 lLastRequired = 0;
     const qint32 lLastRow = qint32(vctFieldMap->count());
     for (qint32 i = 1; i <= lLastRow; ++i) {
-        const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
-        if (!dctRow)
-            throw AutomationError::runtime(error::ObjectRequired, typeName());
+        const auto dctRow = fieldRowAt(*vctFieldMap, i);
         const qint32 lFlags = rowFlags(*dctRow);
         if (hasFlag(lFlags, row::Required))
             lLastRequired = i;

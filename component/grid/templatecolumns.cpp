@@ -110,9 +110,7 @@ void frmPDMProject::RestoreRelationColText(const std::shared_ptr<Vector> &vctFie
         CStr(dctMappingColumn->value(QStringLiteral("ValueList"), QString())).split(QLatin1Char('\t'));
     vsMap->setCol(MappingColumn);
     for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
-        const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
-        if (!dctRow)
-            throw AutomationError::runtime(error::ObjectRequired, typeName());
+        const auto dctRow = fieldRowAt(*vctFieldMap, i);
         vsMap->setRow(i);
         // Only a name the template offers exactly comes back; anything else stays blank, as
         // for a column removed from the template.
@@ -146,9 +144,7 @@ void frmPDMProject::RefreshUpdateColValue(const std::shared_ptr<Vector> &vctFiel
         }
         vsMap->setCol(UpdateColumn);
         for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
-            const auto dctRow = vctFieldMap->item(i).objectAs<Dictionary>();
-            if (!dctRow)
-                throw AutomationError::runtime(error::ObjectRequired, typeName());
+            const auto dctRow = fieldRowAt(*vctFieldMap, i);
             vsMap->setRow(i);
             vsMap->setValue(CStr(dctRow->value(row::FIsUpdate, 0)));
         }

@@ -112,6 +112,9 @@ protected:
 private:
     friend class ::WindowProbe;
 
+    // The key of the tree's root node, and m_sCurrentID while no project is shown.
+    static inline const QString RootKey = QStringLiteral("PDM");
+
     // Lifecycle and layout.
     void CreateControls();
     void Form_Load();

@@ -112,8 +112,9 @@ TEST_F(SaveFlowTest, EachRefusedSaveSaysWhyAndKeepsTheState)
             click("SaveBar");
             EXPECT_EQ(state(), QStringLiteral("ADD"));
             ASSERT_EQ(messages.size(), 1);
-            if (!c.message.isEmpty())
+            if (!c.message.isEmpty()) {
                 EXPECT_EQ(messages.first(), c.message);
+            }
             answers = {box::No};
         }
     });
