@@ -1,13 +1,11 @@
 #include "logingate.h"
 
-#include "automation/automationerror.h"
 #include "contract/projectserver.h"
 #include "server/userstore.h"
 
 #include <QMutexLocker>
 
 #include <algorithm>
-#include <thread>
 
 namespace server {
 
@@ -38,10 +36,10 @@ OpenedSession LoginGate::login(const QString &userName, const QByteArray &passwo
                                               ? std::nullopt
                                               : UserStore(m_database).authenticate(userName, password);
     if (!user) {
-        std::this_thread::sleep_for(recordFailure(userName));
-        throw automation::AutomationError(projectserver::errors::LoginRefused,
-                                          QStringLiteral("The user name or the password is wrong"),
-                                          projectserver::SessionClass);
+        throw LoginRefusal{automation::AutomationError(projectserver::errors::LoginRefused,
+                                                       QStringLiteral("The user name or the password is wrong"),
+                                                       projectserver::SessionClass),
+                           recordFailure(userName)};
     }
     {
         QMutexLocker locker(&m_lock);

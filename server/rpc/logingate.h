@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/automationerror.h"
 #include "server/sessionstore.h"
 
 #include <QHash>
@@ -9,16 +10,24 @@
 
 namespace server {
 
-// Password logins. A failed login answers only after a delay that doubles with each failure
+// A refused login: the error the caller gets and how long its answer must wait before it is sent.
+struct LoginRefusal
+{
+    automation::AutomationError error;
+    std::chrono::milliseconds delay;
+};
+
+// Password logins. A failed login is answered only after a delay that doubles with each failure
 // for that user name in a row (from failureDelay up to 16 times it), which slows down guessing
-// without locking the user out; a success clears the count.
+// without locking the user out; a success clears the count. The gate does not wait itself: the
+// refusal carries the delay, so that the endpoint can hold the answer without holding a thread.
 class LoginGate
 {
 public:
     LoginGate(std::shared_ptr<Database> database, std::chrono::milliseconds failureDelay);
 
-    // The new session; raises LoginRefused (without telling whether the user or the password
-    // was wrong) after the delay.
+    // The new session; raises LoginRefusal with the error LoginRefused (without telling whether
+    // the user or the password was wrong) and the delay.
     OpenedSession login(const QString &userName, const QByteArray &password, const QString &machine);
 
 private:

@@ -165,7 +165,7 @@ Variant RpcDispatcher::call(const QString &method, Arguments &args)
     }
 }
 
-QByteArray RpcDispatcher::handle(const QByteArray &body)
+RpcAnswer RpcDispatcher::handle(const QByteArray &body)
 {
     QJsonValue id = QJsonValue::Null;
     try {
@@ -192,13 +192,15 @@ QByteArray RpcDispatcher::handle(const QByteArray &body)
         Arguments args = readParams(request.value(QStringLiteral("params")));
         const Arguments before = args;
         const Variant value = call(method.toString(), args);
-        return resultResponse(id, value, before, args);
+        return {resultResponse(id, value, before, args)};
+    } catch (const LoginRefusal &refusal) {
+        return {errorResponse(id, RpcFailure{rpc::CallFailed, refusal.error}), refusal.delay};
     } catch (const RpcFailure &failure) {
-        return errorResponse(id, failure);
+        return {errorResponse(id, failure)};
     } catch (const automation::AutomationError &failure) {
-        return errorResponse(id, RpcFailure{rpc::CallFailed, failure});
+        return {errorResponse(id, RpcFailure{rpc::CallFailed, failure})};
     } catch (const std::exception &) {
-        return errorResponse(id, RpcFailure::internal());
+        return {errorResponse(id, RpcFailure::internal())};
     }
 }
 

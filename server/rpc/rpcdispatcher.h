@@ -19,6 +19,14 @@ struct RpcSettings
     std::chrono::milliseconds failedLoginDelay{500};
 };
 
+// The answer to one request: its body, sent only once delay has passed (non-zero for a refused
+// login only).
+struct RpcAnswer
+{
+    QByteArray body;
+    std::chrono::milliseconds delay{0};
+};
+
 // Answers JSON-RPC requests (rpcprotocol.h) with the server classes on one database: each call
 // gets a fresh server object of the class its method names. "Session.Login" opens a session;
 // every other call names its session in the login property string, its first argument, which
@@ -29,7 +37,7 @@ public:
     RpcDispatcher(std::shared_ptr<Database> database, RpcSettings settings);
 
     // The response to one request body; never raises.
-    QByteArray handle(const QByteArray &body);
+    RpcAnswer handle(const QByteArray &body);
     // The error response sent when a body is over the size limit.
     static QByteArray tooLarge();
     // The error answer to a request the endpoint refuses before reading it (not JSON).

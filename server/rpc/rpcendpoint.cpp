@@ -67,9 +67,10 @@ RpcEndpoint::RpcEndpoint(std::shared_ptr<RpcDispatcher> dispatcher, const Endpoi
     const std::shared_ptr<RpcDispatcher> calls = m_dispatcher;
     m_server->Post(projectserver::rpc::Path.toStdString(), [calls](const httplib::Request &request,
                                                                    httplib::Response &response) {
-        const QByteArray answer =
+        const RpcAnswer answer =
             calls->handle(QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size())));
-        response.set_content(answer.constData(), size_t(answer.size()), "application/json");
+        std::this_thread::sleep_for(answer.delay);
+        response.set_content(answer.body.constData(), size_t(answer.body.size()), "application/json");
     });
     // Before the body is read: a call is JSON, or it is refused; and an answer is never cut into
     // ranges, since ranges of a small answer asked for over and over make a huge one. The
