@@ -43,6 +43,11 @@ qint64 wholeNumber(const QString &option, const QString &text, qint64 lowest, qi
     return value;
 }
 
+std::chrono::milliseconds seconds(const QString &option, const QString &text)
+{
+    return std::chrono::seconds(wholeNumber(option, text, 1, 3600));
+}
+
 void parseListen(const QString &text, server::EndpointSettings &endpoint)
 {
     const qsizetype colon = text.lastIndexOf(u':');
@@ -81,7 +86,17 @@ ServeOptions parseOptions(const QStringList &arguments)
         else if (option == u"--failed-login-delay")
             options.rpc.failedLoginDelay = std::chrono::milliseconds(wholeNumber(option, value, 0, 60000));
         else if (option == u"--threads")
-            options.endpoint.workerThreads = int(wholeNumber(option, value, 1, 256));
+            options.endpoint.limits.callThreads = int(wholeNumber(option, value, 1, 256));
+        else if (option == u"--max-connections")
+            options.endpoint.limits.connections = int(wholeNumber(option, value, 1, 1000000));
+        else if (option == u"--connections-per-address")
+            options.endpoint.limits.connectionsPerAddress = int(wholeNumber(option, value, 1, 1000000));
+        else if (option == u"--idle-timeout")
+            options.endpoint.limits.idleTimeout = seconds(option, value);
+        else if (option == u"--header-timeout")
+            options.endpoint.limits.headerTimeout = seconds(option, value);
+        else if (option == u"--body-timeout")
+            options.endpoint.limits.bodyTimeout = seconds(option, value);
         else
             throw OptionError{QStringLiteral("unknown option \"%1\"").arg(option)};
     }
@@ -136,7 +151,9 @@ QString serveUsage()
 {
     return QStringLiteral(
         "  serve --db PATH [--listen HOST:PORT] [--cert FILE --key FILE] [--allow-plain-http]\n"
-        "        [--session-timeout SECONDS] [--failed-login-delay MS] [--threads N]\n");
+        "        [--session-timeout SECONDS] [--failed-login-delay MS] [--threads N]\n"
+        "        [--max-connections N] [--connections-per-address N]\n"
+        "        [--idle-timeout SECONDS] [--header-timeout SECONDS] [--body-timeout SECONDS]\n");
 }
 
 int runServe(const QStringList &arguments)

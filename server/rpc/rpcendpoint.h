@@ -4,14 +4,34 @@
 
 #include <QString>
 
-#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
+
+// How the HTTP side bounds its clients. Every connection costs a socket and its buffers, never
+// a thread: the calls run on a pool of their own.
+struct EndpointLimits
+{
+    // Calls run at once (each thread keeps its own database connection).
+    int callThreads = 16;
+    // Open connections in all and from one client address; more are closed at once.
+    int connections = 1024;
+    int connectionsPerAddress = 128;
+    // Waiting for the next request on a kept-alive connection.
+    std::chrono::milliseconds idleTimeout{60000};
+    // From a request's first byte to the end of its header (and for a TLS handshake).
+    std::chrono::milliseconds headerTimeout{10000};
+    // Reading a request's body, and writing an answer.
+    std::chrono::milliseconds bodyTimeout{60000};
+    // At a stop, how long calls under way may still take before their connections are closed.
+    std::chrono::milliseconds stopGrace{5000};
+    // Header size of one request, and the bodies of all requests being read at once.
+    std::size_t headerBytes = 16 * 1024;
+    std::size_t bufferedBodyBytes = std::size_t(512) << 20;
+};
 
 struct EndpointSettings
 {
@@ -22,40 +42,43 @@ struct EndpointSettings
     QString keyFile;
     // Plain HTTP on an address other than loopback needs this.
     bool allowPlainHttp = false;
-    int workerThreads = 16;
+    EndpointLimits limits;
 };
 
-// The HTTP side of the server: "POST /rpc" answered by the dispatcher on a pool of worker
-// threads (each with its own database connection), bodies over the limit refused with a
-// JSON-RPC error. stop() lets the calls under way finish and then ends run().
+class HttpListener;
+
+// Answers one request body; called on the call threads, several at once.
+using CallHandler = std::function<RpcAnswer(const QByteArray &body)>;
+
+// The HTTP side of the server: "POST /rpc" answered by the dispatcher. One thread (the one in
+// run()) serves every socket without blocking; the calls run on a pool of call threads.
+// stop() stops accepting at once, closes the connections that wait or are still sending a
+// request, lets the calls under way answer (for at most the stop grace) and then ends run().
 class RpcEndpoint
 {
 public:
     // Raises error 5 for settings that are refused (plain HTTP off loopback, half a TLS pair,
     // unreadable certificate) and a storage-independent error when the address cannot be bound.
     RpcEndpoint(std::shared_ptr<RpcDispatcher> dispatcher, const EndpointSettings &settings);
+    // The same HTTP side around another handler (for measuring the HTTP side alone).
+    RpcEndpoint(CallHandler handler, const EndpointSettings &settings);
     ~RpcEndpoint();
     RpcEndpoint(const RpcEndpoint &) = delete;
     RpcEndpoint &operator=(const RpcEndpoint &) = delete;
 
     // The port bound (the one chosen by the system when the settings asked for 0).
-    int port() const { return m_port; }
-    bool secure() const { return m_secure; }
+    int port() const;
+    bool secure() const;
     // Serves until stop(); answers False when serving failed.
     bool run();
-    // Safe from any thread, also before run(), which it then waits for and ends at once.
+    // Safe from any thread, also before run(), which then ends at once.
     void stop();
 
     // True for "localhost" and the loopback addresses of IPv4 and IPv6.
     static bool isLoopback(const QString &host);
 
 private:
-    std::shared_ptr<RpcDispatcher> m_dispatcher;
-    std::unique_ptr<httplib::Server> m_server;
-    int m_port = 0;
-    bool m_secure = false;
-    std::atomic<bool> m_stopRequested = false;
-    std::atomic<bool> m_finished = false;
+    std::unique_ptr<HttpListener> m_listener;
 };
 
 } // namespace server

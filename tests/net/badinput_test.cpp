@@ -158,11 +158,11 @@ TEST_F(NetworkTest, NonJsonBodiesAreRefusedAndRangeHeadersIgnored)
     EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(whole->body))
                     .object()
                     .contains(QStringLiteral("result")));
-    // A Range header longer than a header may be is refused by the HTTP layer itself, as shortly.
-    const auto tooManyRanges = client.Post("/rpc", {{"Range", ranges(2000)}}, call, "application/json");
-    ASSERT_TRUE(tooManyRanges);
-    EXPECT_GE(tooManyRanges->status, 400);
-    EXPECT_LT(tooManyRanges->body.size(), 1000u);
+    // However many ranges are asked for, the answer comes once and whole.
+    const auto manyRanges = client.Post("/rpc", {{"Range", ranges(2000)}}, call, "application/json");
+    ASSERT_TRUE(manyRanges);
+    EXPECT_EQ(manyRanges->status, 200);
+    EXPECT_EQ(manyRanges->body.size(), whole->body.size());
     // JSON with a charset is a call as before.
     const auto answered = client.Post("/rpc", call, "application/json; charset=utf-8");
     ASSERT_TRUE(answered);

@@ -41,13 +41,12 @@ void ServerProcess::kill()
     m_port = 0;
 }
 
-int ServerProcess::terminate()
+int ServerProcess::terminate(int waitMs)
 {
     m_process->terminate();
-    EXPECT_TRUE(m_process->waitForFinished(10000));
-    const int code = m_process->exitCode();
-    m_process.reset();
-    m_port = 0;
+    const bool ended = m_process->waitForFinished(waitMs);
+    const int code = ended ? m_process->exitCode() : -1;
+    kill();
     return code;
 }
 

@@ -23,8 +23,9 @@ public:
     void start(const QString &databasePath, const QStringList &options = {});
     // SIGKILL, no clean-up.
     void kill();
-    // SIGTERM and wait for the exit; answers the exit code.
-    int terminate();
+    // SIGTERM and wait (at most `waitMs`) for the exit; answers the exit code, or -1 when the
+    // server was still running and had to be killed.
+    int terminate(int waitMs = 10000);
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     int port() const { return m_port; }
 

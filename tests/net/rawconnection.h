@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// A plain TCP connection to 127.0.0.1 for speaking HTTP by hand: partial headers, chunked
+// bodies, connections that just stay open.
+class RawConnection
+{
+public:
+    explicit RawConnection(int port);
+    ~RawConnection();
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    bool connected() const { return m_socket >= 0; }
+    // False once the peer has closed or reset the connection.
+    bool send(const std::string &bytes);
+    // What arrives until the peer closes, the text `until` has arrived, or the time is up.
+    std::string receive(std::chrono::milliseconds wait, const std::string &until = {});
+    // True when the peer closes the connection within the time.
+    bool closedWithin(std::chrono::milliseconds wait);
+
+private:
+    int m_socket = -1;
+    bool m_peerClosed = false;
+};
