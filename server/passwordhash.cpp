@@ -17,9 +17,9 @@ void initialiseSodium()
         raiseStorageError(QStringLiteral("The password hashing library could not be initialised"));
 }
 
-// Each hash or check takes its memory limit (64 MiB here) while it runs: only a few run at once
-// and the others wait their turn, so that many logins at once cannot take the memory of many.
-constexpr int concurrentHashes = 2;
+// Each hash or check takes its memory limit (64 MiB here) while it runs: one runs at a time and
+// the others wait their turn, so that many logins at once cannot take the memory of many.
+constexpr int concurrentHashes = 1;
 
 QSemaphore &hashSlots()
 {
