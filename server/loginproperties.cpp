@@ -44,7 +44,8 @@ QString loginPropertyValue(const QString &properties, const QString &name)
 
 QString loginPropertyEntry(const QString &name, const QString &value)
 {
-    const bool braced = value.contains(u';') || value.startsWith(u'{');
+    // Reading skips blanks before a value, so a "{" after them opens braces as well.
+    const bool braced = value.contains(u';') || QStringView(value).trimmed().startsWith(u'{');
     if (braced && value.contains(u'}'))
         throw automation::AutomationError(automation::error::InvalidProcedureCall,
                                           QStringLiteral("The login property %1 cannot hold a value with both "

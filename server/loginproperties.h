@@ -12,7 +12,8 @@ namespace server {
 // The value of the first entry called name, or "" when there is none.
 QString loginPropertyValue(const QString &properties, const QString &name);
 
-// One entry, "Name=value", with the value in braces when it holds ";" or begins with "{".
+// One entry, "Name=value", with the value in braces when it holds ";" or begins with "{" (after
+// any blanks).
 // Blanks at either end of the value are lost on reading. A value that would need braces and
 // holds "}" cannot be written and raises error 5.
 QString loginPropertyEntry(const QString &name, const QString &value);

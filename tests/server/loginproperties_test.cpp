@@ -35,15 +35,17 @@ TEST(LoginPropertiesTest, ReadsEntriesByName)
     }
 }
 
+// Values read back as they were written, less the blanks at their ends; the last values are
+// inputs that once broke the entries after them.
 TEST(LoginPropertiesTest, WrittenEntriesReadBackAsTheyWere)
 {
     for (const QString &value : {QStringLiteral("plain"), QStringLiteral("with;semicolon"), QStringLiteral("{braced"),
-                                 QString(), QStringLiteral("中文 名"),
-                                 QStringLiteral("a=b")}) {
+                                 QString(), QStringLiteral("中文 名"), QStringLiteral("a=b"), QStringLiteral(" {"),
+                                 QStringLiteral("\t{x ")}) {
         SCOPED_TRACE(value.toStdString());
         const QString entry = loginPropertyEntry(QStringLiteral("Name"), value);
         const QString properties = QStringLiteral("First=1;") + entry + QStringLiteral(";Last=2");
-        EXPECT_EQ(loginPropertyValue(properties, QStringLiteral("name")), value);
+        EXPECT_EQ(loginPropertyValue(properties, QStringLiteral("name")), value.trimmed());
         EXPECT_EQ(loginPropertyValue(properties, QStringLiteral("Last")), QStringLiteral("2"));
     }
     EXPECT_EQ(loginPropertyEntry(QStringLiteral("UserID"), QStringLiteral("7")), QStringLiteral("UserID=7"));
@@ -51,8 +53,11 @@ TEST(LoginPropertiesTest, WrittenEntriesReadBackAsTheyWere)
 
 TEST(LoginPropertiesTest, AValueThatCannotBeWrittenIsRefused)
 {
-    EXPECT_AUTOMATION_ERROR(loginPropertyEntry(QStringLiteral("Name"), QStringLiteral("a;b}")),
-                            automation::error::InvalidProcedureCall);
+    for (const QString &value : {QStringLiteral("a;b}"), QStringLiteral(" {a}")}) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_AUTOMATION_ERROR(loginPropertyEntry(QStringLiteral("Name"), value),
+                                automation::error::InvalidProcedureCall);
+    }
     EXPECT_EQ(loginPropertyEntry(QStringLiteral("Name"), QStringLiteral("a}")), QStringLiteral("Name=a}"));
 }
 
