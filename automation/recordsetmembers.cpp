@@ -57,8 +57,9 @@ const MemberTable<Recordset> &Recordset::members()
             {u"MoveNext", &Recordset::moveNext}, {u"MovePrevious", &Recordset::movePrevious},
             {u"MoveLast", &Recordset::moveLast},
         };
-        for (const auto &[name, action] : actions) {
-            t.method(QString::fromUtf16(name), 0, 0, [action](Recordset &self, Arguments &) {
+        // The member is captured under a name of its own: clang 14 cannot capture a structured binding.
+        for (const auto &[name, member] : actions) {
+            t.method(QString::fromUtf16(name), 0, 0, [action = member](Recordset &self, Arguments &) {
                 (self.*action)();
                 return Variant();
             });
