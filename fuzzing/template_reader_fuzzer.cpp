@@ -1,0 +1,33 @@
+// Template workbooks as the window opens them: the file's sheet list, then the first row of
+// each sheet. The input is written to a file, since the reader reads files.
+#include "fuzzinput.h"
+
+#include "automation/automationerror.h"
+#include "templates/templatereader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const QTemporaryDir folder;
+    static const QString path = folder.filePath(QStringLiteral("template.xls"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        fuzzing::fail("the template file cannot be written", path);
+    file.close();
+    QStringList sheets;
+    try {
+        sheets = templates::sheetNames(path);
+    } catch (const automation::AutomationError &) {
+        return 0;
+    }
+    for (const QString &sheet : sheets) {
+        try {
+            (void)templates::headerNames(path, sheet);
+        } catch (const automation::AutomationError &) {
+        }
+    }
+    return 0;
+}
