@@ -7,10 +7,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QSqlError>
 
 #include <atomic>
+#include <unordered_map>
 
 namespace server {
 
@@ -19,18 +19,33 @@ namespace {
 std::atomic<quint64> nextDatabaseId{1};
 std::atomic<quint64> nextThreadSerial{1};
 
-// The connections one thread has opened, by database; removed when the thread ends.
+// A connection one thread has opened and the statements prepared on it.
+struct ThreadConnection
+{
+    QString name;
+    PreparedStatements statements;
+
+    // The kept statements go first: they belong to the connection.
+    void remove()
+    {
+        statements.clear();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+// The connections one thread has opened, by database; removed when the thread ends. The map keeps
+// every entry in place while others come, as the statements of one may be in use meanwhile.
 class ThreadConnections
 {
 public:
     ~ThreadConnections()
     {
-        for (const QString &name : std::as_const(names))
-            QSqlDatabase::removeDatabase(name);
+        for (auto &[id, connection] : connections)
+            connection.remove();
     }
 
     const quint64 serial = nextThreadSerial++;
-    QHash<quint64, QString> names;
+    std::unordered_map<quint64, ThreadConnection> connections;
 };
 
 thread_local ThreadConnections threadConnections;
@@ -61,6 +76,12 @@ Database::Database(DatabaseSettings settings)
 
 Database::~Database()
 {
+    // Other threads' kept statements stop working with their connections and go when those threads end.
+    auto &connections = threadConnections.connections;
+    if (const auto own = connections.find(m_id); own != connections.end()) {
+        own->second.statements.clear();
+        connections.erase(own);
+    }
     QMutexLocker locker(&m_namesLock);
     for (const QString &name : std::as_const(m_connectionNames))
         QSqlDatabase::removeDatabase(name);
@@ -86,18 +107,28 @@ std::shared_ptr<Database> Database::open(const DatabaseSettings &settings)
 
 QSqlDatabase Database::connection() const
 {
-    QString &name = threadConnections.names[m_id];
-    if (!name.isEmpty()) {
-        QSqlDatabase existing = QSqlDatabase::database(name, false);
+    ThreadConnection &own = threadConnections.connections[m_id];
+    if (!own.name.isEmpty()) {
+        QSqlDatabase existing = QSqlDatabase::database(own.name, false);
         if (existing.isOpen())
             return existing;
-        QSqlDatabase::removeDatabase(name);
+        own.remove();
     }
-    name = QStringLiteral("projectserver-%1-%2").arg(m_id).arg(threadConnections.serial);
-    QSqlDatabase opened = openConnection(name);
+    own.name = QStringLiteral("projectserver-%1-%2").arg(m_id).arg(threadConnections.serial);
+    QSqlDatabase opened = openConnection(own.name);
     QMutexLocker locker(&m_namesLock);
-    m_connectionNames.append(name);
+    m_connectionNames.append(own.name);
     return opened;
+}
+
+PreparedStatements *Database::preparedStatements(const QSqlDatabase &connection)
+{
+    const QString name = connection.connectionName();
+    for (auto &[id, own] : threadConnections.connections) {
+        if (own.name == name)
+            return &own.statements;
+    }
+    return nullptr;
 }
 
 QSqlDatabase Database::openConnection(const QString &name) const

@@ -8,6 +8,8 @@
 
 namespace server {
 
+class PreparedStatements;
+
 // The SQL dialects the server speaks. Statements are written to run on both; where the schema
 // must differ (identity columns, the unique name) or a write transaction begins differently,
 // the dialect decides.
@@ -33,7 +35,8 @@ struct DatabaseSettings
 // One project database, used from any number of threads: every thread that asks gets its own
 // connection (QtSql connections cannot be shared across threads), opened on first use and
 // closed when the thread ends or the Database goes, whichever comes first. SQLite connections
-// run in WAL mode with foreign keys on and wait up to busyTimeoutMs for a lock.
+// run in WAL mode with foreign keys on and wait up to busyTimeoutMs for a lock. Each connection
+// keeps the statements it has prepared for the next use of the same text.
 class Database
 {
 public:
@@ -54,6 +57,9 @@ public:
     QSqlDatabase connection() const;
     Dialect dialect() const { return m_dialect; }
     const DatabaseSettings &settings() const { return m_settings; }
+    // The statements kept prepared on the connection, when the calling thread opened it through
+    // a Database; nullptr for any other connection.
+    static PreparedStatements *preparedStatements(const QSqlDatabase &connection);
 
 private:
     QSqlDatabase openConnection(const QString &name) const;

@@ -1,5 +1,7 @@
 #include "sqlstatement.h"
 
+#include "database.h"
+
 #include "automation/automationerror.h"
 
 #include <QSqlError>
@@ -21,14 +23,48 @@ QString statementHead(const QString &sql)
     return simplified.size() <= 60 ? simplified : simplified.left(60) + QStringLiteral("...");
 }
 
+// The kept statement of that text, or a new one prepared on the connection.
+QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedStatements *kept)
+{
+    if (std::optional<QSqlQuery> query = kept ? kept->take(sql) : std::nullopt)
+        return *std::move(query);
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        raiseStorageError(QStringLiteral("The project database cannot prepare \"%1\": %2")
+                              .arg(statementHead(sql), query.lastError().text()));
+    return query;
+}
+
 } // namespace
 
-Statement::Statement(const QSqlDatabase &connection, const QString &sql) : m_query(connection), m_sql(sql)
+std::optional<QSqlQuery> PreparedStatements::take(const QString &sql)
 {
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql))
-        raiseStorageError(QStringLiteral("The project database cannot prepare \"%1\": %2")
-                              .arg(statementHead(m_sql), m_query.lastError().text()));
+    const auto kept = m_kept.find(sql);
+    if (kept == m_kept.end())
+        return std::nullopt;
+    std::optional<QSqlQuery> query(std::move(kept->second));
+    m_kept.erase(kept);
+    return query;
+}
+
+void PreparedStatements::keep(const QString &sql, QSqlQuery query)
+{
+    m_kept.insert_or_assign(sql, std::move(query));
+}
+
+Statement::Statement(const QSqlDatabase &connection, const QString &sql)
+    : m_kept(Database::preparedStatements(connection)), m_query(prepared(connection, sql, m_kept)), m_sql(sql)
+{
+}
+
+Statement::~Statement()
+{
+    if (!m_kept)
+        return;
+    // Done with its results, the statement holds no read snapshot while it is kept.
+    m_query.finish();
+    m_kept->keep(m_sql, std::move(m_query));
 }
 
 void Statement::run(const QSqlDatabase &connection, const QString &sql)
@@ -39,7 +75,7 @@ void Statement::run(const QSqlDatabase &connection, const QString &sql)
                               .arg(statementHead(sql), query.lastError().text()));
 }
 
-void Statement::bindAll(std::initializer_list<QVariant> values)
+void Statement::bindAll(std::span<const QVariant> values)
 {
     int position = 0;
     for (const QVariant &value : values) {
@@ -49,18 +85,33 @@ void Statement::bindAll(std::initializer_list<QVariant> values)
     }
 }
 
-bool Statement::tryExec(std::initializer_list<QVariant> values)
+bool Statement::tryExecAll(std::span<const QVariant> values)
 {
     bindAll(values);
     return m_query.exec();
 }
 
-Statement &Statement::exec(std::initializer_list<QVariant> values)
+Statement &Statement::execAll(std::span<const QVariant> values)
 {
-    if (!tryExec(values))
+    if (!tryExecAll(values))
         raiseStorageError(QStringLiteral("The project database failed on \"%1\": %2")
                               .arg(statementHead(m_sql), m_query.lastError().text()));
     return *this;
+}
+
+bool Statement::tryExec(std::initializer_list<QVariant> values)
+{
+    return tryExecAll({values.begin(), values.size()});
+}
+
+Statement &Statement::exec(std::initializer_list<QVariant> values)
+{
+    return execAll({values.begin(), values.size()});
+}
+
+Statement &Statement::exec(const QList<QVariant> &values)
+{
+    return execAll(values);
 }
 
 QVariant Statement::scalar(std::initializer_list<QVariant> values)

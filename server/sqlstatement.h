@@ -4,6 +4,9 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <optional>
+#include <span>
+#include <unordered_map>
 
 namespace server {
 
@@ -11,13 +14,32 @@ namespace server {
 // "W2MPDMProject.Database"). The description never holds a bound value.
 [[noreturn]] void raiseStorageError(const QString &description);
 
+// The statements prepared on one connection, kept by their text for the next statement of the
+// same text. The texts are the program's own, with every value bound, so they are few.
+class PreparedStatements
+{
+public:
+    // The kept statement of that text, taken out so that no other user gets it meanwhile.
+    std::optional<QSqlQuery> take(const QString &sql);
+    // Keeps a statement that is done with its results.
+    void keep(const QString &sql, QSqlQuery query);
+    void clear() { m_kept.clear(); }
+
+private:
+    std::unordered_map<QString, QSqlQuery> m_kept;
+};
+
 // A prepared statement whose failures raise: values are bound by position, never written into
 // the text, and text is bound as text even when it is a null QString. One statement may be
-// executed many times with new values.
+// executed many times with new values. On a connection of a Database the prepared statement is
+// kept when this one ends and serves the next statement of the same text.
 class Statement
 {
 public:
     Statement(const QSqlDatabase &connection, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
 
     // Runs a statement without values and without preparing it, as statements that cannot be
     // prepared on every driver need (transaction control, schema changes); raises on failure.
@@ -25,6 +47,7 @@ public:
 
     // Binds the values to the placeholders in order and executes; raises on failure.
     Statement &exec(std::initializer_list<QVariant> values = {});
+    Statement &exec(const QList<QVariant> &values);
     // Executes and answers the first column of the first row, or an invalid QVariant when
     // there is no row; the statement is finished afterwards.
     QVariant scalar(std::initializer_list<QVariant> values = {});
@@ -38,8 +61,11 @@ public:
     bool tryExec(std::initializer_list<QVariant> values = {});
 
 private:
-    void bindAll(std::initializer_list<QVariant> values);
+    void bindAll(std::span<const QVariant> values);
+    bool tryExecAll(std::span<const QVariant> values);
+    Statement &execAll(std::span<const QVariant> values);
 
+    PreparedStatements *m_kept;
     QSqlQuery m_query;
     QString m_sql;
 };
