@@ -4,6 +4,7 @@
 #include "seed.h"
 #include "sqlstatement.h"
 #include "transaction.h"
+#include "writerqueue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +71,8 @@ DatabaseSettings DatabaseSettings::sqlite(const QString &path)
 }
 
 Database::Database(DatabaseSettings settings)
-    : m_settings(std::move(settings)), m_dialect(dialectOf(m_settings.driver)), m_id(nextDatabaseId++)
+    : m_settings(std::move(settings)), m_dialect(dialectOf(m_settings.driver)), m_id(nextDatabaseId++),
+      m_writers(m_dialect == Dialect::Sqlite ? std::make_unique<WriterQueue>() : nullptr)
 {
 }
 

@@ -4,11 +4,17 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 namespace server {
 
 class PreparedStatements;
+class WriterQueue;
+
+// How long a writer waits for the write lock: in this process's queue of writers, and in
+// SQLite's busy handler for the writers of other processes.
+inline constexpr std::chrono::milliseconds writeLockWait{5000};
 
 // The SQL dialects the server speaks. Statements are written to run on both; where the schema
 // must differ (identity columns, the unique name) or a write transaction begins differently,
@@ -18,7 +24,8 @@ enum class Dialect { Sqlite, Postgres };
 // Where the database is: a QtSql driver ("QSQLITE" or "QPSQL") and its connection values. For
 // SQLite, databaseName is the file path. demoTemplateFolder is where the demo projects of a new
 // database find their template workbooks: for a server database the relative "PDM导出", for an
-// SQLite file the absolute folder "PDM导出" beside it.
+// SQLite file the absolute folder "PDM导出" beside it. writeWait is how long a writer of this
+// process waits for its turn before the write fails as a lock that stays taken does.
 struct DatabaseSettings
 {
     QString driver = QStringLiteral("QSQLITE");
@@ -28,6 +35,7 @@ struct DatabaseSettings
     QString userName;
     QString password;
     QString demoTemplateFolder = QStringLiteral("PDM导出");
+    std::chrono::milliseconds writeWait = writeLockWait;
 
     static DatabaseSettings sqlite(const QString &path);
 };
@@ -40,7 +48,7 @@ struct DatabaseSettings
 class Database
 {
 public:
-    static constexpr int busyTimeoutMs = 5000;
+    static constexpr int busyTimeoutMs = int(writeLockWait.count());
 
     // Connects and brings the schema up to date; a new database is created with the seed data.
     // Raises when the database cannot be opened or its schema is newer than this program's.
@@ -57,6 +65,11 @@ public:
     QSqlDatabase connection() const;
     Dialect dialect() const { return m_dialect; }
     const DatabaseSettings &settings() const { return m_settings; }
+    // The queue this process's writers take their turns in, on SQLite, where one writer at a time
+    // holds the file's write lock; none on PostgreSQL, whose row locks let writers of different
+    // rows run side by side. Every write on SQLite takes a turn (WriteTurn) or runs in a write
+    // Transaction, which takes one.
+    WriterQueue *writers() const { return m_writers.get(); }
     // The statements kept prepared on the connection, when the calling thread opened it through
     // a Database; nullptr for any other connection.
     static PreparedStatements *preparedStatements(const QSqlDatabase &connection);
@@ -68,6 +81,7 @@ private:
     DatabaseSettings m_settings;
     Dialect m_dialect;
     quint64 m_id;
+    std::unique_ptr<WriterQueue> m_writers;
     mutable QMutex m_namesLock;
     mutable QStringList m_connectionNames;
 };

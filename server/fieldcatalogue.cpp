@@ -2,6 +2,7 @@
 
 #include "sqlstatement.h"
 #include "transaction.h"
+#include "writerqueue.h"
 
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
@@ -80,6 +81,7 @@ void FieldCatalogue::defineItemCustomField(const QString &key, const QString &ca
         throw automation::AutomationError(automation::error::InvalidProcedureCall,
                                           QStringLiteral("An item custom field needs a key"),
                                           QStringLiteral("W2MPDMProject.Catalogue"));
+    const WriteTurn turn(*m_database);
     Statement(m_database->connection(),
               QStringLiteral("INSERT INTO item_custom_fields (field_key, caption, value_type) VALUES (?, ?, ?) "
                              "ON CONFLICT (field_key) DO UPDATE SET caption = excluded.caption, "

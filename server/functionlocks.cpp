@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "sqlstatement.h"
 #include "transaction.h"
+#include "writerqueue.h"
 
 #include "automation/conversions.h"
 
@@ -66,6 +67,7 @@ qint32 FunctionLocks::take(const SessionUser &session, qint32 functionCode, cons
 
 bool FunctionLocks::release(const SessionUser &session, qint32 taskId) const
 {
+    const WriteTurn turn(*m_database);
     Statement released(m_database->connection(),
                        QStringLiteral("DELETE FROM function_locks WHERE id = ? AND session_hash = ?"));
     return released.exec({taskId, session.tokenHash}).rowsAffected() > 0;

@@ -1,6 +1,7 @@
 #include "operationlog.h"
 
 #include "sqlstatement.h"
+#include "writerqueue.h"
 
 namespace server {
 
@@ -8,6 +9,7 @@ OperationLog::OperationLog(std::shared_ptr<Database> database) : m_database(std:
 
 void OperationLog::write(const SessionUser &user, const QString &functionCode, qint32 kind) const
 {
+    const WriteTurn turn(*m_database);
     Statement(m_database->connection(),
               QStringLiteral("INSERT INTO operation_log (user_id, user_name, machine, logged, function_code, kind) "
                              "VALUES (?, ?, ?, ?, ?, ?)"))

@@ -3,6 +3,7 @@
 #include "fieldrowcodec.h"
 #include "sqlstatement.h"
 #include "transaction.h"
+#include "writerqueue.h"
 
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
@@ -149,6 +150,7 @@ void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const Fi
 
 bool ProjectStore::remove(qint32 id) const
 {
+    const WriteTurn turn(*m_database);
     return Statement(m_database->connection(), QStringLiteral("DELETE FROM projects WHERE id = ?"))
                .exec({id})
                .rowsAffected() > 0;

@@ -5,6 +5,7 @@
 #include "loginproperties.h"
 #include "sqlstatement.h"
 #include "transaction.h"
+#include "writerqueue.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -100,6 +101,7 @@ OpenedSession SessionStore::openFor(qint32 userId, const QString &userName, cons
 
 bool SessionStore::end(const QString &token) const
 {
+    const WriteTurn turn(*m_database);
     Statement ended(m_database->connection(), QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"));
     return ended.exec({tokenHash(token)}).rowsAffected() > 0;
 }
@@ -139,10 +141,12 @@ qint32 SessionStore::check(const QString &login, const QString &source) const
     }
     // A check is a read: the last-seen time is written only once it has aged, so that calls
     // that only read never queue behind the writers of the database.
-    if (lastSeen < refreshedBefore())
+    if (lastSeen < refreshedBefore()) {
+        const WriteTurn turn(*m_database);
         Statement(m_database->connection(),
                   QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ?"))
             .exec({timestamp(), hash});
+    }
     return userId;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "database.h"
+#include "writerqueue.h"
+
+#include <optional>
 
 namespace server {
 
 // A transaction on the calling thread's connection, rolled back when the guard ends without
-// commit(). Write transactions take the write lock at once (BEGIN IMMEDIATE on SQLite), so
-// that two writers wait on the busy time-out instead of failing when a read lock would have
-// to be upgraded.
+// commit(). Write transactions take the writer's turn first and then the write lock at once
+// (BEGIN IMMEDIATE on SQLite), so that two writers wait for each other instead of failing when
+// a read lock would have to be upgraded; the turn is held until the transaction ends.
 class Transaction
 {
 public:
@@ -25,6 +28,7 @@ public:
     void rollback();
 
 private:
+    std::optional<WriteTurn> m_turn;
     QSqlDatabase m_connection;
     Dialect m_dialect;
     bool m_open = false;

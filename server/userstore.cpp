@@ -4,6 +4,7 @@
 #include "passwordhash.h"
 #include "sqlstatement.h"
 #include "transaction.h"
+#include "writerqueue.h"
 
 namespace server {
 
@@ -45,6 +46,7 @@ qint32 UserStore::add(const QString &name, const QString &passwordHash) const
 
 void UserStore::setPassword(const QString &name, const QString &passwordHash) const
 {
+    const WriteTurn turn(*m_database);
     Statement update(m_database->connection(),
                      QStringLiteral("UPDATE users SET password_hash = ? WHERE name = ?"));
     if (update.exec({passwordHash, name}).rowsAffected() < 1)
