@@ -10,6 +10,8 @@
 
 #include <QSqlError>
 
+#include <bit>
+
 namespace server {
 
 namespace {
@@ -21,6 +23,22 @@ const QString insertProject = QStringLiteral("INSERT INTO projects (name, descri
 const QString updateProject = QStringLiteral("UPDATE projects SET name = ?, description = ?, project_type = ?, "
                                              "template_path = ?, source = ? WHERE id = ?");
 const QString selectRows = QStringLiteral("SELECT row_json FROM field_rows WHERE project_id = ? ORDER BY ordinal");
+
+// Rows go in batches of this many, three values each (well within the 999 values an SQLite
+// statement takes at least and PostgreSQL's 65535); what remains after the last full batch goes
+// in batches of falling powers of two, so that a connection keeps few texts of row inserts.
+constexpr qsizetype rowsPerInsert = 100;
+
+// Inserts rows, or replaces the stored row of the same ordinal when its text differs: a row the
+// save leaves as it was is not written again.
+QString rowUpsert(qsizetype rows)
+{
+    QString sql = QStringLiteral("INSERT INTO field_rows (project_id, ordinal, row_json) VALUES (?, ?, ?)");
+    for (qsizetype row = 1; row < rows; ++row)
+        sql += QStringLiteral(", (?, ?, ?)");
+    return sql + QStringLiteral(" ON CONFLICT (project_id, ordinal) DO UPDATE SET row_json = "
+                                "excluded.row_json WHERE field_rows.row_json <> excluded.row_json");
+}
 
 ProjectRecord recordAt(const QSqlQuery &query)
 {
@@ -82,6 +100,8 @@ FieldRows ProjectStore::rows(qint32 id) const
 qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<FieldRows> &rows) const
 {
     const bool inserting = project.id < 1;
+    // Encoded before the write lock is taken, which then is held only for the writing itself.
+    const std::optional<QStringList> rowTexts = rows ? std::optional(encodeRows(*rows)) : std::nullopt;
     Transaction transaction(*m_database, Transaction::Mode::Write);
     qint32 id = project.id;
     {
@@ -108,11 +128,12 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
             return 0;
         }
     }
-    if (rows) {
+    if (rowTexts) {
+        writeRows(transaction, id, *rowTexts);
         if (!inserting)
-            Statement(transaction.connection(), QStringLiteral("DELETE FROM field_rows WHERE project_id = ?"))
-                .exec({id});
-        writeRows(transaction, id, *rows);
+            Statement(transaction.connection(),
+                      QStringLiteral("DELETE FROM field_rows WHERE project_id = ? AND ordinal > ?"))
+                .exec({id, qint32(rowTexts->size())});
     }
     transaction.commit();
     return id;
@@ -123,28 +144,40 @@ qint32 ProjectStore::insert(const Transaction &transaction, const ProjectRecord 
     const QVariant id = Statement(transaction.connection(), insertProject)
                             .scalar({project.name, project.description, project.type, project.templatePath,
                                      project.source});
-    writeRows(transaction, id.toInt(), rows);
+    writeRows(transaction, id.toInt(), encodeRows(rows));
     return id.toInt();
 }
 
-void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const FieldRows &rows)
+QStringList ProjectStore::encodeRows(const FieldRows &rows)
 {
-    Statement insertion(transaction.connection(),
-                        QStringLiteral("INSERT INTO field_rows (project_id, ordinal, row_json) VALUES (?, ?, ?)"));
-    qint32 ordinal = 0;
+    QStringList texts;
+    texts.reserve(rows.size());
     for (const auto &fieldRow : rows) {
-        ++ordinal;
-        QString text;
         try {
-            text = encodeFieldRow(fieldRow);
+            texts.append(encodeFieldRow(fieldRow));
         } catch (const automation::AutomationError &failure) {
             throw automation::AutomationError(automation::error::InvalidProcedureCall,
                                               QStringLiteral("Row %1 of the field map cannot be stored: %2")
-                                                  .arg(ordinal)
+                                                  .arg(texts.size() + 1)
                                                   .arg(failure.description()),
                                               projectserver::ProjectProgId);
         }
-        insertion.exec({id, ordinal, text});
+    }
+    return texts;
+}
+
+void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts)
+{
+    QList<QVariant> values;
+    for (qsizetype first = 0; first < rowTexts.size();) {
+        const qsizetype remaining = rowTexts.size() - first;
+        const qsizetype batch =
+            remaining >= rowsPerInsert ? rowsPerInsert : qsizetype(std::bit_floor(size_t(remaining)));
+        values.clear();
+        for (qsizetype row = first; row < first + batch; ++row)
+            values << id << qint32(row + 1) << rowTexts.at(row);
+        Statement(transaction.connection(), rowUpsert(batch)).exec(values);
+        first += batch;
     }
 }
 

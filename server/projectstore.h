@@ -60,7 +60,9 @@ public:
     static qint32 insert(const Transaction &transaction, const ProjectRecord &project, const FieldRows &rows);
 
 private:
-    static void writeRows(const Transaction &transaction, qint32 id, const FieldRows &rows);
+    // The rows as stored, in order; raises error 5 naming the first row that cannot be stored.
+    static QStringList encodeRows(const FieldRows &rows);
+    static void writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts);
     bool nameHeldByOther(const QString &name, qint32 id) const;
 
     std::shared_ptr<Database> m_database;

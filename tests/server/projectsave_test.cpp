@@ -1,5 +1,7 @@
 #include "serverfixture.h"
 
+#include "server/projectstore.h"
+
 #include <atomic>
 #include <latch>
 #include <limits>
@@ -36,6 +38,8 @@ protected:
     {
         return typedJson(callProject(member::LoadProject, member::loadProjectArgs(login(), id)));
     }
+    // The stored rows as the field map the server answers, in typed JSON.
+    QString storedRows(qint32 id) const { return typedJson(callProject(member::GetFieldMap, {login(), id})); }
     int projectCount() const { return sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(); }
     int rowCount() const { return sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows")).toInt(); }
 };
@@ -157,6 +161,61 @@ TEST_F(ProjectSaveTest, NamesAreUniqueInTheDatabaseItself)
         "INSERT INTO projects (name, description, project_type, template_path, source) VALUES (?, '', 0, '', '')")));
     insert.addBindValue(QStringLiteral("物料导入-标准件"));
     EXPECT_FALSE(insert.exec());
+}
+
+// Field maps around the sizes that rows are written in: each comes back exactly and in order,
+// saved as a new project and saved over one that held another number of rows, some of them
+// unchanged.
+TEST_F(ProjectSaveTest, FieldMapsOfEveryBatchSizeComeBackInOrder)
+{
+    const auto rowsOf = [](int count, int step) {
+        QList<Variant> rows;
+        for (int i = 1; i <= count; ++i)
+            rows.append(dictionaryOf(
+                {{row::FKey, QStringLiteral("F%1").arg(i)},
+                 {row::FCaption, i % 2 ? QStringLiteral("kept") : QStringLiteral("step %1").arg(step)},
+                 {row::FPage, qint32(1 + i % 3)}}));
+        return vectorOf(rows);
+    };
+    const qint32 replaced = save(packageOf(QStringLiteral("replaced"), 1, rowsOf(3, 0)));
+    const int counts[] = {0, 1, 99, 100, 101, 250, 101, 100, 99, 1, 0};
+    for (int step = 1; const int count : counts) {
+        SCOPED_TRACE(count);
+        const auto rows = rowsOf(count, step++);
+        const qint32 fresh = save(packageOf(QStringLiteral("new %1 %2").arg(count).arg(step), 1, rows));
+        EXPECT_EQ(storedRows(fresh), typedJson(rows));
+        EXPECT_EQ(save(packageOf(QStringLiteral("replaced"), 1, rows, replaced)), replaced);
+        EXPECT_EQ(storedRows(replaced), typedJson(rows));
+        const QString stored = QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1");
+        EXPECT_EQ(sqlValue(stored.arg(replaced)).toInt(), count);
+    }
+}
+
+// The statements a connection keeps serve it again after one of them failed.
+TEST_F(ProjectSaveTest, KeptStatementsServeAgainAfterAFailedOne)
+{
+    save(packageOf(QStringLiteral("eins"), 1, numberedRows(2, QStringLiteral("a"))));
+    const qint32 second = save(packageOf(QStringLiteral("zwei"), 1, numberedRows(2, QStringLiteral("b"))));
+    EXPECT_EQ(save(packageOf(QStringLiteral("eins"), 1, numberedRows(2, QStringLiteral("c")))), 0);
+    const auto thirdRows = numberedRows(3, QStringLiteral("c"));
+    const qint32 third = save(packageOf(QStringLiteral("drei"), 1, thirdRows));
+    EXPECT_GT(third, 0);
+    EXPECT_EQ(storedRows(third), typedJson(thirdRows));
+
+    EXPECT_EQ(save(packageOf(QStringLiteral("eins"), 1, numberedRows(2, QStringLiteral("d")), second)), 0);
+    const auto secondRows = numberedRows(4, QStringLiteral("d"));
+    EXPECT_EQ(save(packageOf(QStringLiteral("zwei neu"), 1, secondRows, second)), second);
+    EXPECT_EQ(storedRows(second), typedJson(secondRows));
+}
+
+// A kept statement holds no read of the database: one left after its first row (the session
+// lookup) does not keep this connection from seeing what another connection wrote after it.
+TEST_F(ProjectSaveTest, KeptStatementsHoldNoSnapshotOfTheDatabase)
+{
+    server::SessionStore(database).check(login(), QStringLiteral("test"));
+    const auto later = packageOf(QStringLiteral("später"), 1, numberedRows(1, QStringLiteral("x")));
+    std::thread([&] { save(later); }).join();
+    EXPECT_FALSE(server::ProjectStore(database).nameIsFree(QStringLiteral("später")));
 }
 
 // Clients that check a name and then save it at the same moment: exactly one of them wins,
