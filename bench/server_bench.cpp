@@ -4,6 +4,7 @@
 #include "server/sessionstore.h"
 #include "server/submessageservice.h"
 #include "server/transaction.h"
+#include "server/writerqueue.h"
 
 #include "automation/dictionary.h"
 #include "automation/standardclasses.h"
@@ -16,9 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 // Each server call beside a plain QtSql read or write of the same rows on the same database, so
 // that the two figures of one run can be compared: a 300-row project loaded and saved, and the
-// item list read with 100,000 items.
+// item list read with 100,000 items. serverSaveRevisedProject changes every row with each save;
+// serverSaveProjectsConcurrently has 16 threads save their own 300-row projects into the one
+// SQLite file and reports the saves per second. The saves report
+// how long each write turn held the write lock on average (hold_us) and the longest wait for a
+// turn since the run began (longest_wait_ms).
 namespace {
 
 using automation::Arguments;
@@ -28,15 +35,18 @@ namespace row = projectserver::row;
 
 constexpr int projectRows = 300;
 constexpr int itemCount = 100000;
+constexpr int savingThreads = 16;
 
 const QStringList rowKeys = {row::FKey,          row::FCaption,      row::FPage,        row::FNeedSave,
                              row::FValueType,    row::FSrcTableName, row::FSrcFieldName, row::FSearch,
                              row::FMappingFieldName, row::FDefaultValue, row::FIsUpdate};
 
-QList<Variant> rowValues(int i)
+// The values of row i; another revision has another caption in every row.
+QList<Variant> rowValues(int i, int revision = 0)
 {
     return {QStringLiteral("FKey%1").arg(i),
-            QStringLiteral("导入字段 %1").arg(i),
+            QStringLiteral("导入字段 %1").arg(i) +
+                (revision ? QStringLiteral(" 修订 %1").arg(revision) : QString()),
             qint32(1 + i % 2),
             qint32(i % 5 == 0 ? 40 : 0),
             i % 3 == 0 ? QStringLiteral("Decimal(28,10)") : QStringLiteral("VARCHAR(80)"),
@@ -48,12 +58,12 @@ QList<Variant> rowValues(int i)
             qint32(i % 2)};
 }
 
-std::shared_ptr<automation::Vector> projectFieldMap()
+std::shared_ptr<automation::Vector> projectFieldMap(int revision = 0)
 {
     auto rows = automation::Vector::create();
     for (int i = 0; i < projectRows; ++i) {
         auto fieldRow = automation::Dictionary::create();
-        const QList<Variant> values = rowValues(i);
+        const QList<Variant> values = rowValues(i, revision);
         for (qsizetype k = 0; k < rowKeys.size(); ++k)
             fieldRow->setValue(rowKeys.at(k), values.at(k));
         rows->add(fieldRow);
@@ -81,6 +91,10 @@ public:
     QString login;
     qint32 projectId = 0;
     std::shared_ptr<automation::Dictionary> package;
+    // The same project with another caption in every row.
+    std::shared_ptr<automation::Dictionary> revisedPackage;
+    // One package of its own project for each saving thread.
+    std::vector<std::shared_ptr<automation::Dictionary>> threadPackages;
 
 private:
     Fixture()
@@ -89,17 +103,14 @@ private:
         const auto session = server::SessionStore(database).open(QStringLiteral("bench"), QStringLiteral("bench"));
         login = QStringLiteral("Language=chs;Session={%1}").arg(session.token);
 
-        namespace package = projectserver::package;
-        this->package = automation::Dictionary::create();
-        this->package->setValue(package::ProjectName, QStringLiteral("基准方案"));
-        this->package->setValue(package::FInterID, qint32(0));
-        this->package->setValue(package::ProjectType, qint32(1));
-        this->package->setValue(package::FieldMap, projectFieldMap());
-        Arguments args{login, this->package};
-        projectId = std::make_shared<server::ProjectService>(database)
-                        ->invoke(projectserver::project::SaveProject, CallKind::Method, args)
-                        .longValue();
-        this->package->setValue(package::FInterID, projectId);
+        package = savedPackage(QStringLiteral("基准方案"));
+        projectId = package->value(projectserver::package::FInterID).longValue();
+        revisedPackage = automation::Dictionary::create();
+        for (const QString &key : package->keys())
+            revisedPackage->setValue(key, package->value(key));
+        revisedPackage->setValue(projectserver::package::FieldMap, projectFieldMap(1));
+        for (int thread = 0; thread < savingThreads; ++thread)
+            threadPackages.push_back(savedPackage(QStringLiteral("基准方案 %1").arg(thread)));
 
         server::Transaction transaction(*database, server::Transaction::Mode::Write);
         QList<server::BaseDataEntry> items;
@@ -117,6 +128,15 @@ private:
     }
 
 public:
+    // Saves the package through the server call and answers the id.
+    qint32 saveProject(const std::shared_ptr<automation::Dictionary> &saved) const
+    {
+        Arguments args = projectserver::project::saveProjectArgs(login, saved);
+        return std::make_shared<server::ProjectService>(database)
+            ->invoke(projectserver::project::SaveProject, CallKind::Method, args)
+            .longValue();
+    }
+
     void writePlainRows() const
     {
         server::Transaction transaction(*database, server::Transaction::Mode::Write);
@@ -138,6 +158,19 @@ public:
     }
 
 private:
+    // A new project of that name saved with the 300 rows, in a package that saves it again.
+    std::shared_ptr<automation::Dictionary> savedPackage(const QString &name) const
+    {
+        namespace package = projectserver::package;
+        auto saved = automation::Dictionary::create();
+        saved->setValue(package::ProjectName, name);
+        saved->setValue(package::FInterID, qint32(0));
+        saved->setValue(package::ProjectType, qint32(1));
+        saved->setValue(package::FieldMap, projectFieldMap());
+        saved->setValue(package::FInterID, saveProject(saved));
+        return saved;
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -173,14 +206,63 @@ void plainReadRows(benchmark::State &state)
     }
 }
 
+// The write turns taken meanwhile, reported by the first thread only (the others' counters would
+// be added to its own).
+class WriteTurnCounters
+{
+public:
+    explicit WriteTurnCounters(const server::Database &database)
+        : m_writers(*database.writers()), m_before(m_writers.statistics())
+    {}
+
+    void report(benchmark::State &state) const
+    {
+        if (state.thread_index() != 0)
+            return;
+        const server::WriterQueue::Statistics after = m_writers.statistics();
+        const double turns = double(after.turns - m_before.turns);
+        const std::chrono::duration<double, std::micro> held = after.held - m_before.held;
+        state.counters["hold_us"] = turns > 0 ? held.count() / turns : 0.0;
+        state.counters["longest_wait_ms"] =
+            std::chrono::duration<double, std::milli>(after.longestWait).count();
+    }
+
+private:
+    const server::WriterQueue &m_writers;
+    const server::WriterQueue::Statistics m_before;
+};
+
 void serverSaveProject(benchmark::State &state)
 {
     Fixture &fixture = Fixture::instance();
+    const WriteTurnCounters turns(*fixture.database);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.saveProject(fixture.package));
+    turns.report(state);
+}
+
+// Every save changes every row: the package and its revision take turns.
+void serverSaveRevisedProject(benchmark::State &state)
+{
+    Fixture &fixture = Fixture::instance();
+    const WriteTurnCounters turns(*fixture.database);
+    bool revised = false;
     for (auto _ : state) {
-        Arguments args = projectserver::project::saveProjectArgs(fixture.login, fixture.package);
-        benchmark::DoNotOptimize(std::make_shared<server::ProjectService>(fixture.database)
-                                     ->invoke(projectserver::project::SaveProject, CallKind::Method, args));
+        revised = !revised;
+        benchmark::DoNotOptimize(fixture.saveProject(revised ? fixture.revisedPackage : fixture.package));
     }
+    turns.report(state);
+}
+
+void serverSaveProjectsConcurrently(benchmark::State &state)
+{
+    Fixture &fixture = Fixture::instance();
+    const auto &own = fixture.threadPackages.at(state.thread_index());
+    const WriteTurnCounters turns(*fixture.database);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.saveProject(own));
+    state.counters["saves/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    turns.report(state);
 }
 
 void plainWriteRows(benchmark::State &state)
@@ -221,6 +303,11 @@ BENCHMARK(serverLoadProject)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainReadRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(serverSaveProject)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainWriteRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(serverSaveRevisedProject)->Unit(benchmark::kMicrosecond);
+BENCHMARK(serverSaveProjectsConcurrently)
+    ->Threads(savingThreads)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(serverItemLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainReadItems)->Unit(benchmark::kMillisecond);
 
