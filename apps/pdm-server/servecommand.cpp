@@ -1,5 +1,7 @@
 #include "servecommand.h"
 
+#include "configfile.h"
+
 #include "server/database.h"
 #include "server/rpc/rpcendpoint.h"
 
@@ -60,46 +62,99 @@ void parseListen(const QString &text, server::EndpointSettings &endpoint)
     endpoint.port = int(wholeNumber(QStringLiteral("--listen"), text.mid(colon + 1), 0, 65535));
 }
 
+bool flag(const QString &option, const QString &value)
+{
+    if (value == u"true")
+        return true;
+    if (value == u"false")
+        return false;
+    throw OptionError{QStringLiteral("%1 takes true or false, not \"%2\"").arg(option, value.left(64))};
+}
+
+// Applies one option with its value (a flag's is "true" or "false"); false when there is no
+// such option.
+bool applyOption(const QString &option, const QString &value, ServeOptions &options)
+{
+    if (option == u"--allow-plain-http")
+        options.endpoint.allowPlainHttp = flag(option, value);
+    else if (option == u"--listen")
+        parseListen(value, options.endpoint);
+    else if (option == u"--db")
+        options.databasePath = value;
+    else if (option == u"--cert")
+        options.endpoint.certificateFile = value;
+    else if (option == u"--key")
+        options.endpoint.keyFile = value;
+    else if (option == u"--session-timeout")
+        options.rpc.idleLimit = std::chrono::seconds(wholeNumber(option, value, 1, 365 * 24 * 3600));
+    else if (option == u"--failed-login-delay")
+        options.rpc.failedLoginDelay = std::chrono::milliseconds(wholeNumber(option, value, 0, 60000));
+    else if (option == u"--threads")
+        options.endpoint.limits.callThreads = int(wholeNumber(option, value, 1, 256));
+    else if (option == u"--max-connections")
+        options.endpoint.limits.connections = int(wholeNumber(option, value, 1, 1000000));
+    else if (option == u"--connections-per-address")
+        options.endpoint.limits.connectionsPerAddress = int(wholeNumber(option, value, 1, 1000000));
+    else if (option == u"--idle-timeout")
+        options.endpoint.limits.idleTimeout = seconds(option, value);
+    else if (option == u"--header-timeout")
+        options.endpoint.limits.headerTimeout = seconds(option, value);
+    else if (option == u"--body-timeout")
+        options.endpoint.limits.bodyTimeout = seconds(option, value);
+    else
+        return false;
+    return true;
+}
+
+// Each key of the file is an option's name without "--", under the same rules.
+void applyConfigFile(const QString &path, ServeOptions &options)
+{
+    QList<ConfigEntry> entries;
+    try {
+        entries = readConfigFile(path);
+    } catch (const ConfigError &wrong) {
+        throw OptionError{wrong.text};
+    }
+    for (const ConfigEntry &entry : entries) {
+        try {
+            const QString option = QStringLiteral("--") + entry.key;
+            if (option == u"--config" || !applyOption(option, entry.value, options))
+                throw OptionError{QStringLiteral("unknown key \"%1\"").arg(entry.key.left(64))};
+        } catch (const OptionError &wrong) {
+            throw OptionError{configErrorAt(path, entry.line, wrong.text)};
+        }
+    }
+}
+
+// The options of --config FILE first, then those of the command line, so that a flag overrides
+// the file.
 ServeOptions parseOptions(const QStringList &arguments)
 {
-    ServeOptions options;
-    options.endpoint.port = 8765;
+    QList<std::pair<QString, QString>> given;
+    QString configPath;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
         if (option == u"--allow-plain-http") {
-            options.endpoint.allowPlainHttp = true;
+            given.append({option, QStringLiteral("true")});
             continue;
         }
         if (i + 1 >= arguments.size())
             throw OptionError{QStringLiteral("%1 needs a value").arg(option)};
         const QString value = arguments.at(++i);
-        if (option == u"--listen")
-            parseListen(value, options.endpoint);
-        else if (option == u"--db")
-            options.databasePath = value;
-        else if (option == u"--cert")
-            options.endpoint.certificateFile = value;
-        else if (option == u"--key")
-            options.endpoint.keyFile = value;
-        else if (option == u"--session-timeout")
-            options.rpc.idleLimit = std::chrono::seconds(wholeNumber(option, value, 1, 365 * 24 * 3600));
-        else if (option == u"--failed-login-delay")
-            options.rpc.failedLoginDelay = std::chrono::milliseconds(wholeNumber(option, value, 0, 60000));
-        else if (option == u"--threads")
-            options.endpoint.limits.callThreads = int(wholeNumber(option, value, 1, 256));
-        else if (option == u"--max-connections")
-            options.endpoint.limits.connections = int(wholeNumber(option, value, 1, 1000000));
-        else if (option == u"--connections-per-address")
-            options.endpoint.limits.connectionsPerAddress = int(wholeNumber(option, value, 1, 1000000));
-        else if (option == u"--idle-timeout")
-            options.endpoint.limits.idleTimeout = seconds(option, value);
-        else if (option == u"--header-timeout")
-            options.endpoint.limits.headerTimeout = seconds(option, value);
-        else if (option == u"--body-timeout")
-            options.endpoint.limits.bodyTimeout = seconds(option, value);
+        if (option != u"--config")
+            given.append({option, value});
+        else if (configPath.isEmpty())
+            configPath = value;
         else
-            throw OptionError{QStringLiteral("unknown option \"%1\"").arg(option)};
+            throw OptionError{QStringLiteral("--config is given more than once")};
     }
+    ServeOptions options;
+    options.endpoint.port = 8765;
+    if (!configPath.isEmpty())
+        applyConfigFile(configPath, options);
+    for (const auto &[option, value] : given)
+        if (!applyOption(option, value, options))
+            throw OptionError{QStringLiteral("unknown option \"%1\"").arg(option)};
     if (options.databasePath.isEmpty())
         throw OptionError{QStringLiteral("the database file is missing (--db PATH)")};
     if (!QFileInfo::exists(options.databasePath))
@@ -153,7 +208,8 @@ QString serveUsage()
         "  serve --db PATH [--listen HOST:PORT] [--cert FILE --key FILE] [--allow-plain-http]\n"
         "        [--session-timeout SECONDS] [--failed-login-delay MS] [--threads N]\n"
         "        [--max-connections N] [--connections-per-address N]\n"
-        "        [--idle-timeout SECONDS] [--header-timeout SECONDS] [--body-timeout SECONDS]\n");
+        "        [--idle-timeout SECONDS] [--header-timeout SECONDS] [--body-timeout SECONDS]\n"
+        "        [--config FILE]                 the same options as \"key = value\" lines\n");
 }
 
 int runServe(const QStringList &arguments)
