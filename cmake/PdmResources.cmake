@@ -1,15 +1,31 @@
 # Run-time files of the suite: translations compiled to .qm and help topics, both placed in
-# folders of the build tree where the suite finds them at run time (suite/resourcefolders.h).
+# folders of the build tree where the suite finds them at run time (suite/resourcefolders.h),
+# and installed with the same sub-layout under PDM_INSTALL_RESOURCE_DIR.
+
+include(GNUInstallDirs)
+set(PDM_INSTALL_RESOURCE_DIR "${CMAKE_INSTALL_DATADIR}/pdm-import")
+# The installed resource root as the installed programs see it from their own folder.
+file(RELATIVE_PATH PDM_INSTALLED_RESOURCES_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}"
+    "${CMAKE_INSTALL_FULL_DATADIR}/pdm-import")
 
 find_program(PDM_LRELEASE NAMES lrelease
     HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" /usr/lib/qt6/bin
     NO_CACHE REQUIRED)
 
-# pdm_add_translations(TARGET OUTPUT_DIRECTORY SOURCES...): compiles each .ts file into
-# OUTPUT_DIRECTORY/<name>.qm whenever it changes; TARGET builds them all.
+# pdm_install_outputs(DESTINATION FILES...): installs the files when a destination is given.
+function(pdm_install_outputs destination)
+    if(destination)
+        install(FILES ${ARGN} DESTINATION "${destination}")
+    endif()
+endfunction()
+
+# pdm_add_translations(TARGET OUTPUT_DIRECTORY SOURCES... [INSTALL_DESTINATION DIR]): compiles
+# each .ts file into OUTPUT_DIRECTORY/<name>.qm whenever it changes; TARGET builds them all, and
+# the install puts them in DIR.
 function(pdm_add_translations target outputDirectory)
+    cmake_parse_arguments(ARG "" "INSTALL_DESTINATION" "" ${ARGN})
     set(outputs)
-    foreach(source IN LISTS ARGN)
+    foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
         get_filename_component(name "${source}" NAME_WE)
         get_filename_component(absolute "${source}" ABSOLUTE)
         set(output "${outputDirectory}/${name}.qm")
@@ -23,13 +39,16 @@ function(pdm_add_translations target outputDirectory)
         list(APPEND outputs "${output}")
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${outputs})
+    pdm_install_outputs("${ARG_INSTALL_DESTINATION}" ${outputs})
 endfunction()
 
-# pdm_copy_files(TARGET OUTPUT_DIRECTORY SOURCES...): copies each file into OUTPUT_DIRECTORY
-# whenever it changes; TARGET copies them all.
+# pdm_copy_files(TARGET OUTPUT_DIRECTORY SOURCES... [INSTALL_DESTINATION DIR]): copies each file
+# into OUTPUT_DIRECTORY whenever it changes; TARGET copies them all, and the install puts them
+# in DIR.
 function(pdm_copy_files target outputDirectory)
+    cmake_parse_arguments(ARG "" "INSTALL_DESTINATION" "" ${ARGN})
     set(outputs)
-    foreach(source IN LISTS ARGN)
+    foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
         get_filename_component(name "${source}" NAME)
         get_filename_component(absolute "${source}" ABSOLUTE)
         set(output "${outputDirectory}/${name}")
@@ -41,4 +60,5 @@ function(pdm_copy_files target outputDirectory)
         list(APPEND outputs "${output}")
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${outputs})
+    pdm_install_outputs("${ARG_INSTALL_DESTINATION}" ${outputs})
 endfunction()

@@ -56,6 +56,10 @@ QString ResourceFolders::folder(const QString &name)
         if (QFileInfo(candidate.filePath(name)).isDir())
             return candidate.filePath(name);
     } while (candidate.cdUp());
+    const QString installed =
+        QDir::cleanPath(applicationFolder.filePath(QStringLiteral(PDM_INSTALLED_RESOURCES "/") + name));
+    if (QFileInfo(installed).isDir())
+        return installed;
     return applicationFolder.filePath(name);
 }
 

@@ -12,7 +12,10 @@ namespace suite {
 //      "templates");
 //   2. the environment variable PDM_RESOURCE_DIR, naming such a root;
 //   3. the nearest of the application's folder and its parent folders that holds a folder of
-//      that name, so that every program and test of a build tree finds the build's files.
+//      that name, so that every program and test of a build tree finds the build's files;
+//   4. the installed root beside the application's folder (<bin>/../share/pdm-import for the
+//      install layout the build was configured with), so that installed programs find the
+//      installed files wherever the tree was installed.
 class ResourceFolders
 {
 public:
