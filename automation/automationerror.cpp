@@ -10,6 +10,12 @@ AutomationError::AutomationError(qint32 number, QString description, QString sou
     m_what = QStringLiteral("%1 (%2)").arg(m_description).arg(m_number).toUtf8();
 }
 
+QString quotedText(const QString &sent)
+{
+    constexpr qsizetype longest = 64;
+    return sent.size() <= longest ? sent : sent.left(longest) + QStringLiteral("…");
+}
+
 AutomationError AutomationError::runtime(qint32 number, const QString &source)
 {
     return AutomationError(number, standardDescription(number), source);

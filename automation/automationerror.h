@@ -38,6 +38,10 @@ private:
     QByteArray m_what;
 };
 
+// What an error description quotes of a text that a caller sent: its first 64 characters, so that
+// a long text cannot make every answer long.
+QString quotedText(const QString &sent);
+
 // Runtime error numbers used across the project.
 namespace error {
 constexpr qint32 InvalidProcedureCall = 5;

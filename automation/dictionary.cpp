@@ -5,15 +5,20 @@
 
 namespace automation {
 
-void Dictionary::setValue(const QString &key, const Variant &value)
+void Dictionary::setValue(const QString &key, Variant value)
 {
-    auto it = m_values.find(key);
-    if (it == m_values.end()) {
+    // One look-up: the slot is made when the key is new.
+    const qsizetype before = m_values.size();
+    Variant &slot = m_values[key];
+    if (m_values.size() != before)
         m_keys.append(key);
-        m_values.insert(key, value);
-    } else {
-        it.value() = value;
-    }
+    slot = std::move(value);
+}
+
+void Dictionary::reserve(qsizetype count)
+{
+    m_keys.reserve(count);
+    m_values.reserve(count);
 }
 
 bool Dictionary::remove(const QString &key)

@@ -26,7 +26,9 @@ public:
     qsizetype count() const { return m_keys.size(); }
     bool contains(const QString &key) const { return m_values.contains(key); }
     Variant value(const QString &key, const Variant &fallback = {}) const { return m_values.value(key, fallback); }
-    void setValue(const QString &key, const Variant &value);
+    void setValue(const QString &key, Variant value);
+    // Room for count keys in all.
+    void reserve(qsizetype count);
     bool remove(const QString &key);
     const QStringList &keys() const { return m_keys; }
     // 0-based, in insertion order.

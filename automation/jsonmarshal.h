@@ -40,6 +40,9 @@ namespace automation {
 // Failures raise AutomationError 5 "Invalid procedure call or argument" with a description
 // that says what is wrong: an object of any other class (the description names the class),
 // a value that cannot travel, or JSON that is not a typed value.
+//
+// The rules live in jsonwire.h, which writes and reads the same format as bytes; the functions
+// here hold it as a QJsonValue, which QJsonDocument nests at most 1024 objects and arrays deep.
 
 QJsonValue toJson(const Variant &value);
 Variant fromJson(const QJsonValue &json);

@@ -3,6 +3,7 @@
 #include "automation/recordset.h"
 #include "automation/textformatter.h"
 #include "automation/vector.h"
+#include "jsonfixtures.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -34,10 +35,6 @@ Variant throughText(const Variant &value)
     return fromJson(QJsonDocument::fromJson(compact(toJson(value))).object());
 }
 
-QDateTime date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::UTC);
-}
 
 // The description of the error 5 that `statement` raises.
 template <class Statement> std::string invalidCallDescription(Statement statement)
@@ -82,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant(std::numeric_limits<qint32>::max()), Variant(0.1), Variant(0.1 + 0.2),
                       Variant(1e300), Variant(5e-324), Variant(-0.0), Variant(9007199254740993.0),
                       Variant(123456789012345678.0), Variant(0.1f), Variant(-0.0f),
-                      Variant(std::numeric_limits<float>::max()), Variant(date(2024, 3, 1, 10, 20, 30, 5)),
-                      Variant(date(100, 1, 1)), Variant(date(9999, 12, 31, 23, 59, 59, 999)), Variant(""),
+                      Variant(std::numeric_limits<float>::max()), Variant(utcDate(2024, 3, 1, 10, 20, 30, 5)),
+                      Variant(utcDate(100, 1, 1)), Variant(utcDate(9999, 12, 31, 23, 59, 59, 999)), Variant(""),
                       Variant(u"quote \" backslash \\ newline \n 中文 \U0001F600"), Variant("0")));
 
 struct WrittenCase
@@ -118,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WrittenCase{Variant(0.5f), R"({"type":"Single","value":0.5})"},
                       WrittenCase{Variant(2.25), R"({"type":"Double","value":2.25})"},
                       WrittenCase{Variant(-0.0), R"({"type":"Double","value":"-0"})"},
-                      WrittenCase{Variant(date(2024, 3, 1, 10, 20, 30, 5)),
+                      WrittenCase{Variant(utcDate(2024, 3, 1, 10, 20, 30, 5)),
                                   R"({"type":"Date","value":"2024-03-01T10:20:30.005"})"},
-                      WrittenCase{Variant(date(999, 1, 2)),
+                      WrittenCase{Variant(utcDate(999, 1, 2)),
                                   R"({"type":"Date","value":"0999-01-02T00:00:00.000"})"},
                       WrittenCase{Variant("a"), R"({"type":"String","value":"a"})"}));
 
@@ -131,10 +128,10 @@ TEST(JsonDateTest, ReadsShorterFormsAsNaiveDates)
         const char *json;
         QDateTime expected;
     } cases[] = {
-        {R"({"type":"Date","value":"2024-02-29"})", date(2024, 2, 29)},
-        {R"({"type":"Date","value":"2024-03-01T23:59:58"})", date(2024, 3, 1, 23, 59, 58)},
+        {R"({"type":"Date","value":"2024-02-29"})", utcDate(2024, 2, 29)},
+        {R"({"type":"Date","value":"2024-03-01T23:59:58"})", utcDate(2024, 3, 1, 23, 59, 58)},
         // Inside the spring-forward gap of many zones: the text is no local time.
-        {R"({"type":"Date","value":"2024-03-31T02:30:00.000"})", date(2024, 3, 31, 2, 30)},
+        {R"({"type":"Date","value":"2024-03-31T02:30:00.000"})", utcDate(2024, 3, 31, 2, 30)},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.json);
@@ -235,7 +232,7 @@ TEST(JsonContainerTest, DictionaryKeepsKeyOrderAndNestedValuesByValue)
     dictionary->setValue(QStringLiteral("zeta"), "last letter");
     dictionary->setValue(QStringLiteral("alpha"), rows);
     dictionary->setValue(QStringLiteral("Alpha"), Variant::nothing());
-    dictionary->setValue(QStringLiteral(""), date(2001, 2, 3, 4, 5, 6, 7));
+    dictionary->setValue(QStringLiteral(""), utcDate(2001, 2, 3, 4, 5, 6, 7));
     // Held twice: arrives as two copies.
     dictionary->setValue(QStringLiteral("again"), rows);
 
@@ -246,7 +243,7 @@ TEST(JsonContainerTest, DictionaryKeepsKeyOrderAndNestedValuesByValue)
     EXPECT_EQ(copy->keys(), dictionary->keys());
     EXPECT_EQ(copy->value(QStringLiteral("zeta")), Variant("last letter"));
     EXPECT_EQ(copy->value(QStringLiteral("Alpha")), Variant::nothing());
-    EXPECT_EQ(copy->value(QString()), Variant(date(2001, 2, 3, 4, 5, 6, 7)));
+    EXPECT_EQ(copy->value(QString()), Variant(utcDate(2001, 2, 3, 4, 5, 6, 7)));
     for (const QString &key : {QStringLiteral("alpha"), QStringLiteral("again")}) {
         SCOPED_TRACE(key.toStdString());
         const auto items = copy->value(key).objectAs<Vector>();
@@ -298,20 +295,6 @@ QStringList view(Recordset &recordset)
     return numbers;
 }
 
-std::shared_ptr<Recordset> materials()
-{
-    const auto recordset = Recordset::create();
-    recordset->appendField(QStringLiteral("FNumber"), qint32(Recordset::FieldType::VarWChar), 50);
-    recordset->appendField(QStringLiteral("FQty"), qint32(Recordset::FieldType::Integer), 0);
-    recordset->appendField(QStringLiteral("FPrice"), qint32(Recordset::FieldType::Double), 0);
-    recordset->appendField(QStringLiteral("FDate"), qint32(Recordset::FieldType::Date), 0);
-    recordset->open();
-    recordset->appendRecord({"M-01", qint32(5), 0.1, date(2024, 1, 2)});
-    recordset->appendRecord({"M-02", qint32(1), 2.5, Variant::null()});
-    recordset->appendRecord({"M-03", qint32(9), -0.0, date(2024, 1, 3, 8, 0, 0, 250)});
-    recordset->appendRecord({"M-04", qint32(7), 1e-9, date(2023, 12, 31)});
-    return recordset;
-}
 
 TEST(JsonRecordsetTest, CarriesStructureRecordsFilterAndSort)
 {

@@ -1,0 +1,248 @@
+#include "jsonwire.h"
+
+#include "automationerror.h"
+#include "dictionary.h"
+#include "recordset.h"
+#include "vector.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace automation {
+
+namespace {
+
+[[noreturn]] void raise(const QString &description)
+{
+    throw AutomationError(error::InvalidProcedureCall, description, QStringLiteral("JSON"));
+}
+
+void writeFloating(JsonWriter &writer, double number, QLatin1StringView kind)
+{
+    if (!std::isfinite(number))
+        raise(QStringLiteral("A %1 that is not finite (%2) cannot travel").arg(kind).arg(number));
+    if (number == 0 && std::signbit(number))
+        writer.string(QLatin1StringView("-0"));
+    else
+        writer.number(number);
+}
+
+void appendDigits(QString &text, int value, int width)
+{
+    char16_t digits[4];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    text.append(QStringView(digits, width));
+}
+
+QString dateText(const QDateTime &date)
+{
+    if (!date.isValid())
+        raise(QStringLiteral("A Date without a valid value cannot travel"));
+    const QDate day = date.date();
+    const QTime time = date.time();
+    if (day.year() < 1 || day.year() > 9999)
+        return day.toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
+               time.toString(QStringLiteral("HH:mm:ss.zzz"));
+    // Each part, its digits and the character before it.
+    const struct
+    {
+        int value;
+        int width;
+        char16_t before;
+    } parts[] = {{day.year(), 4, 0},     {day.month(), 2, u'-'},   {day.day(), 2, u'-'},
+                 {time.hour(), 2, u'T'}, {time.minute(), 2, u':'}, {time.second(), 2, u':'},
+                 {time.msec(), 3, u'.'}};
+    QString text;
+    text.reserve(23);
+    for (const auto &part : parts) {
+        if (part.before != 0)
+            text.append(QChar(part.before));
+        appendDigits(text, part.value, part.width);
+    }
+    return text;
+}
+
+void writeTypedOnly(JsonWriter &writer, QLatin1StringView type)
+{
+    writer.beginObject();
+    writer.key(QLatin1StringView("type"));
+    writer.string(type);
+    writer.endObject();
+}
+
+// Writes {"type":type,"value": ...}, the value written by `value`.
+template <class WriteValue> void writeTypedValue(JsonWriter &writer, QLatin1StringView type, WriteValue value)
+{
+    writer.beginObject();
+    writer.key(QLatin1StringView("type"));
+    writer.string(type);
+    writer.key(QLatin1StringView("value"));
+    value();
+    writer.endObject();
+}
+
+// Writes values, objects by value; remembers the objects being written to refuse cycles. The
+// members of an object go in the order of their names, as QJsonObject keeps them.
+class TypedWriter
+{
+public:
+    explicit TypedWriter(JsonWriter &writer) : m_writer(writer) {}
+
+    void write(const Variant &value)
+    {
+        if (!value.isObject() || value.isNothing()) {
+            writeTypedScalar(m_writer, value);
+            return;
+        }
+        const ObjectPtr object = value.object();
+        if (m_path.contains(object.get()))
+            raise(QStringLiteral("A %1 that holds itself cannot travel").arg(object->typeName()));
+        m_path.insert(object.get());
+        m_writer.beginObject();
+        if (const auto *dictionary = dynamic_cast<const Dictionary *>(object.get()))
+            writeDictionary(*dictionary);
+        else if (const auto *vector = dynamic_cast<const Vector *>(object.get()))
+            writeVector(*vector);
+        else if (const auto *recordset = dynamic_cast<const Recordset *>(object.get()))
+            writeRecordset(*recordset);
+        else
+            raise(QStringLiteral("Objects of class %1 cannot travel by value").arg(object->typeName()));
+        m_writer.key(QLatin1StringView("type"));
+        m_writer.string(QLatin1StringView("Object"));
+        m_writer.endObject();
+        m_path.remove(object.get());
+    }
+
+private:
+    void writeClass(QLatin1StringView name)
+    {
+        m_writer.key(QLatin1StringView("class"));
+        m_writer.string(name);
+    }
+
+    void writeDictionary(const Dictionary &dictionary)
+    {
+        writeClass(QLatin1StringView("Dictionary"));
+        m_writer.key(QLatin1StringView("entries"));
+        m_writer.beginArray();
+        for (const QString &key : dictionary.keys()) {
+            m_writer.beginObject();
+            m_writer.key(QLatin1StringView("key"));
+            m_writer.string(key);
+            m_writer.key(QLatin1StringView("value"));
+            write(dictionary.value(key));
+            m_writer.endObject();
+        }
+        m_writer.endArray();
+    }
+
+    void writeVector(const Vector &vector)
+    {
+        writeClass(QLatin1StringView("Vector"));
+        m_writer.key(QLatin1StringView("items"));
+        writeAll(vector.items());
+    }
+
+    void writeRecordset(const Recordset &recordset)
+    {
+        writeClass(QLatin1StringView("Recordset"));
+        m_writer.key(QLatin1StringView("fields"));
+        m_writer.beginArray();
+        for (const Recordset::Field &field : recordset.fields()) {
+            m_writer.beginObject();
+            m_writer.key(QLatin1StringView("name"));
+            m_writer.string(field.name);
+            m_writer.key(QLatin1StringView("size"));
+            m_writer.integer(field.definedSize);
+            m_writer.key(QLatin1StringView("type"));
+            m_writer.integer(field.type);
+            m_writer.endObject();
+        }
+        m_writer.endArray();
+        m_writer.key(QLatin1StringView("filter"));
+        m_writer.string(recordset.filter());
+        m_writer.key(QLatin1StringView("open"));
+        m_writer.boolean(recordset.isOpen());
+        m_writer.key(QLatin1StringView("records"));
+        m_writer.beginArray();
+        for (const QList<Variant> &record : recordset.records())
+            writeAll(record);
+        m_writer.endArray();
+        m_writer.key(QLatin1StringView("sort"));
+        m_writer.string(recordset.sort());
+    }
+
+    void writeAll(const QList<Variant> &values)
+    {
+        m_writer.beginArray();
+        for (const Variant &value : values)
+            write(value);
+        m_writer.endArray();
+    }
+
+    JsonWriter &m_writer;
+    QSet<const Object *> m_path;
+};
+
+} // namespace
+
+void writeTyped(JsonWriter &writer, const Variant &value)
+{
+    TypedWriter(writer).write(value);
+}
+
+void writeTypedScalar(JsonWriter &writer, const Variant &value)
+{
+    switch (value.type()) {
+    case Variant::Type::Empty:
+        writeTypedOnly(writer, QLatin1StringView("Empty"));
+        return;
+    case Variant::Type::Null:
+        writeTypedOnly(writer, QLatin1StringView("Null"));
+        return;
+    case Variant::Type::Boolean:
+        writeTypedValue(writer, QLatin1StringView("Boolean"), [&] { writer.boolean(value.boolean()); });
+        return;
+    case Variant::Type::Integer:
+        writeTypedValue(writer, QLatin1StringView("Integer"), [&] { writer.integer(value.integer()); });
+        return;
+    case Variant::Type::Long:
+        writeTypedValue(writer, QLatin1StringView("Long"), [&] { writer.integer(value.longValue()); });
+        return;
+    case Variant::Type::Single:
+        writeTypedValue(writer, QLatin1StringView("Single"),
+                        [&] { writeFloating(writer, double(value.single()), QLatin1StringView("Single")); });
+        return;
+    case Variant::Type::Double:
+        writeTypedValue(writer, QLatin1StringView("Double"),
+                        [&] { writeFloating(writer, value.doubleValue(), QLatin1StringView("Double")); });
+        return;
+    case Variant::Type::Date: {
+        const QString text = dateText(value.date());
+        writeTypedValue(writer, QLatin1StringView("Date"), [&] { writer.string(text); });
+        return;
+    }
+    case Variant::Type::String:
+        writeTypedValue(writer, QLatin1StringView("String"), [&] { writer.string(value.string()); });
+        return;
+    case Variant::Type::Object:
+        if (!value.isNothing())
+            raise(QStringLiteral("An object of class %1 is not a plain value").arg(value.typeName()));
+        writeTypedOnly(writer, QLatin1StringView("Nothing"));
+        return;
+    }
+    raise(QStringLiteral("Unknown variant kind"));
+}
+
+QByteArray typedJson(const Variant &value)
+{
+    JsonWriter writer;
+    writeTyped(writer, value);
+    return writer.take();
+}
+
+} // namespace automation
