@@ -36,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString text = fuzzing::textOf(data, size);
     if (const auto plain = server::readPlainRow(text, nullptr)) {
+        // A zero written as a negative number reaches the marshalling as 0, since Qt's JSON keeps
+        // no sign on zero; the plain reader keeps it. Either writer writes that zero as "-0", so
+        // the two are compared with every zero unsigned.
+        const auto withoutZeroSign = [](QByteArray json) { return json.replace(R"("value":"-0")", R"("value":0)"); };
         const auto other = marshalled(text);
-        if (other && typed(other) != typed(plain))
+        if (other && withoutZeroSign(typed(other)) != withoutZeroSign(typed(plain)))
             fuzzing::fail("the plain reader and the marshalling read the row differently",
                           QString::fromUtf8(typed(plain)) + u'\n' + QString::fromUtf8(typed(other)));
     }

@@ -1,10 +1,12 @@
 #include "serverfixture.h"
 
+#include "automation/conversions.h"
 #include "server/fieldrowcodec.h"
 #include "server/fieldrowtext.h"
 
 #include <QDateTime>
 
+#include <cmath>
 #include <limits>
 
 using namespace automation;
@@ -112,6 +114,24 @@ TEST(FieldRowCodecTest, SharingWithThePreviousRowKeepsEachRowsOwnValues)
     const auto next = dictionaryOf({{QStringLiteral("FCaption"), u"same"}, {QStringLiteral("FKey"), u"B"}, {QStringLiteral("Extra"), u"A"}});
     const auto read = decodeFieldRow(encodeFieldRow(next), previous.get());
     EXPECT_EQ(typedJson(read), typedJson(next));
+}
+
+// A zero written as a negative number (no writer of ours writes one: they write the text "-0")
+// keeps its sign, and is stored again in the writers' form.
+TEST(FieldRowCodecTest, ANegativeZeroNumberKeepsItsSign)
+{
+    for (const char *number : {"-0", "-0.0", "-0e+300"}) {
+        for (const char *kind : {"Double", "Single"}) {
+            const QString text =
+                QStringLiteral("{\"class\":\"Dictionary\",\"entries\":[{\"key\":\"f\",\"value\":{\"type\":\"%1\","
+                               "\"value\":%2}}],\"type\":\"Object\"}")
+                    .arg(QLatin1String(kind), QLatin1String(number));
+            SCOPED_TRACE(text.toStdString());
+            const auto row = decodeFieldRow(text);
+            EXPECT_TRUE(std::signbit(CDbl(row->value(u"f"_qs))));
+            EXPECT_TRUE(encodeFieldRow(row).contains(QStringLiteral("\"value\":\"-0\"")));
+        }
+    }
 }
 
 TEST(FieldRowCodecTest, DamagedTextRaisesAStorageError)
