@@ -1,25 +1,15 @@
 #include "hostvalues.h"
 
 #include "automation/jsonmarshal.h"
+#include "automation/jsonwire.h"
 #include "badrequest.h"
 #include "jsontext.h"
-
-#include <cmath>
-#include <limits>
 
 namespace automationhost {
 
 using automation::Variant;
 
 namespace {
-
-Variant readNumber(double number)
-{
-    const bool whole = number == std::trunc(number);
-    if (whole && number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max())
-        return qint32(number);
-    return number;
-}
 
 Variant readObject(const QJsonObject &json, const ObjectStore &objects)
 {
@@ -52,7 +42,7 @@ Variant readValue(const QJsonValue &json, const ObjectStore &objects)
     case QJsonValue::Bool:
         return json.toBool();
     case QJsonValue::Double:
-        return readNumber(json.toDouble());
+        return automation::plainNumber(json.toDouble());
     case QJsonValue::String:
         return json.toString();
     case QJsonValue::Object:

@@ -15,9 +15,9 @@ namespace automationhost {
 QJsonObject writeValue(const automation::Variant &value, ObjectStore &objects, const QString &name);
 
 // Reads a value written in the typed form ({"type":"Object","ref":name} for a stored object) or
-// in the short form: text is a String, a number with a whole value in the Long range a Long
-// (5 and 5.0 alike, as JSON does not tell them apart), another number a Double, true and false a
-// Boolean, null is Null and {"ref":name} a stored object.
+// in the short form, plain JSON read as automation/jsonwire.h reads it (text is a String, a
+// number a Long or a Double, true and false a Boolean, null is Null) but for lists, which are
+// refused, and {"ref":name}, a stored object.
 automation::Variant readValue(const QJsonValue &json, const ObjectStore &objects);
 
 } // namespace automationhost

@@ -2,7 +2,7 @@
 
 #include "automation/automationerror.h"
 #include "automation/dictionary.h"
-#include "automation/jsonmarshal.h"
+#include "automation/jsonwire.h"
 #include "contract/projectserver.h"
 #include "contract/rpcprotocol.h"
 #include "rpcfailure.h"
@@ -10,71 +10,117 @@
 #include "server/gldataservice.h"
 #include "server/loginservice.h"
 #include "server/projectservice.h"
+#include "server/sessionstore.h"
 #include "server/submessageservice.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <optional>
 
 namespace server {
 
 using automation::Arguments;
+using automation::JsonNode;
+using automation::JsonWriter;
+using automation::quotedText;
 using automation::Variant;
 namespace rpc = projectserver::rpc;
 
 namespace {
 
-QByteArray compact(const QJsonObject &object)
+constexpr QByteArrayView nullId = "null";
+
+void writeEnvelopeEnd(JsonWriter &json, QByteArrayView id)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    json.key(QLatin1StringView("id"));
+    json.raw(id);
+    json.key(QLatin1StringView("jsonrpc"));
+    json.string(QLatin1StringView("2.0"));
 }
 
-QByteArray errorResponse(const QJsonValue &id, const RpcFailure &failure)
+// The members of every object go in the order of their names, as they always have.
+QByteArray errorResponse(QByteArrayView id, const RpcFailure &failure)
 {
-    const QJsonObject data{{QStringLiteral("number"), failure.error.number()},
-                           {QStringLiteral("description"), failure.error.description()},
-                           {QStringLiteral("source"), failure.error.source()}};
-    const QJsonObject error{{QStringLiteral("code"), failure.code},
-                            {QStringLiteral("message"), failure.error.description()},
-                            {QStringLiteral("data"), data}};
-    return compact({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                    {QStringLiteral("id"), id},
-                    {QStringLiteral("error"), error}});
+    JsonWriter json;
+    json.beginObject();
+    json.key(QLatin1StringView("error"));
+    json.beginObject();
+    json.key(QLatin1StringView("code"));
+    json.integer(failure.code);
+    json.key(QLatin1StringView("data"));
+    json.beginObject();
+    json.key(QLatin1StringView("description"));
+    json.string(failure.error.description());
+    json.key(QLatin1StringView("number"));
+    json.integer(failure.error.number());
+    json.key(QLatin1StringView("source"));
+    json.string(failure.error.source());
+    json.endObject();
+    json.key(QLatin1StringView("message"));
+    json.string(failure.error.description());
+    json.endObject();
+    writeEnvelopeEnd(json, id);
+    json.endObject();
+    return json.take();
 }
 
-QByteArray resultResponse(const QJsonValue &id, const Variant &value, const Arguments &before,
+QByteArray resultResponse(QByteArrayView id, const Variant &value, const Arguments &before,
                           const Arguments &after)
 {
-    QJsonArray refs;
+    JsonWriter json;
+    json.beginObject();
+    writeEnvelopeEnd(json, id);
+    json.key(QLatin1StringView("result"));
+    json.beginObject();
+    bool anyChanged = false;
     for (qsizetype i = 0; i < after.size(); ++i) {
-        if (!(after.at(i) == before.at(i)))
-            refs.append(QJsonObject{{rpc::Index, int(i)}, {rpc::Value, automation::toJson(after.at(i))}});
+        if (after.at(i) == before.at(i))
+            continue;
+        if (!anyChanged) {
+            json.key(rpc::Refs);
+            json.beginArray();
+            anyChanged = true;
+        }
+        json.beginObject();
+        json.key(rpc::Index);
+        json.integer(i);
+        json.key(rpc::Value);
+        automation::writeTyped(json, after.at(i));
+        json.endObject();
     }
-    QJsonObject result{{rpc::Value, automation::toJson(value)}};
-    if (!refs.isEmpty())
-        result.insert(rpc::Refs, refs);
-    return compact({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                    {QStringLiteral("id"), id},
-                    {QStringLiteral("result"), result}});
+    if (anyChanged)
+        json.endArray();
+    json.key(rpc::Value);
+    automation::writeTyped(json, value);
+    json.endObject();
+    json.endObject();
+    return json.take();
 }
 
-Arguments readParams(const QJsonValue &params)
+// An argument read with `read`; a value it cannot read refuses the params.
+template <class Read> Variant readArgument(const JsonNode &param, qsizetype index, Read read)
 {
-    if (params.isUndefined())
-        return {};
-    if (!params.isArray())
+    try {
+        return read(param);
+    } catch (const automation::AutomationError &wrong) {
         throw RpcFailure::invalidParams(
-            QStringLiteral("The params of a call must be an array of typed values"));
-    Arguments args;
-    const QJsonArray list = params.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        try {
-            args.append(automation::fromJson(list.at(i)));
-        } catch (const automation::AutomationError &wrong) {
-            throw RpcFailure::invalidParams(
-                QStringLiteral("Argument %1: %2").arg(i + 1).arg(wrong.description()));
-        }
+            QStringLiteral("Argument %1: %2").arg(index + 1).arg(wrong.description()));
     }
-    return args;
+}
+
+// The first argument of a call checked for its session: a plain or typed value that is no object
+// or list, so that reading it costs no more than its text.
+Variant readLoginArgument(const JsonNode &param)
+{
+    if (param.isArray())
+        throw RpcFailure::invalidParams(
+            QStringLiteral("Argument 1: the login property string is text, not a list"));
+    return readArgument(param, 0,
+                        param.isObject() ? automation::readTypedScalar : automation::readPlainOrTyped);
+}
+
+void readArguments(const QList<JsonNode> &params, qsizetype from, Arguments &args)
+{
+    for (qsizetype i = from; i < params.size(); ++i)
+        args.append(readArgument(params.at(i), i, automation::readPlainOrTyped));
 }
 
 } // namespace
@@ -84,27 +130,27 @@ RpcDispatcher::RpcDispatcher(std::shared_ptr<Database> database, RpcSettings set
 {
     const std::shared_ptr<Database> db = m_database;
     const std::chrono::seconds idle = settings.idleLimit;
-    m_classes.insert(projectserver::ProjectProgId.toCaseFolded(),
-                     [db, idle] { return std::make_shared<ProjectService>(db, idle); });
-    m_classes.insert(projectserver::SubmessageProgId.toCaseFolded(),
-                     [db, idle] { return std::make_shared<SubmessageService>(db, idle); });
-    m_classes.insert(projectserver::GLDataProgId.toCaseFolded(),
-                     [db, idle] { return std::make_shared<GLDataService>(db, idle); });
-    m_classes.insert(projectserver::SessionClass.toCaseFolded(),
-                     [db, idle] { return std::make_shared<LoginService>(db, idle); });
+    const auto add = [this](const QString &name, std::function<automation::ObjectPtr()> create) {
+        m_classes.insert(name.toCaseFolded(), {name, std::move(create)});
+    };
+    add(projectserver::ProjectProgId, [db, idle] { return std::make_shared<ProjectService>(db, idle); });
+    add(projectserver::SubmessageProgId,
+        [db, idle] { return std::make_shared<SubmessageService>(db, idle); });
+    add(projectserver::GLDataProgId, [db, idle] { return std::make_shared<GLDataService>(db, idle); });
+    add(projectserver::SessionClass, [db, idle] { return std::make_shared<LoginService>(db, idle); });
 }
 
 QByteArray RpcDispatcher::tooLarge()
 {
     return errorResponse(
-        QJsonValue::Null,
+        nullId,
         RpcFailure::invalidRequest(
             QStringLiteral("The request body is larger than the limit of %1 bytes").arg(rpc::BodyLimit)));
 }
 
 QByteArray RpcDispatcher::refused(const QString &description)
 {
-    return errorResponse(QJsonValue::Null, RpcFailure::invalidRequest(description));
+    return errorResponse(nullId, RpcFailure::invalidRequest(description));
 }
 
 Variant RpcDispatcher::login(const Arguments &args)
@@ -126,73 +172,83 @@ Variant RpcDispatcher::login(const Arguments &args)
     return answer;
 }
 
-namespace {
-
-// What an error message quotes of a name the caller sent: its start only, so that a long name
-// cannot make every answer long.
-QString quotedName(const QString &sent)
+void RpcDispatcher::readAfterSession(const QString &source, const QList<JsonNode> &params,
+                                     Arguments &args) const
 {
-    constexpr qsizetype longest = 64;
-    return sent.size() <= longest ? sent : sent.left(longest) + QStringLiteral("…");
+    if (params.isEmpty())
+        return;
+    args.append(readLoginArgument(params.first()));
+    SessionStore(m_database, m_settings.idleLimit).check(loginArgument(args, source), source);
+    readArguments(params, 1, args);
 }
 
-} // namespace
-
-Variant RpcDispatcher::call(const QString &method, Arguments &args)
+QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const JsonNode &params)
 {
     const qsizetype dot = method.lastIndexOf(u'.');
     if (dot <= 0 || dot == method.size() - 1)
         throw RpcFailure::methodNotFound(
-            QStringLiteral("The method \"%1\" is not ProgID.Member").arg(quotedName(method)), 438);
+            QStringLiteral("The method \"%1\" is not ProgID.Member").arg(quotedText(method)), 438);
     const QString progId = method.left(dot);
     const QString member = method.mid(dot + 1);
+    QList<JsonNode> elements;
+    if (params.isPresent())
+        params.forEachElement([&elements](const JsonNode &element) { elements.append(element); });
+    Arguments args;
     if (progId.compare(projectserver::SessionClass, Qt::CaseInsensitive) == 0 &&
-        member.compare(projectserver::session::Login, Qt::CaseInsensitive) == 0)
-        return login(args);
-    const auto factory = m_classes.constFind(progId.toCaseFolded());
-    if (factory == m_classes.constEnd())
+        member.compare(projectserver::session::Login, Qt::CaseInsensitive) == 0) {
+        readArguments(elements, 0, args);
+        return resultResponse(id, login(args), args, args);
+    }
+    const auto serverClass = m_classes.constFind(progId.toCaseFolded());
+    if (serverClass == m_classes.constEnd())
         throw RpcFailure::methodNotFound(
-            QStringLiteral("The server has no class \"%1\"").arg(quotedName(progId)), 429);
-    const automation::ObjectPtr object = (*factory)();
+            QStringLiteral("The server has no class \"%1\"").arg(quotedText(progId)), 429);
+    readAfterSession(serverClass->name, elements, args);
+    const automation::ObjectPtr object = serverClass->create();
+    const Arguments before = args;
+    Variant value;
     try {
-        return object->invoke(member, automation::CallKind::Method, args);
+        value = object->invoke(member, automation::CallKind::Method, args);
     } catch (const automation::AutomationError &failure) {
         if (failure.number() == automation::error::MemberNotFound)
             throw RpcFailure::methodNotFound(QStringLiteral("The class \"%1\" has no member \"%2\"")
-                                                 .arg(quotedName(progId), quotedName(member)),
+                                                 .arg(quotedText(progId), quotedText(member)),
                                              438);
         throw;
     }
+    return resultResponse(id, value, before, args);
 }
 
 RpcAnswer RpcDispatcher::handle(const QByteArray &body)
 {
-    QJsonValue id = QJsonValue::Null;
+    QByteArrayView id = nullId;
     try {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            throw RpcFailure::parseError(QStringLiteral("The request is not valid JSON: %1 at offset %2")
-                                             .arg(parseError.errorString())
-                                             .arg(parseError.offset));
-        if (!document.isObject())
+        std::optional<automation::JsonReader> reader;
+        try {
+            reader.emplace(body);
+        } catch (const automation::AutomationError &wrong) {
+            throw RpcFailure::parseError(
+                QStringLiteral("The request cannot be read: %1").arg(wrong.description()));
+        }
+        const JsonNode request = reader->root();
+        if (!request.isObject())
             throw RpcFailure::invalidRequest(QStringLiteral("A request must be one JSON object"));
-        const QJsonObject request = document.object();
-        id = request.value(QStringLiteral("id"));
-        if (!(id.isString() || id.isDouble())) {
-            id = QJsonValue::Null;
+        const JsonNode sentId = request.member(QLatin1StringView("id"));
+        if (!sentId.isPresent() || !(sentId.isString() || sentId.isNumber()))
             throw RpcFailure::invalidRequest(
                 QStringLiteral("A request needs an \"id\" that is a number or a text"));
-        }
-        if (request.value(QStringLiteral("jsonrpc")) != QJsonValue(QStringLiteral("2.0")))
+        id = sentId.json();
+        const JsonNode version = request.member(QLatin1StringView("jsonrpc"));
+        if (!version.isPresent() || !version.isString() || !version.textEquals(QLatin1StringView("2.0")))
             throw RpcFailure::invalidRequest(QStringLiteral("A request must carry \"jsonrpc\": \"2.0\""));
-        const QJsonValue method = request.value(QStringLiteral("method"));
-        if (!method.isString())
+        const JsonNode method = request.member(QLatin1StringView("method"));
+        if (!method.isPresent() || !method.isString())
             throw RpcFailure::invalidRequest(QStringLiteral("A request needs a \"method\" text"));
-        Arguments args = readParams(request.value(QStringLiteral("params")));
-        const Arguments before = args;
-        const Variant value = call(method.toString(), args);
-        return {resultResponse(id, value, before, args)};
+        const JsonNode params = request.member(QLatin1StringView("params"));
+        if (params.isPresent() && !params.isArray())
+            throw RpcFailure::invalidParams(
+                QStringLiteral("The params of a call must be an array of typed values"));
+        return {call(id, method.text(), params)};
     } catch (const LoginRefusal &refusal) {
         return {errorResponse(id, RpcFailure{rpc::CallFailed, refusal.error}), refusal.delay};
     } catch (const RpcFailure &failure) {

@@ -1,10 +1,8 @@
 #pragma once
 
+#include "automation/jsonreader.h"
 #include "automation/object.h"
 #include "logingate.h"
-
-#include <QJsonObject>
-#include <QJsonValue>
 
 #include <chrono>
 #include <functional>
@@ -29,8 +27,10 @@ struct RpcAnswer
 
 // Answers JSON-RPC requests (rpcprotocol.h) with the server classes on one database: each call
 // gets a fresh server object of the class its method names. "Session.Login" opens a session;
-// every other call names its session in the login property string, its first argument, which
-// the server classes check. Safe to use from many threads at once.
+// every other call names its session in the login property string, its first argument. The
+// arguments after it are read only once that session has been checked, so that a caller without
+// one gets nothing read for it (a Recordset's filter, say). An argument is typed JSON or plain
+// JSON (automation/jsonwire.h). Safe to use from many threads at once.
 class RpcDispatcher
 {
 public:
@@ -44,15 +44,24 @@ public:
     static QByteArray refused(const QString &description);
 
 private:
-    using Factory = std::function<automation::ObjectPtr()>;
+    struct ServerClass
+    {
+        // The class's name as its errors give it.
+        QString name;
+        std::function<automation::ObjectPtr()> create;
+    };
 
-    automation::Variant call(const QString &method, automation::Arguments &args);
+    // The response to a call of method with the params (an absent node for none).
+    QByteArray call(QByteArrayView id, const QString &method, const automation::JsonNode &params);
     automation::Variant login(const automation::Arguments &args);
+    // Checks the session that the first argument names before the others are read.
+    void readAfterSession(const QString &source, const QList<automation::JsonNode> &params,
+                          automation::Arguments &args) const;
 
     std::shared_ptr<Database> m_database;
     RpcSettings m_settings;
     LoginGate m_logins;
-    QHash<QString, Factory> m_classes;
+    QHash<QString, ServerClass> m_classes;
 };
 
 } // namespace server

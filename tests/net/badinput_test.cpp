@@ -1,4 +1,6 @@
 #include "automation/jsonmarshal.h"
+#include "automation/jsonwire.h"
+#include "automation/recordset.h"
 #include "contract/rpcprotocol.h"
 #include "packages.h"
 #include "serverprocess.h"
@@ -22,7 +24,8 @@ struct BadRequest
     qint32 number;
 };
 
-QJsonObject post(int port, const std::string &body, int *status)
+// The body of the answer, empty when there is none.
+QByteArray postForText(int port, const std::string &body, int *status)
 {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(std::chrono::seconds(10));
@@ -30,7 +33,12 @@ QJsonObject post(int port, const std::string &body, int *status)
     if (!response)
         return {};
     *status = response->status;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(response->body)).object();
+    return QByteArray::fromStdString(response->body);
+}
+
+QJsonObject post(int port, const std::string &body, int *status)
+{
+    return QJsonDocument::fromJson(postForText(port, body, status)).object();
 }
 
 std::string request(const QString &method, const QJsonArray &params)
@@ -61,7 +69,8 @@ TEST_F(NetworkTest, BadRequestsAnswerAClearErrorAndChangeNothing)
         {"unknown class", request(QStringLiteral("No.Such.Member"), {}), rpc::MethodNotFound, 429},
         {"unknown member", request(projectserver::ProjectProgId + QStringLiteral(".Explode"), {typed(bob)}),
          rpc::MethodNotFound, 438},
-        {"untyped params", request(saveProject, {bob, 3}), rpc::InvalidParams, 5},
+        {"an object that is no typed value", request(saveProject, {bob, QJsonObject{{"FName", "x"}}}),
+         rpc::InvalidParams, 5},
         {"params no array",
          "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"W2MPDMProject.CProject.SaveProject\","
          "\"params\":{}}",
@@ -170,6 +179,111 @@ TEST_F(NetworkTest, NonJsonBodiesAreRefusedAndRangeHeadersIgnored)
     EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(answered->body))
                     .object()
                     .contains(QStringLiteral("result")));
+}
+
+// An open recordset of one Long field and one record with the given filter, as typed JSON.
+QJsonObject recordsetWithFilter(const QString &filter)
+{
+    return QJsonObject{{"type", "Object"},
+                       {"class", "Recordset"},
+                       {"fields", QJsonArray{QJsonObject{{"name", "FQty"}, {"type", 3}, {"size", 0}}}},
+                       {"records", QJsonArray{QJsonArray{QJsonObject{{"type", "Long"}, {"value", 1}}}}},
+                       {"open", true},
+                       {"filter", filter},
+                       {"sort", ""}};
+}
+
+// The arguments after the login are read only for a caller with a session: a filter nested far
+// too deep is never parsed for one without, and refused by its own check for one with.
+TEST_F(NetworkTest, ArgumentsAfterTheLoginAreReadOnlyWithASession)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const QJsonObject deepFilter =
+        recordsetWithFilter(QString(10000, u'(') + QStringLiteral("FQty > 0") + QString(10000, u')'));
+    const QString saveProject = projectserver::ProjectProgId + QStringLiteral(".SaveProject");
+    namespace rpc = projectserver::rpc;
+    const struct
+    {
+        const char *what;
+        QJsonValue login;
+        int code;
+        qint32 number;
+        const char *described;
+    } cases[] = {
+        {"no session", typed(QStringLiteral("UserName=bob")), rpc::CallFailed,
+         projectserver::errors::SessionRefused, "session"},
+        {"unknown session", QStringLiteral("Session={%1}").arg(QString(64, u'f')), rpc::CallFailed,
+         projectserver::errors::SessionRefused, "session"},
+        {"a session", typed(bob), rpc::InvalidParams, 5, "more than 64 deep"},
+        {"a session in plain text", bob, rpc::InvalidParams, 5, "more than 64 deep"},
+    };
+    for (const auto &call : cases) {
+        SCOPED_TRACE(call.what);
+        int status = 0;
+        const QJsonObject error = post(server.port(), request(saveProject, {call.login, deepFilter}), &status)
+                                      .value("error")
+                                      .toObject();
+        EXPECT_EQ(error.value("code").toInt(), call.code);
+        EXPECT_EQ(error.value("data").toObject().value("number").toInteger(), call.number);
+        EXPECT_TRUE(error.value("message").toString().contains(QLatin1StringView(call.described)))
+            << error.value("message").toString().toStdString();
+    }
+}
+
+TEST_F(NetworkTest, RequestsNestedTooDeepAreRefusedNamingTheLimit)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const std::string opening =
+        R"({"jsonrpc":"2.0","id":1,"method":"W2MPDMProject.CProject.GetProjectList","params":)";
+    for (const std::string &nesting :
+         {std::string(100000, '['), std::string(65, '[') + std::string(65, ']') + "}"}) {
+        int status = 0;
+        const QJsonObject error = post(server.port(), opening + nesting, &status).value("error").toObject();
+        EXPECT_EQ(error.value("code").toInt(), projectserver::rpc::ParseError);
+        EXPECT_TRUE(error.value("message").toString().contains(QStringLiteral("limit of 64")))
+            << error.value("message").toString().toStdString();
+    }
+    EXPECT_GE(projectCount(bob), 0) << "the server still serves";
+}
+
+// Arguments may come as plain JSON: a text, a number, true, false, null or a list of them.
+TEST_F(NetworkTest, PlainJsonArgumentsServeARealCall)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const auto result = [this](const QString &member, const QJsonArray &params) {
+        int status = 0;
+        const QJsonObject answer =
+            post(server.port(), request(projectserver::ProjectProgId + u'.' + member, params), &status);
+        EXPECT_FALSE(answer.contains("error")) << QJsonDocument(answer).toJson().toStdString();
+        const QJsonObject value = answer.value("result").toObject();
+        EXPECT_FALSE(value.contains("refs")) << "no argument changed";
+        return fromJson(value.value("value"));
+    };
+    const auto list = result(project::GetProjectList, {bob, 0}).objectAs<Recordset>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->recordCount(), projectCount(bob));
+    EXPECT_EQ(result(project::ValidateProjectName, {bob, QStringLiteral("a name nobody took")}),
+              Variant(true));
+}
+
+// The id comes back as it was sent, whatever its form.
+TEST_F(NetworkTest, TheIdIsEchoedAsSent)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const QByteArray params = typedJson(bob);
+    for (const QByteArray &id : {QByteArray("12345678901234567890"), QByteArray("1.50"),
+                                 QByteArray(R"("a\u00e9\"")"), QByteArray("-0")}) {
+        SCOPED_TRACE(id.toStdString());
+        int status = 0;
+        const QByteArray answer = postForText(
+            server.port(),
+            (R"({"params":[)" + params +
+             R"(],"method":"W2MPDMProject.CProject.GetProjectList","jsonrpc":"2.0","id":)" + id + "}")
+                .toStdString(),
+            &status);
+        EXPECT_TRUE(answer.startsWith(R"({"id":)" + id + R"(,"jsonrpc":"2.0","result":{"value":)"))
+            << answer.left(200).toStdString();
+    }
 }
 
 TEST_F(NetworkTest, AnUnreachableServerIsNamedInTheError)
