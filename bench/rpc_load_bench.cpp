@@ -12,9 +12,8 @@
 #include "server/sessionstore.h"
 #include "server/userstore.h"
 
-#include "automation/dictionary.h"
 #include "automation/jsonmarshal.h"
-#include "automation/vector.h"
+#include "benchpackage.h"
 #include "contract/projectserver.h"
 #include "suite/remoteobject.h"
 
@@ -38,30 +37,6 @@ using Clock = std::chrono::steady_clock;
 using automation::Arguments;
 using automation::Variant;
 namespace project = projectserver::project;
-
-constexpr int rowsPerProject = 300;
-
-std::shared_ptr<automation::Dictionary> projectPackage(const QString &name, qint32 id)
-{
-    namespace package = projectserver::package;
-    auto dictionary = automation::Dictionary::create();
-    dictionary->setValue(package::ProjectName, name);
-    dictionary->setValue(package::Description, QStringLiteral("load"));
-    dictionary->setValue(package::FInterID, id);
-    dictionary->setValue(package::ProjectType, qint32(0));
-    auto rows = automation::Vector::create();
-    for (int i = 1; i <= rowsPerProject; ++i) {
-        auto row = automation::Dictionary::create();
-        row->setValue(projectserver::row::FKey, QStringLiteral("F%1").arg(i));
-        row->setValue(projectserver::row::FCaption, QStringLiteral("字段 %1").arg(i));
-        row->setValue(projectserver::row::FMappingFieldName, QStringLiteral("Column %1").arg(i));
-        row->setValue(projectserver::row::FDefaultValue, QStringLiteral("default"));
-        row->setValue(projectserver::row::FIsUpdate, qint32(i % 2));
-        rows->add(row);
-    }
-    dictionary->setValue(package::FieldMap, rows);
-    return dictionary;
-}
 
 struct Figures
 {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "automation/dictionary.h"
+#include "automation/vector.h"
+#include "contract/projectserver.h"
+
+constexpr int rowsPerProject = 300;
+
+// The project package the benchmarks send: a Dictionary holding a Vector of 300 field rows, each
+// a Dictionary of five values.
+inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &name, qint32 id)
+{
+    namespace package = projectserver::package;
+    auto dictionary = automation::Dictionary::create();
+    dictionary->setValue(package::ProjectName, name);
+    dictionary->setValue(package::Description, QStringLiteral("load"));
+    dictionary->setValue(package::FInterID, id);
+    dictionary->setValue(package::ProjectType, qint32(0));
+    auto rows = automation::Vector::create();
+    for (int i = 1; i <= rowsPerProject; ++i) {
+        auto row = automation::Dictionary::create();
+        row->setValue(projectserver::row::FKey, QStringLiteral("F%1").arg(i));
+        row->setValue(projectserver::row::FCaption, QStringLiteral("字段 %1").arg(i));
+        row->setValue(projectserver::row::FMappingFieldName, QStringLiteral("Column %1").arg(i));
+        row->setValue(projectserver::row::FDefaultValue, QStringLiteral("default"));
+        row->setValue(projectserver::row::FIsUpdate, qint32(i % 2));
+        rows->add(row);
+    }
+    dictionary->setValue(package::FieldMap, rows);
+    return dictionary;
+}
