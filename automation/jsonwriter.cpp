@@ -137,8 +137,13 @@ void JsonWriter::string(QLatin1StringView text)
     separate();
     char *to = extend(text.size() * widestUnit + 2);
     *to++ = '"';
-    for (const char c : text)
-        to = uchar(c) < 0x80 ? putAscii(to, char16_t(c)) : putUtf8(to, uchar(c));
+    for (const char c : text) {
+        const char16_t unit = uchar(c);
+        if (plainAscii(unit))
+            *to++ = c;
+        else
+            to = unit < 0x80 ? putAscii(to, unit) : putUtf8(to, unit);
+    }
     *to++ = '"';
     endAt(to);
 }
