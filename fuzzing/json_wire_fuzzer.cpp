@@ -1,7 +1,7 @@
 // JSON texts as requests and typed values arrive (automation/jsonreader.h, jsonwire.h): the
 // one-pass reader must read a text as Qt's JSON parser reads it whenever both take it (but for
-// what Qt is known to change), and a
-// typed value read from it writes back to bytes that read as the same value.
+// what Qt is known to change), and a typed value read from it writes back to bytes that read as
+// the same value.
 #include "fuzzinput.h"
 
 #include "automation/automationerror.h"
