@@ -188,14 +188,15 @@ int main(int argc, char **argv)
                 static_cast<long long>(duration.count()));
     Figures floorLoads, floorSmall;
     {
-        const Serving floor([&](const QByteArray &body) {
+        const Serving floor(server::CallHandler{[&](const QByteArray &body) {
             return server::RpcAnswer{body.contains("ValidateProjectName") ? validateAnswer : loadAnswer};
-        });
+        }});
         const auto connections = connectionsTo(floor.address());
         floorLoads = measure(clients, duration, caller(connections, false));
         floorSmall = measure(1, duration, validator(connections));
     }
-    const Serving served([dispatcher](const QByteArray &body) { return dispatcher->handle(body); });
+    const Serving served(server::CallHandler{[dispatcher](const QByteArray &body) { return dispatcher->handle(body); },
+                                             &server::RpcDispatcher::checksPassword});
     const auto connections = connectionsTo(served.address());
     const Figures loads = measure(clients, duration, caller(connections, false));
     const Figures mixed = measure(clients, duration, caller(connections, true));

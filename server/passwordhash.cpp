@@ -17,13 +17,11 @@ void initialiseSodium()
         raiseStorageError(QStringLiteral("The password hashing library could not be initialised"));
 }
 
-// Each hash or check takes its memory limit (64 MiB here) while it runs: one runs at a time and
-// the others wait their turn, so that many logins at once cannot take the memory of many.
-constexpr int concurrentHashes = 1;
-
+// Each hash or check takes its memory limit while it runs, so that many logins at once cannot
+// take the memory of many.
 QSemaphore &hashSlots()
 {
-    static QSemaphore slots(concurrentHashes);
+    static QSemaphore slots(concurrentPasswordChecks);
     return slots;
 }
 

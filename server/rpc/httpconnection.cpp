@@ -104,13 +104,15 @@ asio::awaitable<void> sendRefusal(Stream &stream, const EndpointLimits &limits, 
 // The body is a parameter, so that it lives in the call's own frame until the call is done.
 asio::awaitable<RpcAnswer> answerCall(const CallHandler &handler, std::string body)
 {
-    co_return handler(QByteArray::fromRawData(body.data(), qsizetype(body.size())));
+    co_return handler.answer(QByteArray::fromRawData(body.data(), qsizetype(body.size())));
 }
 
 asio::awaitable<RpcAnswer> callOnPool(ListenerContext &context, std::string body)
 {
-    co_return co_await asio::co_spawn(context.calls, answerCall(context.handler, std::move(body)),
-                                      asio::use_awaitable);
+    const bool login =
+        context.handler.checksPassword(QByteArray::fromRawData(body.data(), qsizetype(body.size())));
+    co_return co_await asio::co_spawn(login ? context.logins : context.calls,
+                                      answerCall(context.handler, std::move(body)), asio::use_awaitable);
 }
 
 // Requests one after another on a kept-alive connection: the wait for the next one bounded by

@@ -18,6 +18,7 @@ struct ListenerContext
     const EndpointLimits &limits;
     const CallHandler &handler;
     boost::asio::thread_pool &calls;
+    boost::asio::thread_pool &logins;
     ConnectionTable &table;
     bool stopping = false;
 };

@@ -42,7 +42,8 @@ HttpListener::HttpListener(CallHandler handler, const EndpointSettings &settings
                            std::unique_ptr<asio::ssl::context> tls)
     : m_handler(std::move(handler)), m_limits(settings.limits), m_tls(std::move(tls)),
       m_calls(std::size_t(std::max(1, m_limits.callThreads))),
-      m_context{m_limits, m_handler, m_calls, m_table}
+      m_logins(std::size_t(std::max(1, m_limits.loginThreads))),
+      m_context{m_limits, m_handler, m_calls, m_logins, m_table}
 {
     const tcp::endpoint endpoint = endpointOf(settings, m_io);
     error_code failed;
@@ -68,6 +69,7 @@ HttpListener::HttpListener(CallHandler handler, const EndpointSettings &settings
 HttpListener::~HttpListener()
 {
     m_calls.join();
+    m_logins.join();
 }
 
 void HttpListener::run()
@@ -75,6 +77,7 @@ void HttpListener::run()
     asio::co_spawn(m_io, acceptConnections(), asio::detached);
     m_io.run();
     m_calls.join();
+    m_logins.join();
 }
 
 void HttpListener::stop()

@@ -41,6 +41,7 @@ private:
     boost::asio::ip::tcp::acceptor m_acceptor{m_io};
     boost::asio::steady_timer m_graceTimer{m_io};
     boost::asio::thread_pool m_calls;
+    boost::asio::thread_pool m_logins;
     ConnectionTable m_table{m_limits};
     ListenerContext m_context;
     int m_port = 0;

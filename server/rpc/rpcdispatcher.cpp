@@ -219,6 +219,25 @@ QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const J
     return resultResponse(id, value, before, args);
 }
 
+bool RpcDispatcher::checksPassword(const QByteArray &body)
+{
+    // Far longer than a login's user name, password and machine; a longer request of any kind is
+    // not looked into.
+    constexpr qsizetype longestLogin = 8 * 1024;
+    if (body.size() > longestLogin)
+        return false;
+    try {
+        const automation::JsonReader reader(body);
+        const JsonNode request = reader.root();
+        const JsonNode method = request.isObject() ? request.member(QLatin1StringView("method")) : JsonNode();
+        return method.isPresent() && method.isString() &&
+               method.text().compare(projectserver::SessionClass + u'.' + projectserver::session::Login,
+                                     Qt::CaseInsensitive) == 0;
+    } catch (const automation::AutomationError &) {
+        return false;
+    }
+}
+
 RpcAnswer RpcDispatcher::handle(const QByteArray &body)
 {
     QByteArrayView id = nullId;

@@ -38,6 +38,9 @@ public:
 
     // The response to one request body; never raises.
     RpcAnswer handle(const QByteArray &body);
+    // True for a request to log in, which checks a password (a short request whose method is
+    // "Session.Login"); False for any other body, read or not.
+    static bool checksPassword(const QByteArray &body);
     // The error response sent when a body is over the size limit.
     static QByteArray tooLarge();
     // The error answer to a request the endpoint refuses before reading it (not JSON).

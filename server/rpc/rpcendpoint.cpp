@@ -66,7 +66,9 @@ bool RpcEndpoint::isLoopback(const QString &host)
 }
 
 RpcEndpoint::RpcEndpoint(std::shared_ptr<RpcDispatcher> dispatcher, const EndpointSettings &settings)
-    : RpcEndpoint([dispatcher](const QByteArray &body) { return dispatcher->handle(body); }, settings)
+    : RpcEndpoint(CallHandler{[dispatcher](const QByteArray &body) { return dispatcher->handle(body); },
+                              &RpcDispatcher::checksPassword},
+                  settings)
 {
 }
 

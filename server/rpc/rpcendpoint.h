@@ -2,6 +2,8 @@
 
 #include "rpcdispatcher.h"
 
+#include "server/passwordhash.h"
+
 #include <QString>
 
 #include <chrono>
@@ -15,8 +17,9 @@ namespace server {
 // a thread: the calls run on a pool of their own.
 struct EndpointLimits
 {
-    // Calls run at once (each thread keeps its own database connection).
+    // Calls run at once (each thread keeps its own database connection), and logins.
     int callThreads = 16;
+    int loginThreads = concurrentPasswordChecks;
     // Open connections in all and from one client address; more are closed at once.
     int connections = 1024;
     int connectionsPerAddress = 128;
@@ -47,8 +50,15 @@ struct EndpointSettings
 
 class HttpListener;
 
-// Answers one request body; called on the call threads, several at once.
-using CallHandler = std::function<RpcAnswer(const QByteArray &body)>;
+// What answers the request bodies: `answer`, called on the call threads, several at once. The
+// requests that `checksPassword` picks out are answered on threads of their own, as many as
+// password checks run at once, so that logins waiting for their check never hold the threads
+// of the other calls.
+struct CallHandler
+{
+    std::function<RpcAnswer(const QByteArray &body)> answer;
+    std::function<bool(const QByteArray &body)> checksPassword = [](const QByteArray &) { return false; };
+};
 
 // The HTTP side of the server: "POST /rpc" answered by the dispatcher. One thread (the one in
 // run()) serves every socket without blocking; the calls run on a pool of call threads.

@@ -1,6 +1,8 @@
 #include "rawconnection.h"
 #include "serverprocess.h"
 
+#include "server/rpc/rpcdispatcher.h"
+
 #include <QElapsedTimer>
 
 #include <atomic>
@@ -157,13 +159,15 @@ TEST_F(HttpLimitsTest, ConnectionsFromOneAddressAreLimited)
     EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
 }
 
-TEST_F(HttpLimitsTest, FailedLoginsWaitWithoutHoldingUpOtherCalls)
+// More logins than call threads, each waiting for its password check and then for its delay:
+// they wait on threads and timers of their own, not on the threads of the other calls.
+TEST_F(HttpLimitsTest, WaitingLoginsDoNotHoldUpOtherCalls)
 {
     restart({QStringLiteral("--failed-login-delay"), QStringLiteral("200")});
     const QString bob = login(QStringLiteral("bob"), bobPassword);
     std::vector<std::thread> guessers;
     std::atomic<int> refusals = 0;
-    for (int guess = 0; guess < 16; ++guess) {
+    for (int guess = 0; guess < 24; ++guess) {
         guessers.emplace_back([this, &refusals] {
             try {
                 login(QStringLiteral("alice"), QStringLiteral("wrong"));
@@ -178,7 +182,26 @@ TEST_F(HttpLimitsTest, FailedLoginsWaitWithoutHoldingUpOtherCalls)
         expectAnswerWithin(1s, bob);
     for (std::thread &guesser : guessers)
         guesser.join();
-    EXPECT_EQ(refusals, 16);
+    EXPECT_EQ(refusals, 24);
+}
+
+TEST(LoginRequestTest, OnlyLoginsArePickedOut)
+{
+    const std::string login = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"Session.Login\",\"params\":[]}";
+    const QList<std::pair<std::string, bool>> cases = {
+        {login, true},
+        {"{\"method\":\"session.LOGIN\",\"id\":1}", true},
+        {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"W2MPDMProject.CProject.LoadProject\"}", false},
+        {"{\"method\":\"Session.Logout\"}", false},
+        {"{\"method\":[\"Session.Login\"]}", false},
+        {"[{\"method\":\"Session.Login\"}]", false},
+        {"{\"method\":\"Session.Login\"", false},
+        {login.substr(0, login.size() - 1) + ",\"pad\":\"" + std::string(9000, 'x') + "\"}", false},
+    };
+    for (const auto &[body, picked] : cases) {
+        SCOPED_TRACE(body.substr(0, 80));
+        EXPECT_EQ(server::RpcDispatcher::checksPassword(QByteArray::fromStdString(body)), picked);
+    }
 }
 
 TEST_F(HttpLimitsTest, TerminateEndsPromptlyWithSlowClientsOpen)
