@@ -163,6 +163,21 @@ TEST_F(SessionTest, ObjectResultsAreStoredUnderAsOrTheId)
     EXPECT_TRUE(ask(R"({"id":5,"release":"total"})").contains(QStringLiteral("error")));
 }
 
+// A Vector that holds itself, the conversation that once stopped the host's fuzz target (which
+// counted such objects as leaked), is answered like any other.
+TEST_F(SessionTest, AVectorMayHoldItself)
+{
+    expectAnswer(R"({"id":1,"create":"Platform.Vector","as":"v"})",
+                 R"({"id":1,"result":{"type":"Object","class":"Vector","ref":"v"}})");
+    result(R"({"id":2,"call":"v","member":"Add","args":[{"type":"Integer","value":3}]})");
+    result(R"({"id":3,"call":"v","member":"Add","args":[{"byref":{"ref":"v"}}]})");
+    expectAnswer(R"({"id":4,"putref":"v","member":"Item","args":[1],"value":{"ref":"v"}})",
+                 R"({"id":4,"result":{"type":"Empty"}})");
+    expectAnswer(R"({"id":5,"get":"v","member":"Count"})", R"({"id":5,"result":{"type":"Long","value":2}})");
+    result(R"({"id":6,"get":"v","member":"Item","args":[2],"as":"inner"})");
+    expectSame("inner", "v", true);
+}
+
 TEST_F(SessionTest, ReleaseDropsOnlyTheName)
 {
     expectAnswer(R"({"id":1,"call":"p","member":"Echo","args":[{"ref":"p"}],"as":"alias"})",
