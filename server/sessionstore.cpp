@@ -119,8 +119,27 @@ void SessionStore::refuse(const QString &source)
                                       source);
 }
 
+namespace {
+
+thread_local const CheckedSession *checkedSession = nullptr;
+
+} // namespace
+
+CheckedSession::CheckedSession(const SessionStore &store, const QString &login, const QString &source)
+    : m_database(&store.database()), m_login(login), m_userId(store.check(login, source)), m_outer(checkedSession)
+{
+    checkedSession = this;
+}
+
+CheckedSession::~CheckedSession()
+{
+    checkedSession = m_outer;
+}
+
 qint32 SessionStore::check(const QString &login, const QString &source) const
 {
+    if (checkedSession && checkedSession->m_database == m_database.get() && checkedSession->m_login == login)
+        return checkedSession->m_userId;
     const QString token = loginPropertyValue(login, projectserver::login::Session);
     if (token.isEmpty())
         refuse(source);

@@ -58,6 +58,7 @@ public:
     void endIdleSessions(const QSqlDatabase &connection) const;
 
     std::chrono::seconds idleLimit() const { return m_idleLimit; }
+    const Database &database() const { return *m_database; }
 
     // The text the database keeps for a token.
     static QString tokenHash(const QString &token);
@@ -73,6 +74,25 @@ private:
 
     std::shared_ptr<Database> m_database;
     std::chrono::seconds m_idleLimit;
+};
+
+// A session checked once for a whole call: while it lives, a check of the same login property
+// string on the same database and thread answers from it instead of reading the database again.
+// Raises as SessionStore::check does.
+class CheckedSession
+{
+public:
+    CheckedSession(const SessionStore &store, const QString &login, const QString &source);
+    ~CheckedSession();
+    CheckedSession(const CheckedSession &) = delete;
+    CheckedSession &operator=(const CheckedSession &) = delete;
+
+private:
+    friend class SessionStore;
+    const Database *m_database;
+    QString m_login;
+    qint32 m_userId;
+    const CheckedSession *m_outer;
 };
 
 } // namespace server

@@ -172,13 +172,13 @@ Variant RpcDispatcher::login(const Arguments &args)
     return answer;
 }
 
-void RpcDispatcher::readAfterSession(const QString &source, const QList<JsonNode> &params,
-                                     Arguments &args) const
+void RpcDispatcher::readAfterSession(const QString &source, const QList<JsonNode> &params, Arguments &args,
+                                     std::optional<CheckedSession> &session) const
 {
     if (params.isEmpty())
         return;
     args.append(readLoginArgument(params.first()));
-    SessionStore(m_database, m_settings.idleLimit).check(loginArgument(args, source), source);
+    session.emplace(SessionStore(m_database, m_settings.idleLimit), loginArgument(args, source), source);
     readArguments(params, 1, args);
 }
 
@@ -203,7 +203,8 @@ QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const J
     if (serverClass == m_classes.constEnd())
         throw RpcFailure::methodNotFound(
             QStringLiteral("The server has no class \"%1\"").arg(quotedText(progId)), 429);
-    readAfterSession(serverClass->name, elements, args);
+    std::optional<CheckedSession> session;
+    readAfterSession(serverClass->name, elements, args, session);
     const automation::ObjectPtr object = serverClass->create();
     const Arguments before = args;
     Variant value;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace server {
 
@@ -58,8 +59,9 @@ private:
     QByteArray call(QByteArrayView id, const QString &method, const automation::JsonNode &params);
     automation::Variant login(const automation::Arguments &args);
     // Checks the session that the first argument names before the others are read.
+    // The session stays checked for the rest of the call.
     void readAfterSession(const QString &source, const QList<automation::JsonNode> &params,
-                          automation::Arguments &args) const;
+                          automation::Arguments &args, std::optional<CheckedSession> &session) const;
 
     std::shared_ptr<Database> m_database;
     RpcSettings m_settings;
