@@ -12,22 +12,28 @@ using automation::Variant;
 
 namespace {
 
+// Text as a JSON string: runs of characters that need no escape are copied whole.
 void appendString(QString &out, QStringView text)
 {
     out += u'"';
+    qsizetype plainFrom = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const bool pairedSurrogate = c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                                                         : c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
+        const bool loneSurrogate =
+            c.isSurrogate() && !(c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                                                     : i > 0 && text.at(i - 1).isHighSurrogate());
+        if (c != u'"' && c != u'\\' && c.unicode() >= 0x20 && !loneSurrogate)
+            continue;
+        out += text.sliced(plainFrom, i - plainFrom);
         if (c == u'"' || c == u'\\') {
             out += u'\\';
             out += c;
-        } else if (c.unicode() < 0x20 || (c.isSurrogate() && !pairedSurrogate)) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         } else {
-            out += c;
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         }
+        plainFrom = i + 1;
     }
+    out += text.sliced(plainFrom);
     out += u'"';
 }
 
