@@ -51,6 +51,27 @@ QJsonValue qtValue(const automation::JsonNode &node, bool &qtChangesIt)
     return QJsonValue::Null;
 }
 
+// The value with every number as a double, as the one-pass reader reads numbers; Qt keeps whole
+// numbers beyond 2^53 exact.
+QJsonValue numbersAsDoubles(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &element : value.toArray())
+            array.append(numbersAsDoubles(element));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto member = object.begin(); member != object.end(); ++member)
+            *member = numbersAsDoubles(*member);
+        return object;
+    }
+    return value;
+}
+
 QByteArray compact(const QJsonValue &value)
 {
     return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
@@ -72,7 +93,8 @@ void compareWithQt(QByteArrayView text)
     const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return;
-    const QJsonValue qt = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    const QJsonValue qt =
+        numbersAsDoubles(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
     if (compact(read) != compact(qt))
         fuzzing::fail("the one-pass reader and Qt read the text differently",
                       QString::fromUtf8(compact(read)) + u'\n' + QString::fromUtf8(compact(qt)));
