@@ -51,15 +51,6 @@ public:
 
 thread_local ThreadConnections threadConnections;
 
-Dialect dialectOf(const QString &driver)
-{
-    if (driver == QLatin1String("QSQLITE"))
-        return Dialect::Sqlite;
-    if (driver == QLatin1String("QPSQL"))
-        return Dialect::Postgres;
-    raiseStorageError(QStringLiteral("The database driver %1 is not supported (use QSQLITE or QPSQL)").arg(driver));
-}
-
 } // namespace
 
 DatabaseSettings DatabaseSettings::sqlite(const QString &path)
@@ -68,6 +59,16 @@ DatabaseSettings DatabaseSettings::sqlite(const QString &path)
     settings.databaseName = path;
     settings.demoTemplateFolder = QFileInfo(path).absoluteDir().filePath(settings.demoTemplateFolder);
     return settings;
+}
+
+QString DatabaseSettings::location() const
+{
+    if (dialectOf(driver) == Dialect::Sqlite)
+        return databaseName;
+    const QString user = userName.isEmpty() ? QString() : userName + u'@';
+    const QString host = hostName.contains(u':') ? u'[' + hostName + u']' : hostName;
+    const QString at = port < 0 ? host : QStringLiteral("%1:%2").arg(host).arg(port);
+    return QStringLiteral("postgresql://%1%2/%3").arg(user, at, databaseName);
 }
 
 Database::Database(DatabaseSettings settings)
@@ -143,31 +144,16 @@ QSqlDatabase Database::openConnection(const QString &name) const
         connection.setPort(m_settings.port);
         connection.setUserName(m_settings.userName);
         connection.setPassword(m_settings.password);
-        if (m_dialect == Dialect::Sqlite)
-            connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+        connection.setConnectOptions(connectOptions(m_dialect));
         if (connection.open()) {
-            configure(connection);
+            configureConnection(connection, m_settings, m_dialect);
             return connection;
         }
         failure = connection.lastError().text();
     }
     QSqlDatabase::removeDatabase(name);
     raiseStorageError(QStringLiteral("The project database %1 cannot be opened: %2")
-                          .arg(m_settings.databaseName, failure));
-}
-
-void Database::configure(const QSqlDatabase &connection) const
-{
-    if (m_dialect != Dialect::Sqlite)
-        return;
-    Statement journal(connection, QStringLiteral("PRAGMA journal_mode = WAL"));
-    journal.exec();
-    if (!journal.next() || journal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        raiseStorageError(QStringLiteral("The project database %1 cannot use write-ahead logging")
-                              .arg(m_settings.databaseName));
-    for (const QString &pragma : {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA synchronous = NORMAL"),
-                                  QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs)})
-        Statement::run(connection, pragma);
+                          .arg(m_settings.location(), failure));
 }
 
 } // namespace server

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialect.h"
+
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -16,16 +18,12 @@ class WriterQueue;
 // SQLite's busy handler for the writers of other processes.
 inline constexpr std::chrono::milliseconds writeLockWait{5000};
 
-// The SQL dialects the server speaks. Statements are written to run on both; where the schema
-// must differ (identity columns, the unique name) or a write transaction begins differently,
-// the dialect decides.
-enum class Dialect { Sqlite, Postgres };
-
 // Where the database is: a QtSql driver ("QSQLITE" or "QPSQL") and its connection values. For
 // SQLite, databaseName is the file path. demoTemplateFolder is where the demo projects of a new
 // database find their template workbooks: for a server database the relative "PDM导出", for an
 // SQLite file the absolute folder "PDM导出" beside it. writeWait is how long a writer of this
-// process waits for its turn before the write fails as a lock that stays taken does.
+// process waits for its turn before the write fails as a lock that stays taken does (on
+// PostgreSQL, for a row lock).
 struct DatabaseSettings
 {
     QString driver = QStringLiteral("QSQLITE");
@@ -38,13 +36,17 @@ struct DatabaseSettings
     std::chrono::milliseconds writeWait = writeLockWait;
 
     static DatabaseSettings sqlite(const QString &path);
+    // Where the database is, for messages: the file path, or the PostgreSQL URL (which never holds
+    // the password).
+    QString location() const;
 };
 
 // One project database, used from any number of threads: every thread that asks gets its own
 // connection (QtSql connections cannot be shared across threads), opened on first use and
 // closed when the thread ends or the Database goes, whichever comes first. SQLite connections
-// run in WAL mode with foreign keys on and wait up to busyTimeoutMs for a lock. Each connection
-// keeps the statements it has prepared for the next use of the same text.
+// run in WAL mode with foreign keys on and wait up to busyTimeoutMs for a lock; PostgreSQL ones
+// wait up to writeWait for a row lock. Each connection keeps the statements it has prepared for
+// the next use of the same text.
 class Database
 {
 public:
@@ -76,7 +78,6 @@ public:
 
 private:
     QSqlDatabase openConnection(const QString &name) const;
-    void configure(const QSqlDatabase &connection) const;
 
     DatabaseSettings m_settings;
     Dialect m_dialect;

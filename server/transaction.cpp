@@ -11,9 +11,14 @@ Transaction::Transaction(const Database &database, Mode mode)
 {
     if (mode == Mode::Write)
         m_turn.emplace(database);
-    const bool immediate = mode == Mode::Write && m_dialect == Dialect::Sqlite;
-    Statement::run(m_connection, immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    Statement::run(m_connection, beginTransaction(m_dialect, mode == Mode::Write));
     m_open = true;
+}
+
+void Transaction::lockTable(const QString &table) const
+{
+    if (const QString lock = tableLock(m_dialect, table); !lock.isEmpty())
+        Statement::run(m_connection, lock);
 }
 
 Transaction::~Transaction()

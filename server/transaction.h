@@ -8,9 +8,9 @@
 namespace server {
 
 // A transaction on the calling thread's connection, rolled back when the guard ends without
-// commit(). Write transactions take the writer's turn first and then the write lock at once
-// (BEGIN IMMEDIATE on SQLite), so that two writers wait for each other instead of failing when
-// a read lock would have to be upgraded; the turn is held until the transaction ends.
+// commit(). A read sees one snapshot of the database throughout. Write transactions take the
+// writer's turn first (on SQLite) and begin as beginTransaction says for the dialect; the turn is
+// held until the transaction ends.
 class Transaction
 {
 public:
@@ -23,6 +23,8 @@ public:
 
     const QSqlDatabase &connection() const { return m_connection; }
     Dialect dialect() const { return m_dialect; }
+    // Keeps other writers off the table until the transaction ends (tableLock).
+    void lockTable(const QString &table) const;
     void commit();
     // Ends the transaction without its changes; the guard then does nothing more.
     void rollback();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace server {
+
+struct DatabaseSettings;
+
+// The SQL dialects the server speaks. Statements are written to run on both; what must differ
+// between them is decided here and nowhere else: the schema's column types and unique name, how
+// a transaction begins and keeps other writers off what it changes, and how a new connection is
+// set up.
+enum class Dialect
+{
+    Sqlite,
+    Postgres
+};
+
+// The dialect of a QtSql driver ("QSQLITE" or "QPSQL"); raises a storage error for any other.
+Dialect dialectOf(const QString &driver);
+
+// A schema statement with "{identity}" (a generated key column) and "{uniqueName}" (the unique
+// project name) written out for the dialect. On PostgreSQL every TEXT column compares and sorts
+// by code point (collation "C"), as SQLite's do, whatever the database's own collation.
+QString schemaInDialect(QString statement, Dialect dialect);
+
+// The statement that begins a transaction. A read sees one snapshot from its first statement to
+// its end. A write on SQLite takes the file's write lock at once, so that two writers wait for
+// each other instead of failing to upgrade a read lock; on PostgreSQL it locks only what it
+// writes, and rows it reads before changing them through lockedForUpdate.
+QString beginTransaction(Dialect dialect, bool write);
+
+// The clause that ends a SELECT of rows the transaction is about to change, so that no other
+// writer changes them meanwhile: a row lock on PostgreSQL; nothing on SQLite, whose writer holds
+// the whole file.
+QString lockedForUpdate(Dialect dialect);
+
+// The statement that keeps other writers off a whole table until the transaction ends, for the
+// rare writes that decide from all of a table's rows what to write (readers go on); none on
+// SQLite, whose writer holds the whole file.
+QString tableLock(Dialect dialect, const QString &table);
+
+// The driver's connect options for a new connection.
+QString connectOptions(Dialect dialect);
+
+// Sets up a connection just opened: on SQLite write-ahead logging, foreign keys and the busy
+// time-out; on PostgreSQL the same bound (the settings' writeWait) on waiting for a row lock.
+// Raises when a setting is refused.
+void configureConnection(const QSqlDatabase &connection, const DatabaseSettings &settings, Dialect dialect);
+
+} // namespace server
