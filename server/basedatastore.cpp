@@ -77,6 +77,8 @@ bool BaseDataStore::hasClasses(BaseDataKind kind)
 void BaseDataStore::replace(BaseDataKind kind, const QList<BaseDataEntry> &entries) const
 {
     Transaction transaction(*m_database, Transaction::Mode::Write);
+    // Another replace at once would not see the entries this one inserts, and keep them.
+    transaction.lockTable(QStringLiteral("base_data"));
     Statement(transaction.connection(), QStringLiteral("DELETE FROM base_data WHERE kind = ?"))
         .exec({infoOf(kind).storedAs});
     insert(transaction, kind, entries);

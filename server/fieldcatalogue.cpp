@@ -58,6 +58,8 @@ void FieldCatalogue::append(const Transaction &transaction, qint32 projectType, 
 int FieldCatalogue::syncItemCustomFields() const
 {
     Transaction transaction(*m_database, Transaction::Mode::Write);
+    // Two syncs at once would both find the same fields missing.
+    transaction.lockTable(QStringLiteral("import_fields"));
     QList<CatalogueField> missing;
     {
         Statement query(transaction.connection(),

@@ -45,24 +45,28 @@ qint32 FunctionLocks::take(const SessionUser &session, qint32 functionCode, cons
     Transaction transaction(*m_database, Transaction::Mode::Write);
     const QSqlDatabase &connection = transaction.connection();
     m_sessions.endIdleSessions(connection);
+    // The unique key decides between sessions taking the same lock at once: the later insert waits
+    // for the earlier one's transaction and then does nothing.
+    const QVariant taken =
+        Statement(connection, QStringLiteral("INSERT INTO function_locks (session_hash, function_code, function_id, "
+                                             "locked_object, machine, taken) VALUES (?, ?, ?, ?, ?, ?) "
+                                             "ON CONFLICT (function_code, function_id, locked_object) DO NOTHING "
+                                             "RETURNING id"))
+            .scalar({session.tokenHash, functionCode, functionId, objectKey, machine, SessionStore::timestamp()});
+    if (taken.isValid()) {
+        transaction.commit();
+        return taken.toInt();
+    }
     Statement holder(connection, QStringLiteral("SELECT id, session_hash FROM function_locks "
                                                 "WHERE function_code = ? AND function_id = ? AND locked_object = ?"));
     holder.exec({functionCode, functionId, objectKey});
-    if (holder.next()) {
-        const qint32 held = holder.value(0).toInt();
-        const bool own = holder.value(1).toString() == session.tokenHash;
-        holder.query().finish();
-        transaction.commit();
-        return own ? held : 0;
-    }
-    const QVariant taskId =
-        Statement(connection, QStringLiteral("INSERT INTO function_locks (session_hash, function_code, function_id, "
-                                             "locked_object, machine, taken) VALUES (?, ?, ?, ?, ?, ?) RETURNING id"))
-            .scalar({session.tokenHash, functionCode, functionId, objectKey, machine, SessionStore::timestamp()});
-    if (!taskId.isValid())
+    if (!holder.next())
         raiseStorageError(QStringLiteral("The function lock could not be stored"));
+    const qint32 held = holder.value(0).toInt();
+    const bool own = holder.value(1).toString() == session.tokenHash;
+    holder.query().finish();
     transaction.commit();
-    return taskId.toInt();
+    return own ? held : 0;
 }
 
 bool FunctionLocks::release(const SessionUser &session, qint32 taskId) const

@@ -17,8 +17,9 @@ const QString &source()
     return projectserver::ProjectProgId;
 }
 
-// The database's text columns cannot hold a lone surrogate, and SQLite takes a leading U+FEFF for
-// a byte-order mark and drops it: such texts are refused rather than stored changed.
+// The database's text columns cannot hold a lone surrogate, PostgreSQL's none a U+0000, and SQLite
+// takes a leading U+FEFF for a byte-order mark and drops it: such texts are refused on either
+// database rather than stored changed.
 QString textEntry(const Dictionary &dictionary, const QString &key)
 {
     const QString text =
@@ -30,11 +31,10 @@ QString textEntry(const Dictionary &dictionary, const QString &key)
         const QChar unit = text.at(i);
         if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             ++i;
-        } else if (unit.isSurrogate()) {
+        } else if (unit.isNull() || unit.isSurrogate()) {
             raiseWrongArgument(source(),
-                               QStringLiteral("The package's %1 cannot be stored: it holds a lone surrogate "
-                                              "at position %2")
-                                   .arg(key)
+                               QStringLiteral("The package's %1 cannot be stored: it holds %2 at position %3")
+                                   .arg(key, unit.isNull() ? QStringLiteral("U+0000") : QStringLiteral("a lone surrogate"))
                                    .arg(i + 1));
         }
     }

@@ -8,8 +8,6 @@
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
 
-#include <QSqlError>
-
 #include <bit>
 
 namespace server {
@@ -22,6 +20,7 @@ const QString insertProject = QStringLiteral("INSERT INTO projects (name, descri
                                              "source) VALUES (?, ?, ?, ?, ?) RETURNING id");
 const QString updateProject = QStringLiteral("UPDATE projects SET name = ?, description = ?, project_type = ?, "
                                              "template_path = ?, source = ? WHERE id = ?");
+const QString lockProject = QStringLiteral("SELECT id FROM projects WHERE id = ?");
 const QString selectRows = QStringLiteral("SELECT row_json FROM field_rows WHERE project_id = ? ORDER BY ordinal");
 
 // Rows go in batches of this many, three values each (well within the 999 values an SQLite
@@ -104,6 +103,12 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
     const std::optional<QStringList> rowTexts = rows ? std::optional(encodeRows(*rows)) : std::nullopt;
     Transaction transaction(*m_database, Transaction::Mode::Write);
     qint32 id = project.id;
+    // An update holds its project's row until it commits, so that saves of one project take
+    // turns while saves of others go on.
+    if (!inserting && !Statement(transaction.connection(), lockProject + lockedForUpdate(transaction.dialect()))
+                            .scalar({id})
+                            .isValid())
+        return 0;
     {
         Statement head(transaction.connection(), inserting ? insertProject : updateProject);
         const bool stored =
@@ -112,7 +117,7 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
                       : head.tryExec({project.name, project.description, project.type, project.templatePath,
                                       project.source, project.id});
         if (!stored) {
-            const QString failure = head.query().lastError().text();
+            const QString failure = head.failure();
             head.query().finish();
             transaction.rollback();
             // Two clients may race past the name check; the unique name lets one of them win.
@@ -124,8 +129,6 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
             if (!head.next())
                 raiseStorageError(QStringLiteral("The database gave no id for the new project"));
             id = head.value(0).toInt();
-        } else if (head.rowsAffected() < 1) {
-            return 0;
         }
     }
     if (rowTexts) {

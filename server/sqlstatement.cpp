@@ -23,6 +23,14 @@ QString statementHead(const QString &sql)
     return simplified.size() <= 60 ? simplified : simplified.left(60) + QStringLiteral("...");
 }
 
+// The database's reason and the driver's, without what follows the first line of the database's
+// (PostgreSQL details a failed constraint with the values that broke it).
+QString failureOf(const QSqlError &error)
+{
+    const QString reason = error.databaseText().section(u'\n', 0, 0).trimmed();
+    return reason.isEmpty() ? error.driverText() : reason + u' ' + error.driverText();
+}
+
 // The kept statement of that text, or a new one prepared on the connection.
 QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedStatements *kept)
 {
@@ -32,7 +40,7 @@ QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedS
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         raiseStorageError(QStringLiteral("The project database cannot prepare \"%1\": %2")
-                              .arg(statementHead(sql), query.lastError().text()));
+                              .arg(statementHead(sql), failureOf(query.lastError())));
     return query;
 }
 
@@ -72,15 +80,21 @@ void Statement::run(const QSqlDatabase &connection, const QString &sql)
     QSqlQuery query(connection);
     if (!query.exec(sql))
         raiseStorageError(QStringLiteral("The project database failed on \"%1\": %2")
-                              .arg(statementHead(sql), query.lastError().text()));
+                              .arg(statementHead(sql), failureOf(query.lastError())));
 }
 
 void Statement::bindAll(std::span<const QVariant> values)
 {
     int position = 0;
     for (const QVariant &value : values) {
+        const bool text = value.typeId() == QMetaType::QString;
+        if (text && value.toString().contains(QChar(0)))
+            raiseStorageError(QStringLiteral("The project database cannot store value %1 of \"%2\": "
+                                             "a text holding U+0000")
+                                  .arg(position + 1)
+                                  .arg(statementHead(m_sql)));
         // A null QString would be bound as NULL; text columns hold "" instead.
-        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+        const bool nullText = text && value.toString().isNull();
         m_query.bindValue(position++, nullText ? QVariant(QStringLiteral("")) : value);
     }
 }
@@ -95,8 +109,13 @@ Statement &Statement::execAll(std::span<const QVariant> values)
 {
     if (!tryExecAll(values))
         raiseStorageError(QStringLiteral("The project database failed on \"%1\": %2")
-                              .arg(statementHead(m_sql), m_query.lastError().text()));
+                              .arg(statementHead(m_sql), failure()));
     return *this;
+}
+
+QString Statement::failure() const
+{
+    return failureOf(m_query.lastError());
 }
 
 bool Statement::tryExec(std::initializer_list<QVariant> values)

@@ -30,8 +30,9 @@ private:
 };
 
 // A prepared statement whose failures raise: values are bound by position, never written into
-// the text, and text is bound as text even when it is a null QString. One statement may be
-// executed many times with new values. On a connection of a Database the prepared statement is
+// the text, and text is bound as text even when it is a null QString. A text holding U+0000,
+// which PostgreSQL's text columns cannot store, is refused with a storage error on either
+// database. One statement may be executed many times with new values. On a connection of a Database the prepared statement is
 // kept when this one ends and serves the next statement of the same text.
 class Statement
 {
@@ -59,6 +60,8 @@ public:
 
     // Executes like exec, but answers False instead of raising when the statement fails.
     bool tryExec(std::initializer_list<QVariant> values = {});
+    // Why the last execution failed, without any value it was given.
+    QString failure() const;
 
 private:
     void bindAll(std::span<const QVariant> values);

@@ -67,7 +67,8 @@ qint32 UserStore::changeRights(const QString &name, qint32 mask, bool granted) c
 {
     Transaction transaction(*m_database, Transaction::Mode::Write);
     const QVariant current =
-        Statement(transaction.connection(), QStringLiteral("SELECT rights FROM users WHERE name = ?"))
+        Statement(transaction.connection(),
+                  QStringLiteral("SELECT rights FROM users WHERE name = ?") + lockedForUpdate(transaction.dialect()))
             .scalar({name});
     if (!current.isValid())
         raiseUnknownUser(name);
