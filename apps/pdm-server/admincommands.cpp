@@ -1,19 +1,16 @@
 #include "admincommands.h"
 
+#include "automation/automationerror.h"
+#include "commanderror.h"
+#include "databaseoption.h"
 #include "passwordinput.h"
-
 #include "server/basedatacsv.h"
-#include "server/database.h"
 #include "server/functionlocks.h"
 #include "server/operationlog.h"
 #include "server/passwordhash.h"
 #include "server/seed.h"
 #include "server/userstore.h"
-
-#include "automation/automationerror.h"
 #include "suite/resourcefolders.h"
-
-#include <QFileInfo>
 
 #include <iostream>
 
@@ -21,41 +18,31 @@ namespace pdmserver {
 
 namespace {
 
-struct UsageError
-{
-    QString text;
-};
-
-QString takeDatabasePath(QStringList &arguments)
+server::DatabaseSettings takeDatabase(QStringList &arguments)
 {
     const qsizetype at = arguments.indexOf(QStringLiteral("--db"));
     if (at < 0 || at + 1 >= arguments.size())
-        throw UsageError{QStringLiteral("the database file is missing (--db PATH)")};
-    const QString path = arguments.at(at + 1);
+        throw CommandError{QStringLiteral("the database is missing (--db LOCATION)")};
+    const QString location = arguments.at(at + 1);
     arguments.remove(at, 2);
-    return path;
-}
-
-std::shared_ptr<server::Database> openExisting(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        throw UsageError{QStringLiteral("there is no database \"%1\"; create it with init").arg(path)};
-    return server::Database::open(server::DatabaseSettings::sqlite(path));
+    return databaseOption(location);
 }
 
 void expectCount(const QStringList &arguments, qsizetype count, const char *usage)
 {
     if (arguments.size() != count)
-        throw UsageError{QStringLiteral("usage: pdm-server %1").arg(QLatin1String(usage))};
+        throw CommandError{QStringLiteral("usage: pdm-server %1").arg(QLatin1String(usage))};
 }
 
 qint32 parseMask(const QString &text)
 {
     bool ok = false;
-    const qint64 value = text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? text.mid(2).toLongLong(&ok, 16)
-                                                                                    : text.toLongLong(&ok, 10);
+    const qint64 value = text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)
+                             ? text.mid(2).toLongLong(&ok, 16)
+                             : text.toLongLong(&ok, 10);
     if (!ok || value < 0 || value > 0xFFFFFFFFLL)
-        throw UsageError{QStringLiteral("\"%1\" is no rights mask (hexadecimal 0x... or decimal)").arg(text)};
+        throw CommandError{
+            QStringLiteral("\"%1\" is no rights mask (hexadecimal 0x... or decimal)").arg(text)};
     return qint32(quint32(value));
 }
 
@@ -68,7 +55,7 @@ QString newPasswordHash()
 {
     const std::optional<QByteArray> password = readPassword("Password: ");
     if (!password || password->isEmpty())
-        throw UsageError{QStringLiteral("no password was given")};
+        throw CommandError{QStringLiteral("no password was given")};
     return server::hashPassword(*password);
 }
 
@@ -77,16 +64,18 @@ void print(const QString &line)
     std::cout << line.toStdString() << '\n';
 }
 
-int init(const QString &path, const QStringList &arguments)
+int init(const server::DatabaseSettings &location, const QStringList &arguments)
 {
-    expectCount(arguments, 0, "init --db PATH");
-    if (QFileInfo::exists(path))
-        throw UsageError{QStringLiteral("\"%1\" exists already").arg(path)};
-    const server::DatabaseSettings settings = server::DatabaseSettings::sqlite(path);
-    server::Database::open(settings);
-    print(QStringLiteral("created %1").arg(path));
+    expectCount(arguments, 0, "init --db LOCATION");
+    createDatabase(location);
+    if (server::dialectOf(location.driver) == server::Dialect::Postgres) {
+        // The demo projects name their workbooks in the folder "PDM导出" of each client.
+        print(QStringLiteral("created the project schema in %1").arg(location.location()));
+        return 0;
+    }
+    print(QStringLiteral("created %1").arg(location.databaseName));
     const server::DemoTemplateCopy copy =
-        server::provideDemoTemplates(suite::ResourceFolders::templates(), settings.demoTemplateFolder);
+        server::provideDemoTemplates(suite::ResourceFolders::templates(), location.demoTemplateFolder);
     for (const QString &copied : copy.copied)
         print(QStringLiteral("copied the demo template %1").arg(copied));
     for (const QString &problem : copy.problems)
@@ -94,20 +83,20 @@ int init(const QString &path, const QStringList &arguments)
     return 0;
 }
 
-int user(const QString &path, const QStringList &arguments)
+int user(const server::DatabaseSettings &location, const QStringList &arguments)
 {
     const QString action = arguments.value(0);
     if (action == u"list") {
-        expectCount(arguments, 1, "user list --db PATH");
-        for (const server::UserEntry &entry : server::UserStore(openExisting(path)).list())
-            print(QStringLiteral("%1\t%2\t%3").arg(entry.name, hexMask(entry.rights),
-                                                   entry.hasPassword ? QStringLiteral("password")
-                                                                     : QStringLiteral("no password")));
+        expectCount(arguments, 1, "user list --db LOCATION");
+        for (const server::UserEntry &entry : server::UserStore(openExistingDatabase(location)).list())
+            print(QStringLiteral("%1\t%2\t%3")
+                      .arg(entry.name, hexMask(entry.rights),
+                           entry.hasPassword ? QStringLiteral("password") : QStringLiteral("no password")));
         return 0;
     }
     if (action == u"add" || action == u"password") {
-        expectCount(arguments, 2, "user add|password NAME --db PATH");
-        const auto database = openExisting(path);
+        expectCount(arguments, 2, "user add|password NAME --db LOCATION");
+        const auto database = openExistingDatabase(location);
         const QString name = arguments.at(1);
         const QString hash = newPasswordHash();
         if (action == u"add")
@@ -118,38 +107,40 @@ int user(const QString &path, const QStringList &arguments)
                                : QStringLiteral("changed the password of %1").arg(name));
         return 0;
     }
-    throw UsageError{QStringLiteral("usage: pdm-server user add|password NAME | user list --db PATH")};
+    throw CommandError{QStringLiteral("usage: pdm-server user add|password NAME | user list --db LOCATION")};
 }
 
-int changeRights(const QString &path, const QStringList &arguments, bool grant)
+int changeRights(const server::DatabaseSettings &location, const QStringList &arguments, bool grant)
 {
-    expectCount(arguments, 2, "grant|revoke NAME MASK --db PATH");
-    const server::UserStore users(openExisting(path));
+    expectCount(arguments, 2, "grant|revoke NAME MASK --db LOCATION");
+    const server::UserStore users(openExistingDatabase(location));
     const qint32 mask = parseMask(arguments.at(1));
     const qint32 rights = grant ? users.grant(arguments.at(0), mask) : users.revoke(arguments.at(0), mask);
     print(QStringLiteral("%1\t%2").arg(arguments.at(0), hexMask(rights)));
     return 0;
 }
 
-int importBaseData(const QString &path, const QStringList &arguments)
+int importBaseData(const server::DatabaseSettings &location, const QStringList &arguments)
 {
-    expectCount(arguments, 2, "import-base-data KIND FILE.csv --db PATH");
+    expectCount(arguments, 2, "import-base-data KIND FILE.csv --db LOCATION");
     const std::optional<server::BaseDataKind> kind = server::BaseDataStore::kindNamed(arguments.at(0));
     if (!kind)
-        throw UsageError{QStringLiteral("\"%1\" is no kind of base data; the kinds are %2")
-                             .arg(arguments.at(0), server::BaseDataStore::kindNames().join(QStringLiteral(", ")))};
+        throw CommandError{
+            QStringLiteral("\"%1\" is no kind of base data; the kinds are %2")
+                .arg(arguments.at(0), server::BaseDataStore::kindNames().join(QStringLiteral(", ")))};
     const QList<server::BaseDataEntry> entries = server::readBaseDataCsv(arguments.at(1), *kind);
-    const auto database = openExisting(path);
+    const auto database = openExistingDatabase(location);
     server::BaseDataStore(database).replace(*kind, entries);
     print(QStringLiteral("imported %1 entries of %2").arg(entries.size()).arg(arguments.at(0)));
     return 0;
 }
 
-int locks(const QString &path, const QStringList &arguments)
+int locks(const server::DatabaseSettings &location, const QStringList &arguments)
 {
-    expectCount(arguments, 0, "locks --db PATH");
-    const auto database = openExisting(path);
-    for (const server::HeldLock &lock : server::FunctionLocks(database, server::SessionStore(database)).list())
+    expectCount(arguments, 0, "locks --db LOCATION");
+    const auto database = openExistingDatabase(location);
+    for (const server::HeldLock &lock :
+         server::FunctionLocks(database, server::SessionStore(database)).list())
         print(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\ttaken %7\tlast seen %8")
                   .arg(lock.taskId)
                   .arg(lock.userName, lock.machine)
@@ -158,10 +149,10 @@ int locks(const QString &path, const QStringList &arguments)
     return 0;
 }
 
-int oplog(const QString &path, const QStringList &arguments)
+int oplog(const server::DatabaseSettings &location, const QStringList &arguments)
 {
-    expectCount(arguments, 0, "oplog --db PATH");
-    for (const server::LogEntry &entry : server::OperationLog(openExisting(path)).list())
+    expectCount(arguments, 0, "oplog --db LOCATION");
+    for (const server::LogEntry &entry : server::OperationLog(openExistingDatabase(location)).list())
         print(QStringLiteral("%1\t%2\t%3\t%4\t%5")
                   .arg(entry.logged, entry.userName, entry.machine, entry.functionCode)
                   .arg(entry.kind));
@@ -172,9 +163,12 @@ int oplog(const QString &path, const QStringList &arguments)
 
 bool isAdminCommand(const QString &command)
 {
-    static const QStringList commands = {QStringLiteral("init"),  QStringLiteral("user"),
-                                         QStringLiteral("grant"), QStringLiteral("revoke"),
-                                         QStringLiteral("import-base-data"), QStringLiteral("locks"),
+    static const QStringList commands = {QStringLiteral("init"),
+                                         QStringLiteral("user"),
+                                         QStringLiteral("grant"),
+                                         QStringLiteral("revoke"),
+                                         QStringLiteral("import-base-data"),
+                                         QStringLiteral("locks"),
                                          QStringLiteral("oplog")};
     return commands.contains(command);
 }
@@ -183,23 +177,24 @@ int runAdminCommand(const QString &command, const QStringList &arguments)
 {
     try {
         QStringList rest = arguments;
-        const QString path = takeDatabasePath(rest);
+        const server::DatabaseSettings location = takeDatabase(rest);
         if (command == u"init")
-            return init(path, rest);
+            return init(location, rest);
         if (command == u"user")
-            return user(path, rest);
+            return user(location, rest);
         if (command == u"grant" || command == u"revoke")
-            return changeRights(path, rest, command == u"grant");
+            return changeRights(location, rest, command == u"grant");
         if (command == u"import-base-data")
-            return importBaseData(path, rest);
+            return importBaseData(location, rest);
         if (command == u"locks")
-            return locks(path, rest);
-        return oplog(path, rest);
-    } catch (const UsageError &usage) {
+            return locks(location, rest);
+        return oplog(location, rest);
+    } catch (const CommandError &usage) {
         std::cerr << "pdm-server " << command.toStdString() << ": " << usage.text.toStdString() << '\n';
         return 2;
     } catch (const automation::AutomationError &failure) {
-        std::cerr << "pdm-server " << command.toStdString() << ": " << failure.description().toStdString() << '\n';
+        std::cerr << "pdm-server " << command.toStdString() << ": " << failure.description().toStdString()
+                  << '\n';
         return 1;
     }
 }

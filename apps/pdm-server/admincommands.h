@@ -4,9 +4,9 @@
 
 namespace pdmserver {
 
-// The administration commands on a database file, each answering the exit status: init, user
+// The administration commands on a database (--db LOCATION), each answering the exit status: init, user
 // (add, password, list), grant, revoke, import-base-data, locks, oplog. `arguments` are those
-// after the command's name, "--db PATH" among them.
+// after the command's name, "--db LOCATION" among them.
 int runAdminCommand(const QString &command, const QStringList &arguments);
 
 // True for the names runAdminCommand knows.

@@ -11,15 +11,17 @@ void printUsage(std::ostream &out)
 {
     out << "usage: pdm-server COMMAND [options]\n"
         << pdmserver::serveUsage().toStdString()
-        << "  init --db PATH                        a new database with the seed data\n"
-           "  user add NAME --db PATH               a user without rights (password from the terminal or stdin)\n"
-           "  user password NAME --db PATH          a new password for the user\n"
-           "  user list --db PATH\n"
-           "  grant NAME MASK --db PATH             adds rights (0x... or decimal)\n"
-           "  revoke NAME MASK --db PATH            removes rights\n"
-           "  import-base-data KIND FILE.csv --db PATH\n"
-           "  locks --db PATH                       the function locks held\n"
-           "  oplog --db PATH                       the operation log\n";
+        << "  init --db LOCATION                     a new database with the seed data\n"
+           "  user add NAME --db LOCATION            a user without rights (password from the terminal or stdin)\n"
+           "  user password NAME --db LOCATION       a new password for the user\n"
+           "  user list --db LOCATION\n"
+           "  grant NAME MASK --db LOCATION          adds rights (0x... or decimal)\n"
+           "  revoke NAME MASK --db LOCATION         removes rights\n"
+           "  import-base-data KIND FILE.csv --db LOCATION\n"
+           "  locks --db LOCATION                    the function locks held\n"
+           "  oplog --db LOCATION                    the operation log\n"
+           "LOCATION is an SQLite file, or postgresql://USER@HOST:PORT/DBNAME with the password in\n"
+           "PGPASSWORD or ~/.pgpass.\n";
 }
 
 } // namespace

@@ -1,19 +1,15 @@
 #include "servecommand.h"
 
-#include "configfile.h"
-
-#include "server/database.h"
-#include "server/rpc/rpcendpoint.h"
-
 #include "automation/automationerror.h"
-
-#include <QFileInfo>
-
-#include <pthread.h>
-#include <signal.h>
+#include "commanderror.h"
+#include "configfile.h"
+#include "databaseoption.h"
+#include "server/rpc/rpcendpoint.h"
 
 #include <atomic>
 #include <iostream>
+#include <pthread.h>
+#include <signal.h>
 #include <thread>
 
 namespace pdmserver {
@@ -22,14 +18,9 @@ namespace {
 
 struct ServeOptions
 {
-    QString databasePath;
+    QString databaseLocation;
     server::EndpointSettings endpoint;
     server::RpcSettings rpc;
-};
-
-struct OptionError
-{
-    QString text;
 };
 
 qint64 wholeNumber(const QString &option, const QString &text, qint64 lowest, qint64 highest)
@@ -37,11 +28,11 @@ qint64 wholeNumber(const QString &option, const QString &text, qint64 lowest, qi
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok || value < lowest || value > highest)
-        throw OptionError{QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
-                              .arg(option)
-                              .arg(lowest)
-                              .arg(highest)
-                              .arg(text)};
+        throw CommandError{QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                               .arg(option)
+                               .arg(lowest)
+                               .arg(highest)
+                               .arg(text)};
     return value;
 }
 
@@ -54,7 +45,7 @@ void parseListen(const QString &text, server::EndpointSettings &endpoint)
 {
     const qsizetype colon = text.lastIndexOf(u':');
     if (colon <= 0)
-        throw OptionError{QStringLiteral("--listen takes HOST:PORT, not \"%1\"").arg(text)};
+        throw CommandError{QStringLiteral("--listen takes HOST:PORT, not \"%1\"").arg(text)};
     QString host = text.left(colon);
     if (host.startsWith(u'[') && host.endsWith(u']'))
         host = host.mid(1, host.size() - 2);
@@ -68,7 +59,7 @@ bool flag(const QString &option, const QString &value)
         return true;
     if (value == u"false")
         return false;
-    throw OptionError{QStringLiteral("%1 takes true or false, not \"%2\"").arg(option, value.left(64))};
+    throw CommandError{QStringLiteral("%1 takes true or false, not \"%2\"").arg(option, value.left(64))};
 }
 
 // Applies one option with its value (a flag's is "true" or "false"); false when there is no
@@ -80,7 +71,7 @@ bool applyOption(const QString &option, const QString &value, ServeOptions &opti
     else if (option == u"--listen")
         parseListen(value, options.endpoint);
     else if (option == u"--db")
-        options.databasePath = value;
+        options.databaseLocation = value;
     else if (option == u"--cert")
         options.endpoint.certificateFile = value;
     else if (option == u"--key")
@@ -113,15 +104,15 @@ void applyConfigFile(const QString &path, ServeOptions &options)
     try {
         entries = readConfigFile(path);
     } catch (const ConfigError &wrong) {
-        throw OptionError{wrong.text};
+        throw CommandError{wrong.text};
     }
     for (const ConfigEntry &entry : entries) {
         try {
             const QString option = QStringLiteral("--") + entry.key;
             if (option == u"--config" || !applyOption(option, entry.value, options))
-                throw OptionError{QStringLiteral("unknown key \"%1\"").arg(entry.key.left(64))};
-        } catch (const OptionError &wrong) {
-            throw OptionError{configErrorAt(path, entry.line, wrong.text)};
+                throw CommandError{QStringLiteral("unknown key \"%1\"").arg(entry.key.left(64))};
+        } catch (const CommandError &wrong) {
+            throw CommandError{configErrorAt(path, entry.line, wrong.text)};
         }
     }
 }
@@ -139,14 +130,14 @@ ServeOptions parseOptions(const QStringList &arguments)
             continue;
         }
         if (i + 1 >= arguments.size())
-            throw OptionError{QStringLiteral("%1 needs a value").arg(option)};
+            throw CommandError{QStringLiteral("%1 needs a value").arg(option)};
         const QString value = arguments.at(++i);
         if (option != u"--config")
             given.append({option, value});
         else if (configPath.isEmpty())
             configPath = value;
         else
-            throw OptionError{QStringLiteral("--config is given more than once")};
+            throw CommandError{QStringLiteral("--config is given more than once")};
     }
     ServeOptions options;
     options.endpoint.port = 8765;
@@ -154,11 +145,9 @@ ServeOptions parseOptions(const QStringList &arguments)
         applyConfigFile(configPath, options);
     for (const auto &[option, value] : given)
         if (!applyOption(option, value, options))
-            throw OptionError{QStringLiteral("unknown option \"%1\"").arg(option)};
-    if (options.databasePath.isEmpty())
-        throw OptionError{QStringLiteral("the database file is missing (--db PATH)")};
-    if (!QFileInfo::exists(options.databasePath))
-        throw OptionError{QStringLiteral("there is no database \"%1\"; create it with init").arg(options.databasePath)};
+            throw CommandError{QStringLiteral("unknown option \"%1\"").arg(option)};
+    if (options.databaseLocation.isEmpty())
+        throw CommandError{QStringLiteral("the database is missing (--db LOCATION)")};
     return options;
 }
 
@@ -173,8 +162,7 @@ public:
               if (!m_finished)
                   endpoint.stop();
           })
-    {
-    }
+    {}
     ~StopOnSignal()
     {
         m_finished = true;
@@ -205,7 +193,7 @@ private:
 QString serveUsage()
 {
     return QStringLiteral(
-        "  serve --db PATH [--listen HOST:PORT] [--cert FILE --key FILE] [--allow-plain-http]\n"
+        "  serve --db LOCATION [--listen HOST:PORT] [--cert FILE --key FILE] [--allow-plain-http]\n"
         "        [--session-timeout SECONDS] [--failed-login-delay MS] [--threads N]\n"
         "        [--max-connections N] [--connections-per-address N]\n"
         "        [--idle-timeout SECONDS] [--header-timeout SECONDS] [--body-timeout SECONDS]\n"
@@ -215,15 +203,9 @@ QString serveUsage()
 int runServe(const QStringList &arguments)
 {
     StopOnSignal::blockStopSignals();
-    ServeOptions options;
     try {
-        options = parseOptions(arguments);
-    } catch (const OptionError &wrong) {
-        std::cerr << "pdm-server serve: " << wrong.text.toStdString() << '\n' << serveUsage().toStdString();
-        return 2;
-    }
-    try {
-        const auto database = server::Database::open(server::DatabaseSettings::sqlite(options.databasePath));
+        const ServeOptions options = parseOptions(arguments);
+        const auto database = openExistingDatabase(databaseOption(options.databaseLocation));
         server::RpcEndpoint endpoint(std::make_shared<server::RpcDispatcher>(database, options.rpc),
                                      options.endpoint);
         StopOnSignal stopper(endpoint);
@@ -238,6 +220,9 @@ int runServe(const QStringList &arguments)
         }
         std::cout << "pdm-server: stopped" << std::endl;
         return 0;
+    } catch (const CommandError &wrong) {
+        std::cerr << "pdm-server serve: " << wrong.text.toStdString() << '\n' << serveUsage().toStdString();
+        return 2;
     } catch (const automation::AutomationError &failure) {
         std::cerr << "pdm-server serve: " << failure.description().toStdString() << '\n';
         return 1;
