@@ -1,5 +1,7 @@
 #include "serverfixture.h"
 
+#include "server/basedatastore.h"
+
 #include "automation/conversions.h"
 
 #include <QSet>
@@ -10,7 +12,7 @@ namespace basedata = projectserver::basedata;
 
 namespace {
 
-class BaseDataTest : public ServerTest
+class BaseDataLookups : public ServerTest
 {
 protected:
     std::shared_ptr<Recordset> lookup(const QString &member, Arguments extra = {}) const
@@ -18,6 +20,9 @@ protected:
         return asRecordset(callSubmessage(member, Arguments{login()} + extra));
     }
 };
+
+using BaseDataTest = OnEveryBackend<BaseDataLookups>;
+INSTANTIATE_TEST_SUITE_P(Backends, BaseDataTest, everyBackend(), backendName);
 
 struct LookupCase
 {
@@ -27,13 +32,11 @@ struct LookupCase
     int atLeast;
 };
 
-class LookupTest : public BaseDataTest, public ::testing::WithParamInterface<LookupCase>
-{
-};
+using LookupTest = CasesOnEveryBackend<BaseDataLookups, LookupCase>;
 
 TEST_P(LookupTest, AnswersAFreshOpenRecordsetOfCodesAndNames)
 {
-    const LookupCase &c = GetParam();
+    const LookupCase &c = testCase();
     const auto first = lookup(c.member);
     ASSERT_TRUE(first->isOpen());
     EXPECT_GE(first->recordCount(), c.atLeast);
@@ -65,17 +68,16 @@ TEST_P(LookupTest, AnswersAFreshOpenRecordsetOfCodesAndNames)
 
 INSTANTIATE_TEST_SUITE_P(
     Members, LookupTest,
-    ::testing::Values(LookupCase{submessage::GetSubmessageData, basedata::FTypeID, 30},
-                      LookupCase{submessage::GetBomGroupData, {}, 10}, LookupCase{submessage::GetItemGroupData, {}, 10},
-                      LookupCase{submessage::GetUOMData, {}, 20}, LookupCase{submessage::GetICItemData, {}, 20},
-                      LookupCase{submessage::GetUnitGroupData, {}, 8},
-                      LookupCase{submessage::GetItemData, QStringLiteral("FItemClassID"), 40},
-                      LookupCase{submessage::GetResourceData, {}, 10},
-                      LookupCase{submessage::GetWorkCenterData, {}, 10},
-                      LookupCase{submessage::GetAccountData, {}, 20}),
-    [](const auto &test) { return test.param.member.toStdString(); });
+    casesOnEveryBackend(::testing::Values(
+        LookupCase{submessage::GetSubmessageData, basedata::FTypeID, 30}, LookupCase{submessage::GetBomGroupData, {}, 10},
+        LookupCase{submessage::GetItemGroupData, {}, 10}, LookupCase{submessage::GetUOMData, {}, 20},
+        LookupCase{submessage::GetICItemData, {}, 20}, LookupCase{submessage::GetUnitGroupData, {}, 8},
+        LookupCase{submessage::GetItemData, QStringLiteral("FItemClassID"), 40},
+        LookupCase{submessage::GetResourceData, {}, 10}, LookupCase{submessage::GetWorkCenterData, {}, 10},
+        LookupCase{submessage::GetAccountData, {}, 20})),
+    nameOnBackend([](const LookupCase &c) { return c.member.toStdString(); }));
 
-TEST_F(BaseDataTest, SubmessagesOfOneTypeOrAll)
+TEST_P(BaseDataTest, SubmessagesOfOneTypeOrAll)
 {
     const auto all = lookup(submessage::GetSubmessageData, {qint32(0)});
     const QSet<Variant::Type> kinds = {Variant::Type::Long};
@@ -99,7 +101,7 @@ TEST_F(BaseDataTest, SubmessagesOfOneTypeOrAll)
     EXPECT_EQ(lookup(submessage::GetSubmessageData, {qint32(99999)})->recordCount(), 0);
 }
 
-TEST_F(BaseDataTest, ItemsOfOneClassOrAll)
+TEST_P(BaseDataTest, ItemsOfOneClassOrAll)
 {
     const auto all = lookup(submessage::GetItemData, {qint32(0)});
     const auto materials = lookup(submessage::GetItemData, {qint32(4)});
@@ -112,7 +114,7 @@ TEST_F(BaseDataTest, ItemsOfOneClassOrAll)
               lookup(submessage::GetItemData, {qint32(2)})->recordCount());
 }
 
-TEST_F(BaseDataTest, RecordsComeInNumberOrder)
+TEST_P(BaseDataTest, RecordsComeInNumberOrder)
 {
     const QList<Variant> numbers = columnOf(*lookup(submessage::GetAccountData), basedata::FNumber);
     QStringList texts;
@@ -123,7 +125,25 @@ TEST_F(BaseDataTest, RecordsComeInNumberOrder)
     EXPECT_EQ(texts, sorted);
 }
 
-TEST_F(BaseDataTest, WrongArgumentsRaise)
+// Numbers sort by code point on every backend, whatever order the database's own collation
+// would give (the PostgreSQL test databases sort by an ICU locale).
+TEST_P(BaseDataTest, NumbersSortByCodePoint)
+{
+    const QStringList byCodePoint = {QStringLiteral("10"), QStringLiteral("9"),  QStringLiteral("A-2"),
+                                     QStringLiteral("A1"), QStringLiteral("B"),  QStringLiteral("Z"),
+                                     QStringLiteral("_x"), QStringLiteral("a"),  QStringLiteral("b"),
+                                     QStringLiteral("ä")};
+    QList<server::BaseDataEntry> units;
+    for (const qsizetype i : {6, 8, 1, 9, 0, 3, 7, 5, 2, 4})
+        units.append({0, byCodePoint.at(i), QStringLiteral("unit %1").arg(i)});
+    server::BaseDataStore(database).replace(server::BaseDataKind::Unit, units);
+    QStringList listed;
+    for (const Variant &number : columnOf(*lookup(submessage::GetUOMData), basedata::FNumber))
+        listed.append(number.string());
+    EXPECT_EQ(listed, byCodePoint);
+}
+
+TEST_P(BaseDataTest, WrongArgumentsRaise)
 {
     try {
         callSubmessage(submessage::GetSubmessageData, {login(), u"二一零"});

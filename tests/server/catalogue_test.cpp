@@ -15,7 +15,7 @@ const QStringList serverKeys = {row::FKey,          row::FCaption,      row::FPa
 
 const QStringList mappingKeys = {row::FMappingFieldName, row::FDefaultValue, row::FIsUpdate};
 
-class CatalogueTest : public ServerTest
+class CatalogueCalls : public ServerTest
 {
 protected:
     QList<std::shared_ptr<Dictionary>> emptyRows(qint32 type) const
@@ -36,6 +36,9 @@ protected:
     }
 };
 
+using CatalogueTest = OnEveryBackend<CatalogueCalls>;
+INSTANTIATE_TEST_SUITE_P(Backends, CatalogueTest, everyBackend(), backendName);
+
 struct CatalogueSize
 {
     qint32 type;
@@ -43,15 +46,13 @@ struct CatalogueSize
     int atMost;
 };
 
-class CatalogueShapeTest : public CatalogueTest, public ::testing::WithParamInterface<CatalogueSize>
-{
-};
+using CatalogueShapeTest = CasesOnEveryBackend<CatalogueCalls, CatalogueSize>;
 
 TEST_P(CatalogueShapeTest, RowsCarryTheServerKeysThenEmptyMappings)
 {
-    const auto rows = emptyRows(GetParam().type);
-    EXPECT_GE(rows.size(), GetParam().atLeast);
-    EXPECT_LE(rows.size(), GetParam().atMost);
+    const auto rows = emptyRows(testCase().type);
+    EXPECT_GE(rows.size(), testCase().atLeast);
+    EXPECT_LE(rows.size(), testCase().atMost);
     QSet<QString> keys;
     for (const auto &fieldRow : rows) {
         ASSERT_TRUE(fieldRow);
@@ -71,18 +72,18 @@ TEST_P(CatalogueShapeTest, RowsCarryTheServerKeysThenEmptyMappings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, CatalogueShapeTest,
-                         ::testing::Values(CatalogueSize{0, 22, 32}, CatalogueSize{1, 17, 26},
-                                           CatalogueSize{2, 12, 20}),
-                         [](const auto &test) { return "Type" + std::to_string(test.param.type); });
+                         casesOnEveryBackend(::testing::Values(CatalogueSize{0, 22, 32}, CatalogueSize{1, 17, 26},
+                                                               CatalogueSize{2, 12, 20})),
+                         nameOnBackend([](const CatalogueSize &size) { return "Type" + std::to_string(size.type); }));
 
-TEST_F(CatalogueTest, UnknownTypesHaveNoRows)
+TEST_P(CatalogueTest, UnknownTypesHaveNoRows)
 {
     for (const qint32 type : {3, -1, 1000})
         EXPECT_TRUE(emptyRows(type).isEmpty()) << type;
     EXPECT_EQ(callProject(member::GetEmptyFieldMap, {login(), u"2"}).objectAs<Vector>()->count(), emptyRows(2).size());
 }
 
-TEST_F(CatalogueTest, EveryFlagValueTypeAndSourceIsExercised)
+TEST_P(CatalogueTest, EveryFlagValueTypeAndSourceIsExercised)
 {
     QSet<qint32> flags;
     QSet<QString> valueTypes;
@@ -110,7 +111,7 @@ TEST_F(CatalogueTest, EveryFlagValueTypeAndSourceIsExercised)
     EXPECT_TRUE(freeRow);
 }
 
-TEST_F(CatalogueTest, SubmessageRowsSearchTypesThatHaveEntries)
+TEST_P(CatalogueTest, SubmessageRowsSearchTypesThatHaveEntries)
 {
     const auto submessages = asRecordset(callSubmessage(projectserver::submessage::GetSubmessageData, {login(), qint32(0)}));
     const QList<Variant> types = columnOf(*submessages, projectserver::basedata::FTypeID);
@@ -125,7 +126,7 @@ TEST_F(CatalogueTest, SubmessageRowsSearchTypesThatHaveEntries)
     EXPECT_TRUE(searched.contains(QStringLiteral("210")));
 }
 
-TEST_F(CatalogueTest, BomCatalogueHasParentAndChildRowsAndTheRangeCheckedKeys)
+TEST_P(CatalogueTest, BomCatalogueHasParentAndChildRowsAndTheRangeCheckedKeys)
 {
     const auto rows = emptyRows(1);
     QList<qint32> pages;
@@ -140,7 +141,7 @@ TEST_F(CatalogueTest, BomCatalogueHasParentAndChildRowsAndTheRangeCheckedKeys)
         EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
 }
 
-TEST_F(CatalogueTest, SyncAddsTheMissingItemCustomFieldsOnce)
+TEST_P(CatalogueTest, SyncAddsTheMissingItemCustomFieldsOnce)
 {
     const QStringList before = keysOf(0);
     const QStringList bomBefore = keysOf(1);
@@ -171,7 +172,7 @@ TEST_F(CatalogueTest, SyncAddsTheMissingItemCustomFieldsOnce)
     EXPECT_EQ(keysOf(0).count(QStringLiteral("FName")), 1);
 }
 
-TEST_F(CatalogueTest, ExampleProjectsLoadWithFilledRows)
+TEST_P(CatalogueTest, ExampleProjectsLoadWithFilledRows)
 {
     const auto projects = asRecordset(callProject(member::GetProjectList, member::getProjectListArgs(login(), 0)));
     ASSERT_GE(projects->records().size(), 2u);
@@ -198,7 +199,7 @@ TEST_F(CatalogueTest, ExampleProjectsLoadWithFilledRows)
     EXPECT_EQ(types, (QSet<qint32>{0, 1, 2}));
 }
 
-TEST_F(CatalogueTest, ExampleDefaultsAreCodesOfTheirBaseData)
+TEST_P(CatalogueTest, ExampleDefaultsAreCodesOfTheirBaseData)
 {
     const QHash<QString, QString> lookups = {
         {QStringLiteral("ICBomGroup"), projectserver::submessage::GetBomGroupData},

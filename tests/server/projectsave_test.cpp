@@ -1,6 +1,8 @@
 #include "serverfixture.h"
 
 #include "server/projectstore.h"
+#include "server/sqlstatement.h"
+#include "server/transaction.h"
 
 #include <atomic>
 #include <latch>
@@ -9,6 +11,7 @@
 #include <vector>
 
 using namespace automation;
+using namespace std::chrono_literals;
 namespace member = projectserver::project;
 namespace package = projectserver::package;
 namespace row = projectserver::row;
@@ -23,7 +26,7 @@ std::shared_ptr<Vector> numberedRows(int count, const QString &label)
     return vectorOf(rows);
 }
 
-class ProjectSaveTest : public ServerTest
+class ProjectSaves : public ServerTest
 {
 protected:
     qint32 save(const std::shared_ptr<server::Database> &on, const Variant &projectPackage) const
@@ -44,6 +47,9 @@ protected:
     int rowCount() const { return sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows")).toInt(); }
 };
 
+using ProjectSaveTest = OnEveryBackend<ProjectSaves>;
+INSTANTIATE_TEST_SUITE_P(Backends, ProjectSaveTest, everyBackend(), backendName);
+
 // Rows that cannot be stored, placed in the middle of an otherwise good field map.
 struct UnstorableRow
 {
@@ -51,13 +57,13 @@ struct UnstorableRow
     Variant value;
 };
 
-class UnstorableRowTest : public ProjectSaveTest, public ::testing::WithParamInterface<UnstorableRow>
+class UnstorableRowTest : public CasesOnEveryBackend<ProjectSaves, UnstorableRow>
 {
 protected:
     std::shared_ptr<Vector> rowsWithBadMiddle() const
     {
         auto rows = numberedRows(9, QStringLiteral("new"));
-        rows->item(5).objectAs<Dictionary>()->setValue(QStringLiteral("XBad"), GetParam().value);
+        rows->item(5).objectAs<Dictionary>()->setValue(QStringLiteral("XBad"), testCase().value);
         return rows;
     }
 };
@@ -95,13 +101,14 @@ TEST_P(UnstorableRowTest, InsertFailsWholeAndStoresNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, UnstorableRowTest,
-    ::testing::Values(UnstorableRow{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
-                      UnstorableRow{"Infinite", std::numeric_limits<float>::infinity()},
-                      UnstorableRow{"ObjectOfAnotherClass", Variant(std::make_shared<server::ProjectService>(nullptr))},
-                      UnstorableRow{"InvalidDate", QDateTime()}),
-    [](const auto &test) { return std::string(test.param.label); });
+    casesOnEveryBackend(::testing::Values(
+        UnstorableRow{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
+        UnstorableRow{"Infinite", std::numeric_limits<float>::infinity()},
+        UnstorableRow{"ObjectOfAnotherClass", Variant(std::make_shared<server::ProjectService>(nullptr))},
+        UnstorableRow{"InvalidDate", QDateTime()})),
+    nameOnBackend([](const UnstorableRow &row) { return row.label; }));
 
-TEST_F(ProjectSaveTest, RowThatHoldsItselfCannotBeStored)
+TEST_P(ProjectSaveTest, RowThatHoldsItselfCannotBeStored)
 {
     auto rows = numberedRows(3, QStringLiteral("loop"));
     const auto looped = rows->item(2).objectAs<Dictionary>();
@@ -112,15 +119,17 @@ TEST_F(ProjectSaveTest, RowThatHoldsItselfCannotBeStored)
 }
 
 // Texts the text columns would change are refused whole, never stored changed: a leading U+FEFF
-// (SQLite drops it) and lone surrogates. A pair stands, and so does U+FEFF inside a text.
-TEST_F(ProjectSaveTest, TextsTheColumnsWouldChangeAreRefusedNotChanged)
+// (SQLite drops it), lone surrogates and U+0000 (PostgreSQL cannot store it). A pair stands, and
+// so does U+FEFF inside a text.
+TEST_P(ProjectSaveTest, TextsTheColumnsWouldChangeAreRefusedNotChanged)
 {
     const qint32 gear = save(packageOf(QStringLiteral("Gear"), 0, numberedRows(1, QStringLiteral("g"))));
     ASSERT_GT(gear, 0);
     const int projectsBefore = projectCount();
     const QString byteOrderMark(QChar(0xFEFF));
     const QList<QString> refused = {byteOrderMark + QStringLiteral("Gear"), QStringLiteral("Ge") + QChar(0xD800) + QStringLiteral("ar"),
-                                    QStringLiteral("Gear") + QChar(0xDC00), QString(QChar(0xDC00)) + QChar(0xD800)};
+                                    QStringLiteral("Gear") + QChar(0xDC00), QString(QChar(0xDC00)) + QChar(0xD800),
+                                    QStringLiteral("Ge") + QChar(0) + QStringLiteral("ar")};
     for (const QString &key : {package::ProjectName, package::Description, package::TemplatePath, package::Source}) {
         for (const QString &text : refused) {
             SCOPED_TRACE((key + u' ' + QString::number(text.size())).toStdString());
@@ -137,7 +146,7 @@ TEST_F(ProjectSaveTest, TextsTheColumnsWouldChangeAreRefusedNotChanged)
     EXPECT_EQ(loaded->value(package::ProjectName), Variant(kept));
 }
 
-TEST_F(ProjectSaveTest, DuplicateNameAnswersZeroAndChangesNothing)
+TEST_P(ProjectSaveTest, DuplicateNameAnswersZeroAndChangesNothing)
 {
     const qint32 first = save(packageOf(QStringLiteral("同名"), 0, numberedRows(2, QStringLiteral("a"))));
     const qint32 second = save(packageOf(QStringLiteral("other"), 0, numberedRows(3, QStringLiteral("b"))));
@@ -154,7 +163,7 @@ TEST_F(ProjectSaveTest, DuplicateNameAnswersZeroAndChangesNothing)
     EXPECT_EQ(save(packageOf(QStringLiteral("同名"), 2, numberedRows(1, QStringLiteral("d")), first)), first);
 }
 
-TEST_F(ProjectSaveTest, NamesAreUniqueInTheDatabaseItself)
+TEST_P(ProjectSaveTest, NamesAreUniqueInTheDatabaseItself)
 {
     QSqlQuery insert(database->connection());
     ASSERT_TRUE(insert.prepare(QStringLiteral(
@@ -166,7 +175,7 @@ TEST_F(ProjectSaveTest, NamesAreUniqueInTheDatabaseItself)
 // Field maps around the sizes that rows are written in: each comes back exactly and in order,
 // saved as a new project and saved over one that held another number of rows, some of them
 // unchanged.
-TEST_F(ProjectSaveTest, FieldMapsOfEveryBatchSizeComeBackInOrder)
+TEST_P(ProjectSaveTest, FieldMapsOfEveryBatchSizeComeBackInOrder)
 {
     const auto rowsOf = [](int count, int step) {
         QList<Variant> rows;
@@ -192,7 +201,7 @@ TEST_F(ProjectSaveTest, FieldMapsOfEveryBatchSizeComeBackInOrder)
 }
 
 // The statements a connection keeps serve it again after one of them failed.
-TEST_F(ProjectSaveTest, KeptStatementsServeAgainAfterAFailedOne)
+TEST_P(ProjectSaveTest, KeptStatementsServeAgainAfterAFailedOne)
 {
     save(packageOf(QStringLiteral("eins"), 1, numberedRows(2, QStringLiteral("a"))));
     const qint32 second = save(packageOf(QStringLiteral("zwei"), 1, numberedRows(2, QStringLiteral("b"))));
@@ -210,7 +219,7 @@ TEST_F(ProjectSaveTest, KeptStatementsServeAgainAfterAFailedOne)
 
 // A kept statement holds no read of the database: one left after its first row (the session
 // lookup) does not keep this connection from seeing what another connection wrote after it.
-TEST_F(ProjectSaveTest, KeptStatementsHoldNoSnapshotOfTheDatabase)
+TEST_P(ProjectSaveTest, KeptStatementsHoldNoSnapshotOfTheDatabase)
 {
     server::SessionStore(database).check(login(), QStringLiteral("test"));
     const auto later = packageOf(QStringLiteral("später"), 1, numberedRows(1, QStringLiteral("x")));
@@ -220,15 +229,14 @@ TEST_F(ProjectSaveTest, KeptStatementsHoldNoSnapshotOfTheDatabase)
 
 // Clients that check a name and then save it at the same moment: exactly one of them wins,
 // through the database's own unique name. Each client runs on its own thread and connection.
-class NameRaceTest : public ProjectSaveTest, public ::testing::WithParamInterface<bool>
+class NameRaceTest : public CasesOnEveryBackend<ProjectSaves, bool>
 {
 };
 
 TEST_P(NameRaceTest, ExactlyOneOfTwoClientsWins)
 {
-    const bool separateDatabases = GetParam();
-    const auto other = separateDatabases ? server::Database::open(server::DatabaseSettings::sqlite(databasePath()))
-                                         : database;
+    const bool separateDatabases = testCase();
+    const auto other = separateDatabases ? server::Database::open(settings()) : database;
     constexpr int rounds = 12;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
@@ -258,10 +266,12 @@ TEST_P(NameRaceTest, ExactlyOneOfTwoClientsWins)
     EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects WHERE name LIKE '竞争 %'")).toInt(), rounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Connections, NameRaceTest, ::testing::Values(false, true),
-                         [](const auto &test) { return test.param ? "TwoDatabases" : "OneDatabaseTwoThreads"; });
+INSTANTIATE_TEST_SUITE_P(Connections, NameRaceTest, casesOnEveryBackend(::testing::Values(false, true)),
+                         nameOnBackend([](bool twoDatabases) {
+                             return twoDatabases ? "TwoDatabases" : "OneDatabaseTwoThreads";
+                         }));
 
-TEST_F(ProjectSaveTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
+TEST_P(ProjectSaveTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
 {
     constexpr int writers = 4;
     constexpr int savesEach = 10;
@@ -271,7 +281,7 @@ TEST_F(ProjectSaveTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
     std::vector<std::thread> threads;
     for (int writer = 0; writer < writers; ++writer)
         threads.emplace_back([&, writer] {
-            const auto own = server::Database::open(server::DatabaseSettings::sqlite(databasePath()));
+            const auto own = server::Database::open(settings());
             start.arrive_and_wait();
             for (int i = 0; i < savesEach; ++i) {
                 try {
@@ -286,6 +296,49 @@ TEST_F(ProjectSaveTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
         thread.join();
     EXPECT_EQ(saved.load(), writers * savesEach);
     EXPECT_EQ(failed.load(), 0);
+}
+
+// On PostgreSQL a save locks the rows it writes, not the table. While another transaction is in
+// the middle of updating one project and inserting another, saves of other projects go through;
+// a save of the project it updates or of the name it inserts waits for it, here until the
+// shortened wait for a lock ends in the storage error.
+class PostgresRowLockTest : public ProjectSaves
+{
+protected:
+    server::Dialect backend() const override { return server::Dialect::Postgres; }
+};
+
+TEST_F(PostgresRowLockTest, ASaveWaitsOnlyForTheRowsOfItsOwnProject)
+{
+    const qint32 held = save(packageOf(QStringLiteral("held"), 1, numberedRows(3, QStringLiteral("h"))));
+    const qint32 other = save(packageOf(QStringLiteral("other"), 1, numberedRows(3, QStringLiteral("o"))));
+    server::DatabaseSettings impatientSettings = settings();
+    impatientSettings.writeWait = 300ms;
+    const auto impatient = server::Database::open(impatientSettings);
+
+    const auto holder = server::Database::connect(settings());
+    server::Transaction holding(*holder, server::Transaction::Mode::Write);
+    server::Statement(holding.connection(), QStringLiteral("UPDATE projects SET description = ? WHERE id = ?"))
+        .exec({QStringLiteral("in the middle of a save"), held});
+    server::Statement(holding.connection(),
+                      QStringLiteral("INSERT INTO projects (name, description, project_type, template_path, source) "
+                                     "VALUES (?, '', 0, '', '')"))
+        .exec({QStringLiteral("pending")});
+
+    EXPECT_EQ(save(impatient, packageOf(QStringLiteral("other"), 2, numberedRows(5, QStringLiteral("p")), other)),
+              other);
+    EXPECT_GT(save(impatient, packageOf(QStringLiteral("new"), 1, numberedRows(5, QStringLiteral("n")))), 0);
+    EXPECT_AUTOMATION_ERROR(
+        save(impatient, packageOf(QStringLiteral("held"), 2, numberedRows(5, QStringLiteral("w")), held)),
+        error::GenericFailure);
+    EXPECT_AUTOMATION_ERROR(save(impatient, packageOf(QStringLiteral("pending"), 1, numberedRows(1, QStringLiteral("w")))),
+                            error::GenericFailure);
+
+    holding.rollback();
+    const auto heldRows = numberedRows(4, QStringLiteral("after"));
+    EXPECT_EQ(save(impatient, packageOf(QStringLiteral("held"), 2, heldRows, held)), held);
+    EXPECT_EQ(storedRows(held), typedJson(heldRows));
+    EXPECT_GT(save(impatient, packageOf(QStringLiteral("pending"), 1, numberedRows(1, QStringLiteral("w")))), 0);
 }
 
 } // namespace

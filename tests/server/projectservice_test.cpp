@@ -11,7 +11,7 @@ namespace row = projectserver::row;
 
 namespace {
 
-class ProjectServiceTest : public ServerTest
+class ProjectCalls : public ServerTest
 {
 protected:
     qint32 save(const Variant &projectPackage) const
@@ -34,6 +34,9 @@ protected:
     }
     QList<Variant> listedIds() const { return columnOf(*list(0), projectserver::projectlist::FInterID); }
 };
+
+using ProjectServiceTest = OnEveryBackend<ProjectCalls>;
+INSTANTIATE_TEST_SUITE_P(Backends, ProjectServiceTest, everyBackend(), backendName);
 
 // Rows as the grid leaves them, with keys the component does not know and every kind of value.
 std::shared_ptr<Vector> richRows(int count)
@@ -63,7 +66,7 @@ std::shared_ptr<Vector> richRows(int count)
     return vectorOf(rows);
 }
 
-TEST_F(ProjectServiceTest, SaveThenLoadKeepsEveryValueRowOrderAndKind)
+TEST_P(ProjectServiceTest, SaveThenLoadKeepsEveryValueRowOrderAndKind)
 {
     const auto rows = richRows(40);
     const auto sent = packageOf(QStringLiteral("往返"), 1, rows);
@@ -86,7 +89,7 @@ TEST_F(ProjectServiceTest, SaveThenLoadKeepsEveryValueRowOrderAndKind)
     EXPECT_EQ(typedJson(fieldMap(id)), typedJson(rows));
 }
 
-TEST_F(ProjectServiceTest, AnswersAreFreshAndArgumentsAreNotKept)
+TEST_P(ProjectServiceTest, AnswersAreFreshAndArgumentsAreNotKept)
 {
     const auto rows = richRows(3);
     const auto sent = packageOf(QStringLiteral("fresh"), 0, rows);
@@ -104,7 +107,7 @@ TEST_F(ProjectServiceTest, AnswersAreFreshAndArgumentsAreNotKept)
     EXPECT_FALSE(Variant(fieldMap(id)).sameObject(Variant(fieldMap(id))));
 }
 
-TEST_F(ProjectServiceTest, SaveOfAnExistingIdReplacesTheProjectAndAllItsRows)
+TEST_P(ProjectServiceTest, SaveOfAnExistingIdReplacesTheProjectAndAllItsRows)
 {
     const qint32 id = save(packageOf(QStringLiteral("旧名"), 0, richRows(10)));
     const auto replacement = richRows(4);
@@ -118,7 +121,7 @@ TEST_F(ProjectServiceTest, SaveOfAnExistingIdReplacesTheProjectAndAllItsRows)
     EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(id)).toInt(), 4);
 }
 
-TEST_F(ProjectServiceTest, SaveWithAnEmptyFieldMapClearsTheRows)
+TEST_P(ProjectServiceTest, SaveWithAnEmptyFieldMapClearsTheRows)
 {
     const qint32 id = save(packageOf(QStringLiteral("emptied"), 0, richRows(5)));
     EXPECT_EQ(save(packageOf(QStringLiteral("emptied"), 0, Vector::create(), id)), id);
@@ -126,13 +129,13 @@ TEST_F(ProjectServiceTest, SaveWithAnEmptyFieldMapClearsTheRows)
 }
 
 // A package without rows: FieldMap Nothing or no FieldMap key at all.
-class PackageWithoutRowsTest : public ProjectServiceTest, public ::testing::WithParamInterface<bool>
+class PackageWithoutRowsTest : public CasesOnEveryBackend<ProjectCalls, bool>
 {
 protected:
     std::shared_ptr<Dictionary> withoutRows(const QString &name, qint32 id) const
     {
         auto sent = packageOf(name, 1, Variant::nothing(), id);
-        if (GetParam())
+        if (testCase())
             sent->remove(package::FieldMap);
         return sent;
     }
@@ -154,10 +157,10 @@ TEST_P(PackageWithoutRowsTest, InsertStoresNoRows)
     EXPECT_EQ(fieldMap(id)->count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(NothingOrAbsent, PackageWithoutRowsTest, ::testing::Values(false, true),
-                         [](const auto &test) { return test.param ? "KeyAbsent" : "Nothing"; });
+INSTANTIATE_TEST_SUITE_P(NothingOrAbsent, PackageWithoutRowsTest, casesOnEveryBackend(::testing::Values(false, true)),
+                         nameOnBackend([](bool keyAbsent) { return keyAbsent ? "KeyAbsent" : "Nothing"; }));
 
-TEST_F(ProjectServiceTest, PackageDefaultsApplyToAbsentKeys)
+TEST_P(ProjectServiceTest, PackageDefaultsApplyToAbsentKeys)
 {
     const qint32 id = save(dictionaryOf({{package::ProjectName, u"只有名称"}}));
     ASSERT_GT(id, 0);
@@ -168,7 +171,7 @@ TEST_F(ProjectServiceTest, PackageDefaultsApplyToAbsentKeys)
     EXPECT_EQ(asVector(received->value(package::FieldMap))->count(), 0);
 }
 
-TEST_F(ProjectServiceTest, SaveOfAnUnknownIdAnswersZeroAndStoresNothing)
+TEST_P(ProjectServiceTest, SaveOfAnUnknownIdAnswersZeroAndStoresNothing)
 {
     const QList<Variant> before = listedIds();
     EXPECT_EQ(save(packageOf(QStringLiteral("ghost"), 0, richRows(2), 9999)), 0);
@@ -176,7 +179,7 @@ TEST_F(ProjectServiceTest, SaveOfAnUnknownIdAnswersZeroAndStoresNothing)
     EXPECT_TRUE(nameIsFree(QStringLiteral("ghost")));
 }
 
-TEST_F(ProjectServiceTest, UnknownIdsGiveNeutralAnswers)
+TEST_P(ProjectServiceTest, UnknownIdsGiveNeutralAnswers)
 {
     for (const qint32 id : {0, -3, 9999}) {
         SCOPED_TRACE(id);
@@ -186,7 +189,7 @@ TEST_F(ProjectServiceTest, UnknownIdsGiveNeutralAnswers)
     }
 }
 
-TEST_F(ProjectServiceTest, DeleteRemovesTheProjectWithItsRowsOnly)
+TEST_P(ProjectServiceTest, DeleteRemovesTheProjectWithItsRowsOnly)
 {
     const qint32 kept = save(packageOf(QStringLiteral("stays"), 0, richRows(3)));
     const qint32 gone = save(packageOf(QStringLiteral("goes"), 0, richRows(5)));
@@ -202,7 +205,7 @@ TEST_F(ProjectServiceTest, DeleteRemovesTheProjectWithItsRowsOnly)
     EXPECT_GT(save(packageOf(QStringLiteral("later"), 0, richRows(1))), gone);
 }
 
-TEST_F(ProjectServiceTest, ProjectListHoldsAllProjectsInIdOrderOrJustTheOneAsked)
+TEST_P(ProjectServiceTest, ProjectListHoldsAllProjectsInIdOrderOrJustTheOneAsked)
 {
     const QList<Variant> seeded = listedIds();
     const qint32 first = save(packageOf(QStringLiteral("第一"), 2, Variant::nothing()));
@@ -222,20 +225,24 @@ TEST_F(ProjectServiceTest, ProjectListHoldsAllProjectsInIdOrderOrJustTheOneAsked
     EXPECT_EQ(one->value(projectserver::projectlist::FName), Variant(u"第一"));
 }
 
-TEST_F(ProjectServiceTest, ProjectListIdIsOptional)
+TEST_P(ProjectServiceTest, ProjectListIdIsOptional)
 {
     EXPECT_EQ(asRecordset(callProject(member::GetProjectList, {login()}))->records().size(),
               list(0)->records().size());
 }
 
 // Names are stored and compared exactly as given, whatever characters they hold.
-class LiteralNameTest : public ProjectServiceTest, public ::testing::WithParamInterface<QString>
+struct LiteralName
 {
+    const char *label;
+    QString name;
 };
+
+using LiteralNameTest = CasesOnEveryBackend<ProjectCalls, LiteralName>;
 
 TEST_P(LiteralNameTest, IsStoredFoundAndListedLiterally)
 {
-    const QString name = GetParam();
+    const QString name = testCase().name;
     ASSERT_TRUE(nameIsFree(name));
     const qint32 id = save(packageOf(name, 0, richRows(2)));
     ASSERT_GT(id, 0);
@@ -247,12 +254,17 @@ TEST_P(LiteralNameTest, IsStoredFoundAndListedLiterally)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, LiteralNameTest,
-                         ::testing::Values(QStringLiteral("x'; DROP TABLE projects; --"), QStringLiteral("O'Brien"),
-                                           QStringLiteral("\" OR \"1\"=\"1"), QStringLiteral("100%_*?"),
-                                           QStringLiteral("   "), QStringLiteral("名称\t带\n控制符"),
-                                           QString(100000, QChar(u'长'))));
+                         casesOnEveryBackend(::testing::Values(
+                             LiteralName{"SqlAfterAQuote", QStringLiteral("x'; DROP TABLE projects; --")},
+                             LiteralName{"Apostrophe", QStringLiteral("O'Brien")},
+                             LiteralName{"QuotedCondition", QStringLiteral("\" OR \"1\"=\"1")},
+                             LiteralName{"Wildcards", QStringLiteral("100%_*?")},
+                             LiteralName{"BlanksOnly", QStringLiteral("   ")},
+                             LiteralName{"ControlCharacters", QStringLiteral("名称\t带\n控制符")},
+                             LiteralName{"HundredThousandCharacters", QString(100000, QChar(u'长'))})),
+                         nameOnBackend([](const LiteralName &c) { return c.label; }));
 
-TEST_F(ProjectServiceTest, NameCheckIsExactCaseSensitiveAndCountsBlanks)
+TEST_P(ProjectServiceTest, NameCheckIsExactCaseSensitiveAndCountsBlanks)
 {
     save(packageOf(QStringLiteral("Alpha"), 0, Variant::nothing()));
     struct Case
@@ -269,7 +281,7 @@ TEST_F(ProjectServiceTest, NameCheckIsExactCaseSensitiveAndCountsBlanks)
     }
 }
 
-TEST_F(ProjectServiceTest, HugeTextsTravelWhole)
+TEST_P(ProjectServiceTest, HugeTextsTravelWhole)
 {
     const QString description(300000, QChar(u'述'));
     const QString caption = QString(50000, QChar(u'x')) + QStringLiteral("'; --");
@@ -281,7 +293,7 @@ TEST_F(ProjectServiceTest, HugeTextsTravelWhole)
     EXPECT_EQ(rowValue(asVector(received->value(package::FieldMap))->item(1), row::FCaption), Variant(caption));
 }
 
-TEST_F(ProjectServiceTest, FieldMapPageSelectsTheRowsOfOnePage)
+TEST_P(ProjectServiceTest, FieldMapPageSelectsTheRowsOfOnePage)
 {
     auto rows = vectorOf({dictionaryOf({{row::FKey, u"P1"}, {row::FPage, qint32(1)}}),
                           dictionaryOf({{row::FKey, u"C1"}, {row::FPage, qint32(2)}}),
@@ -315,13 +327,11 @@ struct WrongArgumentCase
     const char *described;
 };
 
-class WrongArgumentTest : public ProjectServiceTest, public ::testing::WithParamInterface<WrongArgumentCase>
-{
-};
+using WrongArgumentTest = CasesOnEveryBackend<ProjectCalls, WrongArgumentCase>;
 
 TEST_P(WrongArgumentTest, RaisesFiveAndChangesNothing)
 {
-    const WrongArgumentCase &c = GetParam();
+    const WrongArgumentCase &c = testCase();
     const qint32 existing = save(packageOf(QStringLiteral("existing"), 0, richRows(3)));
     const QString before = typedJson(load(existing));
     const QList<Variant> ids = listedIds();
@@ -398,10 +408,10 @@ const WrongArgumentCase wrongArgumentCases[] = {
      "FInterID"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calls, WrongArgumentTest, ::testing::ValuesIn(wrongArgumentCases),
-                         [](const auto &test) { return std::string(test.param.label); });
+INSTANTIATE_TEST_SUITE_P(Calls, WrongArgumentTest, casesOnEveryBackend(::testing::ValuesIn(wrongArgumentCases)),
+                         nameOnBackend([](const WrongArgumentCase &c) { return c.label; }));
 
-TEST_F(ProjectServiceTest, NumericTextAndOtherNumberKindsConvert)
+TEST_P(ProjectServiceTest, NumericTextAndOtherNumberKindsConvert)
 {
     const qint32 id = save(packageOf(QStringLiteral("converted"), 0, richRows(2)));
     EXPECT_FALSE(callProject(member::LoadProject, {login(), QString::number(id)}).isNothing());
@@ -409,7 +419,7 @@ TEST_F(ProjectServiceTest, NumericTextAndOtherNumberKindsConvert)
     EXPECT_EQ(asVector(callProject(member::GetFieldMap, {login(), qint16(id), qint32(0)}))->count(), 2);
 }
 
-TEST_F(ProjectServiceTest, WrongArgumentCountsRaise450)
+TEST_P(ProjectServiceTest, WrongArgumentCountsRaise450)
 {
     struct Case
     {

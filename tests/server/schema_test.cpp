@@ -18,23 +18,17 @@ using server::Transaction;
 
 namespace {
 
-class SchemaTest : public ::testing::Test
+class SchemaChecks : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    QString path() const { return m_dir.filePath(QStringLiteral("schema.sqlite")); }
-    DatabaseSettings settings() const { return DatabaseSettings::sqlite(path()); }
+    void SetUp() override { m_database = std::make_unique<TestDatabase>(backend()); }
+    virtual server::Dialect backend() const = 0;
+    DatabaseSettings settings() const { return m_database->settings(); }
 
     static int version(const Database &database)
     {
         Transaction transaction(database, Transaction::Mode::Read);
         return Schema::version(transaction);
-    }
-    static QVariant pragma(const Database &database, const QString &name)
-    {
-        QSqlQuery query(database.connection());
-        EXPECT_TRUE(query.exec(QStringLiteral("PRAGMA ") + name));
-        return query.next() ? query.value(0) : QVariant();
     }
     static void setVersion(const Database &database, int version)
     {
@@ -43,25 +37,45 @@ protected:
     }
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestDatabase> m_database;
 };
 
-TEST_F(SchemaTest, ANewDatabaseIsAtTheLatestVersionInWalModeWithForeignKeys)
+using SchemaTest = OnEveryBackend<SchemaChecks>;
+INSTANTIATE_TEST_SUITE_P(Backends, SchemaTest, everyBackend(), backendName);
+
+class SqliteSchemaTest : public SchemaChecks
+{
+protected:
+    server::Dialect backend() const override { return server::Dialect::Sqlite; }
+    static QVariant pragma(const Database &database, const QString &name)
+    {
+        QSqlQuery query(database.connection());
+        EXPECT_TRUE(query.exec(QStringLiteral("PRAGMA ") + name));
+        return query.next() ? query.value(0) : QVariant();
+    }
+};
+
+TEST_P(SchemaTest, ANewDatabaseIsAtTheLatestVersionWithEveryTable)
 {
     const auto database = Database::open(settings());
     EXPECT_EQ(version(*database), Schema::latestVersion());
     EXPECT_GE(Schema::latestVersion(), 2);
-    EXPECT_EQ(pragma(*database, QStringLiteral("journal_mode")).toString(), QStringLiteral("wal"));
-    EXPECT_EQ(pragma(*database, QStringLiteral("foreign_keys")).toInt(), 1);
-    EXPECT_EQ(pragma(*database, QStringLiteral("busy_timeout")).toInt(), Database::busyTimeoutMs);
     const QStringList tableList = database->connection().tables();
     const QSet<QString> tables(tableList.begin(), tableList.end());
     for (const char *table : {"schema_version", "projects", "field_rows", "import_fields", "item_custom_fields",
-                              "base_data", "users", "sessions"})
+                              "base_data", "users", "sessions", "function_locks", "operation_log"})
         EXPECT_TRUE(tables.contains(QLatin1String(table))) << table;
 }
 
-TEST_F(SchemaTest, ReopeningKeepsTheDataAndDoesNotSeedAgain)
+TEST_F(SqliteSchemaTest, ANewFileIsInWalModeWithForeignKeys)
+{
+    const auto database = Database::open(settings());
+    EXPECT_EQ(pragma(*database, QStringLiteral("journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(pragma(*database, QStringLiteral("foreign_keys")).toInt(), 1);
+    EXPECT_EQ(pragma(*database, QStringLiteral("busy_timeout")).toInt(), Database::busyTimeoutMs);
+}
+
+TEST_P(SchemaTest, ReopeningKeepsTheDataAndDoesNotSeedAgain)
 {
     qint32 id = 0;
     {
@@ -77,7 +91,7 @@ TEST_F(SchemaTest, ReopeningKeepsTheDataAndDoesNotSeedAgain)
     EXPECT_EQ(count.value(0).toInt(), server::seededCatalogue(0).size());
 }
 
-TEST_F(SchemaTest, ADatabaseOfANewerSchemaIsRefusedNamingBothVersions)
+TEST_P(SchemaTest, ADatabaseOfANewerSchemaIsRefusedNamingBothVersions)
 {
     const int newer = Schema::latestVersion() + 3;
     setVersion(*Database::open(settings()), newer);
@@ -91,7 +105,7 @@ TEST_F(SchemaTest, ADatabaseOfANewerSchemaIsRefusedNamingBothVersions)
     EXPECT_EQ(version(*Database::connect(settings())), newer);
 }
 
-TEST_F(SchemaTest, AnOlderDatabaseIsMigratedWithItsData)
+TEST_P(SchemaTest, AnOlderDatabaseIsMigratedWithItsData)
 {
     {
         const auto old = Database::connect(settings());
@@ -118,7 +132,7 @@ TEST_F(SchemaTest, AnOlderDatabaseIsMigratedWithItsData)
     EXPECT_EQ(server::ProjectStore(migrated).list(0).size(), 1);
 }
 
-TEST_F(SchemaTest, UpgradeIsANoOpAtTheLatestVersion)
+TEST_P(SchemaTest, UpgradeIsANoOpAtTheLatestVersion)
 {
     const auto database = Database::open(settings());
     Transaction transaction(*database, Transaction::Mode::Write);
@@ -127,7 +141,7 @@ TEST_F(SchemaTest, UpgradeIsANoOpAtTheLatestVersion)
     EXPECT_EQ(version(*database), Schema::latestVersion());
 }
 
-TEST_F(SchemaTest, EachThreadGetsItsOwnConnection)
+TEST_P(SchemaTest, EachThreadGetsItsOwnConnection)
 {
     const auto database = Database::open(settings());
     const QString here = database->connection().connectionName();
@@ -145,7 +159,7 @@ TEST_F(SchemaTest, EachThreadGetsItsOwnConnection)
     EXPECT_FALSE(QSqlDatabase::contains(there));
 }
 
-TEST_F(SchemaTest, ConnectionsGoWithTheirDatabase)
+TEST_P(SchemaTest, ConnectionsGoWithTheirDatabase)
 {
     QString name;
     {
@@ -156,7 +170,7 @@ TEST_F(SchemaTest, ConnectionsGoWithTheirDatabase)
     EXPECT_FALSE(QSqlDatabase::contains(name));
 }
 
-TEST_F(SchemaTest, ATransactionNotCommittedIsRolledBack)
+TEST_P(SchemaTest, ATransactionNotCommittedIsRolledBack)
 {
     const auto database = Database::open(settings());
     {
@@ -168,9 +182,9 @@ TEST_F(SchemaTest, ATransactionNotCommittedIsRolledBack)
     EXPECT_GT(count.value(0).toInt(), 0);
 }
 
-TEST_F(SchemaTest, AFileThatIsNoDatabaseIsRefused)
+TEST_F(SqliteSchemaTest, AFileThatIsNoDatabaseIsRefused)
 {
-    QFile file(path());
+    QFile file(settings().databaseName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testdatabase.h"
 #include "testsupport.h"
 
 #include "server/database.h"
@@ -15,23 +16,26 @@
 
 #include <QJsonDocument>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <initializer_list>
 #include <utility>
 
-// A freshly created, seeded database in a temporary directory, with a session for "tester".
+// A freshly created, seeded database with a session for "tester", on the backend the suite
+// answers with backend(): a suite runs on every backend through OnEveryBackend (testdatabase.h)
+// and overrides it itself only for what belongs to one backend.
 class ServerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        database = server::Database::open(server::DatabaseSettings::sqlite(databasePath()));
+        m_testDatabase = std::make_unique<TestDatabase>(backend());
+        database = server::Database::open(settings());
         session = server::SessionStore(database).open(QStringLiteral("tester"), QStringLiteral("test-machine"));
     }
 
-    QString databasePath() const { return m_dir.filePath(QStringLiteral("projects.sqlite")); }
+    virtual server::Dialect backend() const = 0;
+    // The test's database, for opening it again beside `database`.
+    server::DatabaseSettings settings() const { return m_testDatabase->settings(); }
     QString login() const { return QStringLiteral("Language=chs;UserName=tester;Session={%1}").arg(session.token); }
 
     automation::Variant callProject(const QString &member, automation::Arguments args) const
@@ -52,11 +56,13 @@ protected:
         return query.next() ? query.value(0) : QVariant();
     }
 
+private:
+    // Goes after the connections of the members below.
+    std::unique_ptr<TestDatabase> m_testDatabase;
+
+protected:
     std::shared_ptr<server::Database> database;
     server::OpenedSession session;
-
-private:
-    QTemporaryDir m_dir;
 };
 
 // Builders and readers of the packages that travel.

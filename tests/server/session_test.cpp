@@ -7,7 +7,7 @@ namespace member = projectserver::project;
 
 namespace {
 
-class SessionTest : public ServerTest
+class SessionChecks : public ServerTest
 {
 protected:
     server::SessionStore sessions() const { return server::SessionStore(database); }
@@ -18,6 +18,9 @@ protected:
     }
 };
 
+using SessionTest = OnEveryBackend<SessionChecks>;
+INSTANTIATE_TEST_SUITE_P(Backends, SessionTest, everyBackend(), backendName);
+
 // Logins that name no session the server knows.
 struct RefusedLogin
 {
@@ -25,7 +28,7 @@ struct RefusedLogin
     std::function<QString(const QString &token)> login;
 };
 
-class RefusedLoginTest : public SessionTest, public ::testing::WithParamInterface<RefusedLogin>
+class RefusedLoginTest : public CasesOnEveryBackend<SessionChecks, RefusedLogin>
 {
 protected:
     void expectRefused(const std::function<Variant()> &call, const QString &source) const
@@ -44,7 +47,7 @@ protected:
 
 TEST_P(RefusedLoginTest, EveryCallIsRefusedAndChangesNothing)
 {
-    const QString refused = GetParam().login(session.token);
+    const QString refused = testCase().login(session.token);
     const int projects = sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt();
     const auto sent = packageOf(QStringLiteral("refused"), 0, vectorOf({}));
     expectRefused([&] { return callProject(member::SaveProject, {refused, sent}); }, projectserver::ProjectProgId);
@@ -63,22 +66,20 @@ TEST_P(RefusedLoginTest, EveryCallIsRefusedAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Logins, RefusedLoginTest,
-    ::testing::Values(RefusedLogin{"Empty", [](const QString &) { return QString(); }},
-                      RefusedLogin{"NoSessionEntry", [](const QString &) { return QStringLiteral("Language=chs"); }},
-                      RefusedLogin{"EmptySession", [](const QString &) { return QStringLiteral("Session=;A=1"); }},
-                      RefusedLogin{"UnknownToken",
-                                   [](const QString &) { return QStringLiteral("Session={%1}").arg(QString(64, u'a')); }},
-                      RefusedLogin{"TokenWithAnotherName",
-                                   [](const QString &token) { return QStringLiteral("Sessions={%1}").arg(token); }},
-                      RefusedLogin{"TruncatedToken",
-                                   [](const QString &token) { return QStringLiteral("Session=%1").arg(token.chopped(1)); }},
-                      RefusedLogin{"TokenInAnotherCase",
-                                   [](const QString &token) { return QStringLiteral("Session=%1").arg(token.toUpper()); }},
-                      RefusedLogin{"SqlInTheToken",
-                                   [](const QString &) { return QStringLiteral("Session={x' OR '1'='1}"); }}),
-    [](const auto &test) { return std::string(test.param.label); });
+    casesOnEveryBackend(::testing::Values(
+        RefusedLogin{"Empty", [](const QString &) { return QString(); }},
+        RefusedLogin{"NoSessionEntry", [](const QString &) { return QStringLiteral("Language=chs"); }},
+        RefusedLogin{"EmptySession", [](const QString &) { return QStringLiteral("Session=;A=1"); }},
+        RefusedLogin{"UnknownToken", [](const QString &) { return QStringLiteral("Session={%1}").arg(QString(64, u'a')); }},
+        RefusedLogin{"TokenWithAnotherName", [](const QString &token) { return QStringLiteral("Sessions={%1}").arg(token); }},
+        RefusedLogin{"TruncatedToken",
+                     [](const QString &token) { return QStringLiteral("Session=%1").arg(token.chopped(1)); }},
+        RefusedLogin{"TokenInAnotherCase",
+                     [](const QString &token) { return QStringLiteral("Session=%1").arg(token.toUpper()); }},
+        RefusedLogin{"SqlInTheToken", [](const QString &) { return QStringLiteral("Session={x' OR '1'='1}"); }})),
+    nameOnBackend([](const RefusedLogin &c) { return c.label; }));
 
-TEST_F(SessionTest, TheSessionEntryIsFoundInAnyOfTheLoginForms)
+TEST_P(SessionTest, TheSessionEntryIsFoundInAnyOfTheLoginForms)
 {
     for (const QString &form : {QStringLiteral("Session=%1"), QStringLiteral("Language=chs;Session={%1};UserID=1"),
                                 QStringLiteral(" session = { %1 } ;Language=chs"), QStringLiteral("SESSION=%1;"),
@@ -89,7 +90,7 @@ TEST_F(SessionTest, TheSessionEntryIsFoundInAnyOfTheLoginForms)
     }
 }
 
-TEST_F(SessionTest, AnAcceptedCallSetsTheLastSeenTime)
+TEST_P(SessionTest, AnAcceptedCallSetsTheLastSeenTime)
 {
     const QString old = QStringLiteral("2000-01-01T00:00:00.000Z");
     sqlValue(QStringLiteral("UPDATE sessions SET last_seen = '%1'").arg(old));
@@ -103,7 +104,7 @@ TEST_F(SessionTest, AnAcceptedCallSetsTheLastSeenTime)
 
 // A call checks its session with a read: a session seen a moment ago is not written again, so
 // that calls that only read never wait for a writer.
-TEST_F(SessionTest, ACallOnASessionJustSeenWritesNothing)
+TEST_P(SessionTest, ACallOnASessionJustSeenWritesNothing)
 {
     const QString recent = QDateTime::currentDateTimeUtc().addMSecs(-200).toString(Qt::ISODateWithMs);
     sqlValue(QStringLiteral("UPDATE sessions SET last_seen = '%1'").arg(recent));
@@ -112,7 +113,7 @@ TEST_F(SessionTest, ACallOnASessionJustSeenWritesNothing)
     EXPECT_EQ(lastSeen(), recent);
 }
 
-TEST_F(SessionTest, AnEndedSessionIsRefused)
+TEST_P(SessionTest, AnEndedSessionIsRefused)
 {
     EXPECT_TRUE(sessions().end(session.token));
     EXPECT_FALSE(sessions().end(session.token));
@@ -120,7 +121,7 @@ TEST_F(SessionTest, AnEndedSessionIsRefused)
                             projectserver::errors::SessionRefused);
 }
 
-TEST_F(SessionTest, SessionsOfOneUserShareItAndEndSeparately)
+TEST_P(SessionTest, SessionsOfOneUserShareItAndEndSeparately)
 {
     const server::OpenedSession second = sessions().open(QStringLiteral("tester"), QStringLiteral("other-machine"));
     const server::OpenedSession stranger = sessions().open(QStringLiteral("另一个用户"), QString());
@@ -138,7 +139,7 @@ TEST_F(SessionTest, SessionsOfOneUserShareItAndEndSeparately)
               stranger.userId);
 }
 
-TEST_F(SessionTest, TokensAreLongRandomAndNotStoredInClear)
+TEST_P(SessionTest, TokensAreLongRandomAndNotStoredInClear)
 {
     EXPECT_EQ(session.token.size(), 64);
     EXPECT_NE(sessions().open(QStringLiteral("tester"), QString()).token, session.token);
@@ -149,9 +150,19 @@ TEST_F(SessionTest, TokensAreLongRandomAndNotStoredInClear)
             EXPECT_FALSE(everything.value(column).toString().contains(session.token));
 }
 
-TEST_F(SessionTest, AUserNameIsRequired)
+TEST_P(SessionTest, AUserNameIsRequired)
 {
     EXPECT_AUTOMATION_ERROR(sessions().open(QStringLiteral("  "), QStringLiteral("m")), error::InvalidProcedureCall);
+}
+
+// PostgreSQL cannot store U+0000 in a text: every backend refuses it alike, and stores nothing.
+TEST_P(SessionTest, ATextHoldingU0000IsRefusedWithAStorageError)
+{
+    const int sessionsBefore = sqlValue(QStringLiteral("SELECT COUNT(*) FROM sessions")).toInt();
+    EXPECT_AUTOMATION_ERROR(sessions().open(QStringLiteral("tester"), QStringLiteral("pc") + QChar(0)),
+                            error::GenericFailure);
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM sessions")).toInt(), sessionsBefore);
+    EXPECT_GT(sessions().open(QStringLiteral("tester"), QStringLiteral("pc")).userId, 0);
 }
 
 } // namespace

@@ -34,15 +34,18 @@ bool waitForWaiting(
     return true;
 }
 
+// The queue is SQLite's own: PostgreSQL's writers take no turns.
 class WriterQueueTest : public ServerTest
 {
 protected:
+    server::Dialect backend() const override { return server::Dialect::Sqlite; }
+
     // Another Database on the same file, whose writers give up after a short wait.
     std::shared_ptr<server::Database> impatientDatabase() const
     {
-        server::DatabaseSettings settings = server::DatabaseSettings::sqlite(databasePath());
-        settings.writeWait = 50ms;
-        return server::Database::open(settings);
+        server::DatabaseSettings impatient = settings();
+        impatient.writeWait = 50ms;
+        return server::Database::open(impatient);
     }
 
     server::SessionUser caller() const
