@@ -7,32 +7,10 @@ namespace session = projectserver::session;
 
 namespace {
 
-class FunctionLockTest : public NetworkTest
-{
-protected:
-    // The login object of a session: taskexec on the project lock, CommitTask.
-    struct LoginObject
-    {
-        const FunctionLockTest *test;
-        QString login;
+using FunctionLockTest = OnEveryBackend<NetworkTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, FunctionLockTest, everyBackend(), backendName);
 
-        Variant take(const Variant &object) const
-        {
-            return test->call(projectserver::SessionClass, session::TaskExec,
-                              {qint32(25), QStringLiteral("JH0901"), QStringLiteral("pc"), qint16(3), qint32(0),
-                               qint32(0), object},
-                              login);
-        }
-        Variant release(qint32 taskId) const
-        {
-            return test->call(projectserver::SessionClass, session::CommitTask, {taskId}, login);
-        }
-    };
-
-    LoginObject loginObject(const QString &login) const { return {this, login}; }
-};
-
-TEST_F(FunctionLockTest, OneSessionHoldsAProjectUntilItReleases)
+TEST_P(FunctionLockTest, OneSessionHoldsAProjectUntilItReleases)
 {
     const auto first = loginObject(login(QStringLiteral("bob"), bobPassword));
     const auto second = loginObject(login(QStringLiteral("alice"), alicePassword));
@@ -50,26 +28,29 @@ TEST_F(FunctionLockTest, OneSessionHoldsAProjectUntilItReleases)
     EXPECT_GT(second.take(7.0).longValue(), held);
 }
 
-TEST_F(FunctionLockTest, LocksOfAnEndedSessionAreFree)
+TEST_P(FunctionLockTest, LocksOfAnEndedSessionAreFree)
 {
     const QString bob = login(QStringLiteral("bob"), bobPassword);
     const auto second = loginObject(login(QStringLiteral("alice"), alicePassword));
     ASSERT_GT(loginObject(bob).take(7.0).longValue(), 0);
     QByteArray locks;
-    ASSERT_EQ(runAdmin({QStringLiteral("locks"), QStringLiteral("--db"), databasePath()}, {}, &locks), 0);
+    ASSERT_EQ(runAdmin({QStringLiteral("locks"), QStringLiteral("--db"), databaseLocation()}, {}, &locks), 0);
     EXPECT_TRUE(locks.contains("\tbob\tpc\t25\tJH0901\tn:7\t")) << locks.toStdString();
 
     call(projectserver::SessionClass, session::Logout, {}, bob);
     EXPECT_GT(second.take(7.0).longValue(), 0);
 }
 
-class ExpiringLockTest : public FunctionLockTest
+class ExpiringLocks : public NetworkTest
 {
 protected:
     int sessionTimeout() const override { return 1; }
 };
 
-TEST_F(ExpiringLockTest, TheLockOfADeadClientIsFreeOnceItsSessionExpires)
+using ExpiringLockTest = OnEveryBackend<ExpiringLocks>;
+INSTANTIATE_TEST_SUITE_P(Backends, ExpiringLockTest, everyBackend(), backendName);
+
+TEST_P(ExpiringLockTest, TheLockOfADeadClientIsFreeOnceItsSessionExpires)
 {
     const QString dead = login(QStringLiteral("bob"), bobPassword);
     // Timed from the dead client's last call: the other client's login counts as waiting.

@@ -56,7 +56,7 @@ private:
 class HttpLimitsTest : public NetworkTest
 {
 protected:
-    void restart(const QStringList &options) { server.start(databasePath(), serveOptions() + options); }
+    void restart(const QStringList &options) { server.start(databaseLocation(), serveOptions() + options); }
 
     // A project list through a client that gives up after `wait`.
     void expectAnswerWithin(std::chrono::milliseconds wait, const QString &session)

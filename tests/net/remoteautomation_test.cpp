@@ -39,7 +39,7 @@ using RemoteAutomationTest = NetworkTest;
 
 TEST_F(RemoteAutomationTest, TwoHostProcessesSeeEachOthersSaves)
 {
-    server.start(databasePath(), serveOptions());
+    server.start(databaseLocation(), serveOptions());
     const QList<QJsonObject> saving = runRemoteHost(server.address(), R"({"id":1,"create":"R2OZAVurevuv.CProject","as":"p"}
 {"id":2,"call":"p","member":"ClearProject"}
 {"id":3,"put":"p","member":"ProjectName","value":"远程保存的方案"}

@@ -8,13 +8,13 @@
 const QString NetworkTest::alicePassword = QStringLiteral("alice-pw");
 const QString NetworkTest::bobPassword = QStringLiteral("bob-pw");
 
-void ServerProcess::start(const QString &databasePath, const QStringList &options)
+void ServerProcess::start(const QString &databaseLocation, const QStringList &options)
 {
     kill();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start(QStringLiteral(PDM_SERVER_EXECUTABLE),
-                     QStringList{QStringLiteral("serve"), QStringLiteral("--db"), databasePath,
+                     QStringList{QStringLiteral("serve"), QStringLiteral("--db"), databaseLocation,
                                  QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} +
                          options);
     ASSERT_TRUE(m_process->waitForStarted(10000));
@@ -67,8 +67,8 @@ int runAdmin(const QStringList &arguments, const QByteArray &input, QByteArray *
 
 void NetworkTest::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
-    const QString db = databasePath();
+    m_database = std::make_unique<TestDatabase>(backend());
+    const QString db = databaseLocation();
     ASSERT_EQ(runAdmin({QStringLiteral("init"), QStringLiteral("--db"), db}), 0);
     ASSERT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("alice"), QStringLiteral("--db"), db},
                        alicePassword.toUtf8() + '\n'),
@@ -82,28 +82,27 @@ void NetworkTest::SetUp()
     server.start(db, serveOptions());
 }
 
-std::shared_ptr<suite::RpcClient> NetworkTest::newClient() const
+std::shared_ptr<suite::RpcClient> NetworkTest::newClient(const ServerProcess *through) const
 {
     suite::RpcClientSettings settings;
-    settings.address = server.address();
+    settings.address = (through ? *through : server).address();
     settings.connectTimeout = std::chrono::milliseconds(2000);
     settings.readTimeout = std::chrono::milliseconds(10000);
     return std::make_shared<suite::RpcClient>(settings);
 }
 
-QString NetworkTest::login(const QString &user, const QString &password) const
+QString NetworkTest::login(const QString &user, const QString &password, const ServerProcess *through) const
 {
-    const automation::Variant session =
-        call(projectserver::SessionClass, projectserver::session::Login,
-             {user, password, QStringLiteral("test-machine")});
+    const automation::Variant session = call(projectserver::SessionClass, projectserver::session::Login,
+                                             {user, password, QStringLiteral("test-machine")}, {}, through);
     const QString token = session.objectAs<automation::Dictionary>()->value(projectserver::session::Token).string();
     return QStringLiteral("Language=chs;UserName=%1;Session={%2}").arg(user, token);
 }
 
 automation::Variant NetworkTest::call(const QString &progId, const QString &member, automation::Arguments args,
-                                      const QString &login) const
+                                      const QString &login, const ServerProcess *through) const
 {
-    suite::RemoteObject object(newClient(), progId, progId, login);
+    suite::RemoteObject object(newClient(through), progId, progId, login);
     return object.invoke(member, automation::CallKind::Method, args);
 }
 
@@ -111,4 +110,16 @@ int NetworkTest::projectCount(const QString &login) const
 {
     const automation::Variant list = callProject(projectserver::project::GetProjectList, {login, qint32(0)});
     return int(list.objectAs<automation::Recordset>()->records().size());
+}
+
+automation::Variant NetworkTest::LoginObject::take(const automation::Variant &object) const
+{
+    return test->call(projectserver::SessionClass, projectserver::session::TaskExec,
+                      {qint32(25), QStringLiteral("JH0901"), QStringLiteral("pc"), qint16(3), qint32(0), qint32(0), object},
+                      login, through);
+}
+
+automation::Variant NetworkTest::LoginObject::release(qint32 taskId) const
+{
+    return test->call(projectserver::SessionClass, projectserver::session::CommitTask, {taskId}, login, through);
 }

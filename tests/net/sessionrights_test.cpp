@@ -88,7 +88,7 @@ TEST_F(NetworkTest, RightsAreTestedByAccessCheckAndEnforcedOnSaveAndDelete)
     EXPECT_TRUE(callProject(project::ValidateProjectName, {alice, QStringLiteral("renamed")}).boolean());
 
     ASSERT_EQ(runAdmin({QStringLiteral("grant"), QStringLiteral("alice"), QStringLiteral("0x20000"), QStringLiteral("--db"),
-                        databasePath()}),
+                        databaseLocation()}),
               0);
     EXPECT_EQ(accessCheck(projectserver::rights::NewProject), Variant(true));
     EXPECT_EQ(accessCheck(projectserver::rights::NewProject | projectserver::rights::DeleteProject), Variant(false));
@@ -97,7 +97,7 @@ TEST_F(NetworkTest, RightsAreTestedByAccessCheckAndEnforcedOnSaveAndDelete)
     EXPECT_EQ(projectCount(alice), before + 1);
 
     ASSERT_EQ(runAdmin({QStringLiteral("revoke"), QStringLiteral("alice"), QStringLiteral("131072"), QStringLiteral("--db"),
-                        databasePath()}),
+                        databaseLocation()}),
               0);
     EXPECT_EQ(accessCheck(projectserver::rights::NewProject), Variant(false));
 }
@@ -107,7 +107,7 @@ TEST_F(NetworkTest, WriteLogRecordsUserMachineAndCode)
     const QString bob = login(QStringLiteral("bob"), bobPassword);
     call(projectserver::GLDataProgId, projectserver::gldata::WriteLog, {QStringLiteral("K151102"), qint16(1)}, bob);
     QByteArray log;
-    ASSERT_EQ(runAdmin({QStringLiteral("oplog"), QStringLiteral("--db"), databasePath()}, {}, &log), 0);
+    ASSERT_EQ(runAdmin({QStringLiteral("oplog"), QStringLiteral("--db"), databaseLocation()}, {}, &log), 0);
     EXPECT_TRUE(log.contains("\tbob\ttest-machine\tK151102\t1")) << log.toStdString();
 }
 
@@ -121,12 +121,12 @@ TEST_F(NetworkTest, WriteLogRefusesAFunctionCodeLongerThanItsLimitAndKeepsNothin
     call(projectserver::GLDataProgId, projectserver::gldata::WriteLog,
          {QString(server::GLDataService::MaxFunctionCodeLength, QLatin1Char('K')), qint16(1)}, bob);
     QByteArray log;
-    ASSERT_EQ(runAdmin({QStringLiteral("oplog"), QStringLiteral("--db"), databasePath()}, {}, &log), 0);
+    ASSERT_EQ(runAdmin({QStringLiteral("oplog"), QStringLiteral("--db"), databaseLocation()}, {}, &log), 0);
     EXPECT_FALSE(log.contains(longCode.toUtf8()));
     EXPECT_TRUE(log.contains(QByteArray(server::GLDataService::MaxFunctionCodeLength, 'K')));
 }
 
-TEST_F(NetworkTest, TwoClientsSeeEachOthersSaves)
+TEST_P(StorageTest, TwoClientsSeeEachOthersSaves)
 {
     const QString bob = login(QStringLiteral("bob"), bobPassword);
     const QString otherBob = login(QStringLiteral("bob"), bobPassword);

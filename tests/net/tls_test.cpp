@@ -45,7 +45,7 @@ TEST_F(TlsTest, LogsInOverHttpsAndRefusesPlainHttpOnTheSamePort)
 {
     ASSERT_TRUE(directory.isValid());
     ASSERT_TRUE(makeCertificate());
-    server.start(databasePath(), serveOptions() + QStringList{QStringLiteral("--cert"), certificate,
+    server.start(databaseLocation(), serveOptions() + QStringList{QStringLiteral("--cert"), certificate,
                                                               QStringLiteral("--key"), key});
     const QString https = QStringLiteral("https://127.0.0.1:%1").arg(server.port());
     const Variant session = loginOver(https);
@@ -58,7 +58,7 @@ TEST_F(TlsTest, PlainHttpAwayFromLoopbackNeedsTheAdministratorsWord)
 {
     QProcess serve;
     serve.start(QStringLiteral(PDM_SERVER_EXECUTABLE),
-                {QStringLiteral("serve"), QStringLiteral("--db"), databasePath(), QStringLiteral("--listen"),
+                {QStringLiteral("serve"), QStringLiteral("--db"), databaseLocation(), QStringLiteral("--listen"),
                  QStringLiteral("0.0.0.0:0")});
     ASSERT_TRUE(serve.waitForFinished(30000));
     EXPECT_NE(serve.exitCode(), 0);
