@@ -1,5 +1,6 @@
 #include "server/basedatastore.h"
 #include "server/database.h"
+#include "server/databaselocation.h"
 #include "server/projectservice.h"
 #include "server/sessionstore.h"
 #include "server/submessageservice.h"
@@ -22,10 +23,11 @@
 // Each server call beside a plain QtSql read or write of the same rows on the same database, so
 // that the two figures of one run can be compared: a 300-row project loaded and saved, and the
 // item list read with 100,000 items. serverSaveRevisedProject changes every row with each save;
-// serverSaveProjectsConcurrently has 16 threads save their own 300-row projects into the one
-// SQLite file and reports the saves per second. The saves report
-// how long each write turn held the write lock on average (hold_us) and the longest wait for a
-// turn since the run began (longest_wait_ms).
+// saveProjectsConcurrently has 16 threads save their own 300-row projects into the one SQLite
+// file and reports the saves per second, and with PDM_BENCH_POSTGRES_URL naming a PostgreSQL
+// database (postgresql://USER@HOST:PORT/DBNAME, which the bench may write to) does the same on
+// it. The saves on SQLite report how long each write turn held the write lock on average
+// (hold_us) and the longest wait for a turn since the run began (longest_wait_ms).
 namespace {
 
 using automation::Arguments;
@@ -76,41 +78,75 @@ QVariant plainValue(const Variant &value)
     return value.type() == Variant::Type::Long ? QVariant(value.longValue()) : QVariant(value.string());
 }
 
-// One database for the whole run: the server's tables with a 300-row project and 100,000 items,
-// and a plain table holding the same field rows as columns.
-class Fixture
+// A database with a session and, for each saving thread, a 300-row project of its own. The
+// project names hold the process id, so that a PostgreSQL database can serve run after run.
+class SavingFixture
 {
 public:
-    static Fixture &instance()
+    explicit SavingFixture(const server::DatabaseSettings &settings) : database(server::Database::open(settings))
     {
-        static Fixture fixture;
-        return fixture;
+        const auto session = server::SessionStore(database).open(QStringLiteral("bench"), QStringLiteral("bench"));
+        login = QStringLiteral("Language=chs;Session={%1}").arg(session.token);
+        for (int thread = 0; thread < savingThreads; ++thread)
+            threadPackages.push_back(savedPackage(QStringLiteral("基准方案 %1").arg(thread)));
+    }
+
+    // Saves the package through the server call and answers the id.
+    qint32 saveProject(const std::shared_ptr<automation::Dictionary> &saved) const
+    {
+        Arguments args = projectserver::project::saveProjectArgs(login, saved);
+        return std::make_shared<server::ProjectService>(database)
+            ->invoke(projectserver::project::SaveProject, CallKind::Method, args)
+            .longValue();
     }
 
     std::shared_ptr<server::Database> database;
     QString login;
+    // One package of its own project for each saving thread.
+    std::vector<std::shared_ptr<automation::Dictionary>> threadPackages;
+
+protected:
+    // A new project of that name saved with the 300 rows, in a package that saves it again.
+    std::shared_ptr<automation::Dictionary> savedPackage(const QString &name) const
+    {
+        namespace package = projectserver::package;
+        auto saved = automation::Dictionary::create();
+        saved->setValue(package::ProjectName,
+                        QStringLiteral("%1 (%2)").arg(name).arg(QCoreApplication::applicationPid()));
+        saved->setValue(package::FInterID, qint32(0));
+        saved->setValue(package::ProjectType, qint32(1));
+        saved->setValue(package::FieldMap, projectFieldMap());
+        saved->setValue(package::FInterID, saveProject(saved));
+        return saved;
+    }
+};
+
+// One SQLite file for the whole run: the server's tables with a 300-row project and 100,000
+// items, and a plain table holding the same field rows as columns.
+class Fixture : public SavingFixture
+{
+public:
+    static Fixture &instance()
+    {
+        static QTemporaryDir folder;
+        static Fixture fixture(folder.filePath(QStringLiteral("bench.sqlite")));
+        return fixture;
+    }
+
     qint32 projectId = 0;
     std::shared_ptr<automation::Dictionary> package;
     // The same project with another caption in every row.
     std::shared_ptr<automation::Dictionary> revisedPackage;
-    // One package of its own project for each saving thread.
-    std::vector<std::shared_ptr<automation::Dictionary>> threadPackages;
 
 private:
-    Fixture()
+    explicit Fixture(const QString &path) : SavingFixture(server::DatabaseSettings::sqlite(path))
     {
-        database = server::Database::open(server::DatabaseSettings::sqlite(m_dir.filePath(QStringLiteral("bench.sqlite"))));
-        const auto session = server::SessionStore(database).open(QStringLiteral("bench"), QStringLiteral("bench"));
-        login = QStringLiteral("Language=chs;Session={%1}").arg(session.token);
-
         package = savedPackage(QStringLiteral("基准方案"));
         projectId = package->value(projectserver::package::FInterID).longValue();
         revisedPackage = automation::Dictionary::create();
         for (const QString &key : package->keys())
             revisedPackage->setValue(key, package->value(key));
         revisedPackage->setValue(projectserver::package::FieldMap, projectFieldMap(1));
-        for (int thread = 0; thread < savingThreads; ++thread)
-            threadPackages.push_back(savedPackage(QStringLiteral("基准方案 %1").arg(thread)));
 
         server::Transaction transaction(*database, server::Transaction::Mode::Write);
         QList<server::BaseDataEntry> items;
@@ -128,15 +164,6 @@ private:
     }
 
 public:
-    // Saves the package through the server call and answers the id.
-    qint32 saveProject(const std::shared_ptr<automation::Dictionary> &saved) const
-    {
-        Arguments args = projectserver::project::saveProjectArgs(login, saved);
-        return std::make_shared<server::ProjectService>(database)
-            ->invoke(projectserver::project::SaveProject, CallKind::Method, args)
-            .longValue();
-    }
-
     void writePlainRows() const
     {
         server::Transaction transaction(*database, server::Transaction::Mode::Write);
@@ -156,23 +183,14 @@ public:
         }
         transaction.commit();
     }
-
-private:
-    // A new project of that name saved with the 300 rows, in a package that saves it again.
-    std::shared_ptr<automation::Dictionary> savedPackage(const QString &name) const
-    {
-        namespace package = projectserver::package;
-        auto saved = automation::Dictionary::create();
-        saved->setValue(package::ProjectName, name);
-        saved->setValue(package::FInterID, qint32(0));
-        saved->setValue(package::ProjectType, qint32(1));
-        saved->setValue(package::FieldMap, projectFieldMap());
-        saved->setValue(package::FInterID, saveProject(saved));
-        return saved;
-    }
-
-    QTemporaryDir m_dir;
 };
+
+// The PostgreSQL database that PDM_BENCH_POSTGRES_URL names, made ready on first use.
+SavingFixture &postgresFixture()
+{
+    static SavingFixture fixture(server::databaseAt(qEnvironmentVariable("PDM_BENCH_POSTGRES_URL")));
+    return fixture;
+}
 
 void serverLoadProject(benchmark::State &state)
 {
@@ -207,19 +225,19 @@ void plainReadRows(benchmark::State &state)
 }
 
 // The write turns taken meanwhile, reported by the first thread only (the others' counters would
-// be added to its own).
+// be added to its own); nothing on PostgreSQL, whose writers take no turns.
 class WriteTurnCounters
 {
 public:
     explicit WriteTurnCounters(const server::Database &database)
-        : m_writers(*database.writers()), m_before(m_writers.statistics())
+        : m_writers(database.writers()), m_before(m_writers ? m_writers->statistics() : server::WriterQueue::Statistics())
     {}
 
     void report(benchmark::State &state) const
     {
-        if (state.thread_index() != 0)
+        if (state.thread_index() != 0 || !m_writers)
             return;
-        const server::WriterQueue::Statistics after = m_writers.statistics();
+        const server::WriterQueue::Statistics after = m_writers->statistics();
         const double turns = double(after.turns - m_before.turns);
         const std::chrono::duration<double, std::micro> held = after.held - m_before.held;
         state.counters["hold_us"] = turns > 0 ? held.count() / turns : 0.0;
@@ -228,7 +246,7 @@ public:
     }
 
 private:
-    const server::WriterQueue &m_writers;
+    const server::WriterQueue *m_writers;
     const server::WriterQueue::Statistics m_before;
 };
 
@@ -254,15 +272,22 @@ void serverSaveRevisedProject(benchmark::State &state)
     turns.report(state);
 }
 
-void serverSaveProjectsConcurrently(benchmark::State &state)
+// Each thread saves its own project into the one database; reports the saves per second of all
+// threads together.
+void saveProjectsConcurrently(benchmark::State &state, SavingFixture &(*fixtureOf)())
 {
-    Fixture &fixture = Fixture::instance();
+    const SavingFixture &fixture = fixtureOf();
     const auto &own = fixture.threadPackages.at(state.thread_index());
     const WriteTurnCounters turns(*fixture.database);
     for (auto _ : state)
         benchmark::DoNotOptimize(fixture.saveProject(own));
     state.counters["saves/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     turns.report(state);
+}
+
+SavingFixture &sqliteFixture()
+{
+    return Fixture::instance();
 }
 
 void plainWriteRows(benchmark::State &state)
@@ -304,7 +329,7 @@ BENCHMARK(plainReadRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(serverSaveProject)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainWriteRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(serverSaveRevisedProject)->Unit(benchmark::kMicrosecond);
-BENCHMARK(serverSaveProjectsConcurrently)
+BENCHMARK_CAPTURE(saveProjectsConcurrently, sqlite, sqliteFixture)
     ->Threads(savingThreads)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
@@ -318,6 +343,11 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     automation::registerStandardClasses();
     benchmark::Initialize(&argc, argv);
+    if (qEnvironmentVariableIsSet("PDM_BENCH_POSTGRES_URL"))
+        benchmark::RegisterBenchmark("saveProjectsConcurrently/postgres", saveProjectsConcurrently, postgresFixture)
+            ->Threads(savingThreads)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
