@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <iterator>
+
 #include <array>
 
 namespace server {
@@ -50,14 +52,36 @@ QString SessionStore::tokenHash(const QString &token)
 
 QString SessionStore::timestamp()
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return storedTime(QDateTime::currentDateTimeUtc());
+}
+
+QString SessionStore::storedTime(const QDateTime &utc)
+{
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    if (utc.timeSpec() != Qt::UTC || date.year() < 1000 || date.year() > 9999)
+        return utc.toString(Qt::ISODateWithMs);
+    // Digit by digit: a session check needs two times, and Qt's formatting was most of its cost.
+    char16_t text[] = u"0000-00-00T00:00:00.000Z";
+    const auto put = [&text](qsizetype at, int value, int digits) {
+        for (qsizetype i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    put(11, time.hour(), 2);
+    put(14, time.minute(), 2);
+    put(17, time.second(), 2);
+    put(20, time.msec(), 3);
+    return QString(reinterpret_cast<const QChar *>(text), qsizetype(std::size(text)) - 1);
 }
 
 QString SessionStore::cutoff() const
 {
     if (m_idleLimit <= std::chrono::seconds::zero())
         return {};
-    return QDateTime::currentDateTimeUtc().addSecs(-m_idleLimit.count()).toString(Qt::ISODateWithMs);
+    return storedTime(QDateTime::currentDateTimeUtc().addSecs(-m_idleLimit.count()));
 }
 
 QString SessionStore::refreshedBefore() const
@@ -68,7 +92,7 @@ QString SessionStore::refreshedBefore() const
             ? std::chrono::milliseconds(refreshAfter)
             : std::min<std::chrono::milliseconds>(
                   refreshAfter, std::chrono::duration_cast<std::chrono::milliseconds>(m_idleLimit) / 4);
-    return QDateTime::currentDateTimeUtc().addMSecs(-age.count()).toString(Qt::ISODateWithMs);
+    return storedTime(QDateTime::currentDateTimeUtc().addMSecs(-age.count()));
 }
 
 OpenedSession SessionStore::open(const QString &userName, const QString &machine) const

@@ -2,6 +2,8 @@
 
 #include "database.h"
 
+#include <QDateTime>
+
 #include <chrono>
 
 namespace server {
@@ -64,6 +66,8 @@ public:
     static QString tokenHash(const QString &token);
     // Times as stored: UTC, ISO 8601 with milliseconds, so that they compare as text.
     static QString timestamp();
+    // A UTC time in that form (Qt::ISODateWithMs).
+    static QString storedTime(const QDateTime &utc);
 
 private:
     QString cutoff() const;

@@ -166,3 +166,26 @@ TEST_P(SessionTest, ATextHoldingU0000IsRefusedWithAStorageError)
 }
 
 } // namespace
+
+namespace {
+
+// Stored times compare as text, so the fast form must be exactly Qt's ISO form with milliseconds.
+TEST(StoredTimeTest, IsQtsIsoFormWithMilliseconds)
+{
+    const QList<QDateTime> times = {
+        QDateTime(QDate(2026, 12, 18), QTime(16, 26, 29, 123), Qt::UTC),
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0, 0), Qt::UTC),
+        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(1000, 2, 3), QTime(4, 5, 6, 7), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 990), Qt::UTC),
+        QDateTime(QDate(999, 12, 31), QTime(1, 2, 3, 4), Qt::UTC),
+        QDateTime(QDate(2026, 6, 1), QTime(12, 0, 0, 5), Qt::OffsetFromUTC, 3600),
+        QDateTime::currentDateTimeUtc(),
+    };
+    for (const QDateTime &time : times) {
+        SCOPED_TRACE(time.toString(Qt::ISODateWithMs).toStdString());
+        EXPECT_EQ(server::SessionStore::storedTime(time), time.toString(Qt::ISODateWithMs));
+    }
+}
+
+} // namespace
