@@ -13,6 +13,10 @@
 namespace projectserver::rpc {
 
 inline const QString Path = QStringLiteral("/rpc");
+// The source of the errors the server raises outside any of its classes (the HTTP side, the
+// request's form, its settings).
+inline const QString ServerSource = QStringLiteral("W2MPDMProject.Server");
+
 // Requests with a larger body are refused unread.
 constexpr std::size_t BodyLimit = std::size_t(32) << 20;
 

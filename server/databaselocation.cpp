@@ -1,6 +1,7 @@
 #include "databaselocation.h"
 
 #include "automation/automationerror.h"
+#include "contract/rpcprotocol.h"
 
 #include <QUrl>
 
@@ -16,7 +17,7 @@ namespace {
         automation::error::InvalidProcedureCall,
         QStringLiteral("The database location %1is not postgresql://USER@HOST:PORT/DBNAME: %2")
             .arg(shown.isEmpty() ? QString() : u'"' + shown.left(200) + QStringLiteral("\" "), why),
-        QStringLiteral("W2MPDMProject.Server"));
+        projectserver::rpc::ServerSource);
 }
 
 } // namespace

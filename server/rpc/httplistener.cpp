@@ -1,6 +1,7 @@
 #include "httplistener.h"
 
 #include "automation/automationerror.h"
+#include "contract/rpcprotocol.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -32,7 +33,7 @@ tcp::endpoint endpointOf(const EndpointSettings &settings, asio::io_context &io)
     if (failed || found.empty())
         throw automation::AutomationError(automation::error::GenericFailure,
                                           QStringLiteral("The address %1 cannot be found").arg(settings.host),
-                                          QStringLiteral("W2MPDMProject.Server"));
+                                          projectserver::rpc::ServerSource);
     return found.begin()->endpoint();
 }
 
@@ -58,7 +59,7 @@ HttpListener::HttpListener(CallHandler handler, const EndpointSettings &settings
         throw automation::AutomationError(
             automation::error::GenericFailure,
             QStringLiteral("The server cannot listen on %1:%2").arg(settings.host).arg(settings.port),
-            QStringLiteral("W2MPDMProject.Server"));
+            projectserver::rpc::ServerSource);
     m_port = m_acceptor.local_endpoint().port();
     m_table.setOnEmpty([this] {
         if (m_context.stopping)

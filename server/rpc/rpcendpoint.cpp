@@ -3,6 +3,7 @@
 #include "httplistener.h"
 
 #include "automation/automationerror.h"
+#include "contract/rpcprotocol.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
@@ -15,11 +16,9 @@ namespace {
 
 namespace ssl = boost::asio::ssl;
 
-const QString source = QStringLiteral("W2MPDMProject.Server");
-
 [[noreturn]] void refuse(const QString &description)
 {
-    throw automation::AutomationError(automation::error::InvalidProcedureCall, description, source);
+    throw automation::AutomationError(automation::error::InvalidProcedureCall, description, projectserver::rpc::ServerSource);
 }
 
 // The TLS context of the settings, or none for plain HTTP, which is refused off loopback
