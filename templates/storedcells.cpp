@@ -1,4 +1,4 @@
-#include "firstrow.h"
+#include "storedcells.h"
 
 #include "biffrecords.h"
 #include "continuedreader.h"
@@ -53,12 +53,22 @@ bool isCell(quint16 id)
     }
 }
 
-class FirstRowReader
+// Where a cell is: 0-based row and column.
+struct CellPlace
+{
+    quint16 row = 0;
+    quint16 column = 0;
+};
+
+class StoredRowsReader
 {
 public:
-    FirstRowReader(const CompoundStream &stream, qint64 position) : m_cursor(stream, position) {}
+    StoredRowsReader(const CompoundStream &stream, qint64 position, quint16 firstRow, quint16 lastRow)
+        : m_cursor(stream, position), m_firstRow(firstRow), m_lastRow(lastRow)
+    {
+    }
 
-    std::map<quint16, FirstRowCell> read()
+    std::map<quint16, StoredRow> read()
     {
         const std::optional<BiffRecord> bof = m_cursor.next();
         if (!bof || bof->id != record::Bof)
@@ -67,11 +77,11 @@ public:
             if (!take(*record))
                 break;
         }
-        return std::move(m_cells);
+        return std::move(m_rows);
     }
 
 private:
-    // Handles one record; false once the first row is past.
+    // Handles one record; false once the last row wanted is past.
     bool take(const BiffRecord &record)
     {
         if (isCell(record.id))
@@ -79,13 +89,11 @@ private:
         switch (record.id) {
         case record::Index:
             return index(record);
-        case record::DbCell:
-            return !m_rowsInOrder;
         case record::String:
-            if (m_formulaTextColumn) {
+            if (m_formulaText) {
                 ContinuedReader reader(m_cursor, record);
-                setText(*m_formulaTextColumn, reader.unicodeString());
-                m_formulaTextColumn.reset();
+                setText(*m_formulaText, reader.unicodeString());
+                m_formulaText.reset();
             }
             return true;
         case record::Bof:
@@ -98,23 +106,27 @@ private:
     }
 
     // A sheet with an index stores its rows in blocks in row order (every sheet Excel writes has
-    // one), so the first row ends at the first block's end; others may hold rows in any order and
-    // are read to the end of their cells. The index also says when the first row is empty.
+    // one), so the rows wanted end at the first cell of a later row; others may hold rows in any
+    // order and are read to the end of their cells. The index also says when the rows wanted are
+    // all empty.
     bool index(const BiffRecord &record)
     {
         requireSize(record, 12);
         m_rowsInOrder = true;
         const quint32 firstRow = le::u32(record.body.constData() + 4);
         const quint32 rowsEnd = le::u32(record.body.constData() + 8);
-        return firstRow == 0 && rowsEnd > 0;
+        return firstRow <= m_lastRow && rowsEnd > m_firstRow;
     }
 
     bool cell(const BiffRecord &record)
     {
         requireSize(record, 6);
-        m_formulaTextColumn.reset();
+        m_formulaText.reset();
         const char *body = record.body.constData();
-        if (le::u16(body) != 0)
+        const quint16 row = le::u16(body);
+        if (row < m_firstRow)
+            return true;
+        if (row > m_lastRow)
             return !m_rowsInOrder;
         const quint16 column = le::u16(body + 2);
         const quint16 format = le::u16(body + 4);
@@ -123,21 +135,21 @@ private:
         switch (record.id) {
         case record::LabelSst:
             requireSize(record, 10);
-            m_cells[column] = {FirstRowCell::Kind::SharedText, {}, le::u32(body + 6), 0, format};
+            m_rows[row][column] = {StoredCell::Kind::SharedText, {}, le::u32(body + 6), 0, format};
             break;
         case record::Label:
         case record::RString: {
             ContinuedReader reader(m_cursor, record, 6);
-            setText(column, reader.unicodeString());
+            setText({row, column}, reader.unicodeString());
             break;
         }
         case record::Number:
             requireSize(record, 14);
-            setNumber(column, le::f64(body + 6), format);
+            setNumber({row, column}, le::f64(body + 6), format);
             break;
         case record::Rk:
             requireSize(record, 10);
-            setNumber(column, rkValue(le::u32(body + 6)), format);
+            setNumber({row, column}, rkValue(le::u32(body + 6)), format);
             break;
         case record::MulRk:
             mulRk(record);
@@ -145,10 +157,10 @@ private:
         case record::BoolErr:
             requireSize(record, 8);
             if (le::u8(body + 7) == 0)
-                setBoolean(column, le::u8(body + 6) != 0);
+                setBoolean({row, column}, le::u8(body + 6) != 0);
             break;
         case record::Formula:
-            formula(record, column, format);
+            formula(record, {row, column}, format);
             break;
         default: // blank cells
             break;
@@ -156,20 +168,20 @@ private:
         return true;
     }
 
-    void formula(const BiffRecord &record, quint16 column, quint16 format)
+    void formula(const BiffRecord &record, CellPlace place, quint16 format)
     {
         requireSize(record, 14);
         const char *result = record.body.constData() + 6;
         if (le::u16(result + 6) != 0xFFFF) {
-            setNumber(column, le::f64(result), format);
+            setNumber(place, le::f64(result), format);
             return;
         }
         switch (le::u8(result)) {
         case 0: // a text, in the STRING record that follows
-            m_formulaTextColumn = column;
+            m_formulaText = place;
             break;
         case 1:
-            setBoolean(column, le::u8(result + 2) != 0);
+            setBoolean(place, le::u8(result + 2) != 0);
             break;
         default: // an error or an empty text
             break;
@@ -181,41 +193,45 @@ private:
         requireSize(record, 12);
         const char *body = record.body.constData();
         const qint64 count = (record.body.size() - 6) / 6;
+        const quint16 row = le::u16(body);
         const quint16 first = le::u16(body + 2);
         if (first + count - 1 > LastColumn)
             raise(Problem::Damaged);
         for (qint64 i = 0; i < count; ++i) {
             const char *entry = body + 4 + 6 * i;
-            setNumber(quint16(first + i), rkValue(le::u32(entry + 2)), le::u16(entry));
+            setNumber({row, quint16(first + i)}, rkValue(le::u32(entry + 2)), le::u16(entry));
         }
     }
 
-    void setText(quint16 column, QString text)
+    void setText(CellPlace place, QString text)
     {
-        m_cells[column] = {FirstRowCell::Kind::Text, std::move(text), 0, 0, 0};
+        m_rows[place.row][place.column] = {StoredCell::Kind::Text, std::move(text), 0, 0, 0};
     }
 
-    void setNumber(quint16 column, double value, quint16 format)
+    void setNumber(CellPlace place, double value, quint16 format)
     {
-        m_cells[column] = {FirstRowCell::Kind::Number, {}, 0, value, format};
+        m_rows[place.row][place.column] = {StoredCell::Kind::Number, {}, 0, value, format};
     }
 
-    void setBoolean(quint16 column, bool value)
+    void setBoolean(CellPlace place, bool value)
     {
-        m_cells[column] = {FirstRowCell::Kind::Boolean, {}, 0, value ? 1.0 : 0.0, 0};
+        m_rows[place.row][place.column] = {StoredCell::Kind::Boolean, {}, 0, value ? 1.0 : 0.0, 0};
     }
 
     BiffCursor m_cursor;
-    std::map<quint16, FirstRowCell> m_cells;
-    std::optional<quint16> m_formulaTextColumn;
+    quint16 m_firstRow;
+    quint16 m_lastRow;
+    std::map<quint16, StoredRow> m_rows;
+    std::optional<CellPlace> m_formulaText;
     bool m_rowsInOrder = false;
 };
 
 } // namespace
 
-std::map<quint16, FirstRowCell> readFirstRow(const CompoundStream &stream, qint64 position)
+std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position,
+                                            quint16 firstRow, quint16 lastRow)
 {
-    return FirstRowReader(stream, position).read();
+    return StoredRowsReader(stream, position, firstRow, lastRow).read();
 }
 
 } // namespace templates

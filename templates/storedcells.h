@@ -8,8 +8,8 @@
 
 namespace templates {
 
-// A cell of a sheet's first row, as stored.
-struct FirstRowCell
+// A cell of a sheet, as stored.
+struct StoredCell
 {
     enum class Kind
     {
@@ -26,11 +26,15 @@ struct FirstRowCell
     quint16 cellFormat = 0;
 };
 
-// The cells with a value in the first row of the sheet whose records begin at `position`, by
-// 0-based column; blank and error cells are left out, and formulas give their stored result.
-// Only the sheet's cell records are read, and of a sheet that keeps its rows in order (with an
-// index, as Excel writes them) only the first block of rows. Raises Problem::Damaged for records
-// the format does not allow.
-std::map<quint16, FirstRowCell> readFirstRow(const CompoundStream &stream, qint64 position);
+// The cells of one row by 0-based column.
+using StoredRow = std::map<quint16, StoredCell>;
+
+// The cells with a value in rows `firstRow` to `lastRow` (0-based) of the sheet whose records
+// begin at `position`, by row; rows without such a cell are left out, blank and error cells too,
+// and formulas give their stored result. Only the sheet's cell records are read, and of a sheet
+// that keeps its rows in order (with an index, as Excel writes them) only as far as `lastRow`.
+// Raises Problem::Damaged for records the format does not allow.
+std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position,
+                                            quint16 firstRow, quint16 lastRow);
 
 } // namespace templates

@@ -7,13 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace templates {
 
 namespace {
 
 // Opens the template and hands it to the reader of its format, told by its first bytes rather
 // than by its name; the file is closed again when the read ends, however it ends.
-template <typename Read> QStringList readTemplate(const QString &path, Read read)
+template <typename Read> auto readTemplate(const QString &path, Read read)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -39,6 +41,12 @@ QStringList sheetNames(const QString &path)
 QStringList headerNames(const QString &path, const QString &sheet)
 {
     return readTemplate(path, [&](QFile &file) { return xls::headerNames(file, sheet); });
+}
+
+QList<QStringList> dataRows(const QString &path, const QString &sheet, int maxRows)
+{
+    const int rows = std::clamp(maxRows, 0, maxPreviewRows);
+    return readTemplate(path, [&](QFile &file) { return xls::dataRows(file, sheet, rows); });
 }
 
 } // namespace templates

@@ -2,8 +2,9 @@
 
 #include "celltext.h"
 #include "compoundfile.h"
-#include "firstrow.h"
+#include "rowtexts.h"
 #include "sharedstrings.h"
+#include "storedcells.h"
 #include "templateerror.h"
 #include "workbookglobals.h"
 
@@ -29,20 +30,53 @@ Workbook openWorkbook(QFile &file)
     return {std::move(*stream), std::move(globals)};
 }
 
-QString cellText(const FirstRowCell &cell, const WorkbookGlobals &globals,
-                 const QHash<quint32, QString> &shared)
+QString cellText(const StoredCell &cell, const WorkbookGlobals &globals, const QHash<quint32, QString> &shared)
 {
     switch (cell.kind) {
-    case FirstRowCell::Kind::Text:
+    case StoredCell::Kind::Text:
         return cell.text;
-    case FirstRowCell::Kind::SharedText:
+    case StoredCell::Kind::SharedText:
         return shared.value(cell.sharedIndex);
-    case FirstRowCell::Kind::Boolean:
+    case StoredCell::Kind::Boolean:
         return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case FirstRowCell::Kind::Number:
+    case StoredCell::Kind::Number:
         return valueText(cell.number, globals.kindOfCellFormat(cell.cellFormat), globals.from1904);
     }
     return {};
+}
+
+// The texts of rows `firstRow` to `lastRow` (0-based) of the sheet, one list per row of the range
+// (a row without cells empty), with the shared texts they use.
+QList<QStringList> rowTexts(QFile &file, const QString &sheet, quint16 firstRow, quint16 lastRow)
+{
+    const Workbook workbook = openWorkbook(file);
+    const QList<SheetEntry> &sheets = workbook.globals.sheets;
+    const auto found = std::find_if(sheets.begin(), sheets.end(), [&](const SheetEntry &entry) {
+        return entry.worksheet && entry.name == sheet;
+    });
+    if (found == sheets.end())
+        raise(Problem::NoSuchSheet);
+
+    const std::map<quint16, StoredRow> rows = readStoredRows(workbook.stream, found->position, firstRow, lastRow);
+    std::set<quint32> wanted;
+    for (const auto &[row, cells] : rows) {
+        for (const auto &[column, cell] : cells) {
+            if (cell.kind == StoredCell::Kind::SharedText)
+                wanted.insert(cell.sharedIndex);
+        }
+    }
+    if (!wanted.empty() && !workbook.globals.sharedStrings)
+        raise(Problem::Damaged);
+    const QHash<quint32, QString> shared =
+        wanted.empty() ? QHash<quint32, QString>{}
+                       : readSharedStrings(workbook.stream, *workbook.globals.sharedStrings, wanted);
+
+    QList<QStringList> texts(lastRow - firstRow + 1);
+    for (const auto &[row, cells] : rows) {
+        for (const auto &[column, cell] : cells)
+            placeCell(texts[row - firstRow], column, cellText(cell, workbook.globals, shared));
+    }
+    return texts;
 }
 
 } // namespace
@@ -60,38 +94,14 @@ QStringList sheetNames(QFile &file)
 
 QStringList headerNames(QFile &file, const QString &sheet)
 {
-    const Workbook workbook = openWorkbook(file);
-    const QList<SheetEntry> &sheets = workbook.globals.sheets;
-    const auto found = std::find_if(sheets.begin(), sheets.end(), [&](const SheetEntry &entry) {
-        return entry.worksheet && entry.name == sheet;
-    });
-    if (found == sheets.end())
-        raise(Problem::NoSuchSheet);
+    return columnNames(rowTexts(file, sheet, 0, 0).first());
+}
 
-    const std::map<quint16, FirstRowCell> cells = readFirstRow(workbook.stream, found->position);
-    std::set<quint32> wanted;
-    for (const auto &[column, cell] : cells) {
-        if (cell.kind == FirstRowCell::Kind::SharedText)
-            wanted.insert(cell.sharedIndex);
-    }
-    if (!wanted.empty() && !workbook.globals.sharedStrings)
-        raise(Problem::Damaged);
-    const QHash<quint32, QString> shared =
-        wanted.empty() ? QHash<quint32, QString>{}
-                       : readSharedStrings(workbook.stream, *workbook.globals.sharedStrings, wanted);
-
-    // Columns run from the first to the last cell with a text; an empty one is named "F" and its
-    // 1-based column number.
-    QStringList names;
-    for (const auto &[column, cell] : cells) {
-        const QString text = cellText(cell, workbook.globals, shared);
-        if (text.isEmpty())
-            continue;
-        while (names.size() < column)
-            names.append(QStringLiteral("F%1").arg(names.size() + 1));
-        names.append(text);
-    }
-    return names;
+QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows)
+{
+    QList<QStringList> rows = rowTexts(file, sheet, 1, quint16(maxRows));
+    dropTrailingEmptyRows(rows);
+    return rows;
 }
 
 } // namespace templates::xls
