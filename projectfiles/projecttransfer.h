@@ -21,10 +21,11 @@ struct ImportResult
 
 // Writes project `id` as LoadProject gives it (every property and every field-map row with all
 // its keys; the rows from GetFieldMap when the package carries none) to `path`. The file is
-// written whole or not at all (an existing file stays as it was on failure). Raises "方案不存在！"
-// with the id when the server answers Nothing; a server failure is raised with its number and
-// description inside "方案导出失败：%1"; a row value that cannot be written (an object) and a
-// file that cannot be written raise too.
+// written whole or not at all (an existing file stays as it was on failure). Raises
+// "方案不存在（编号%1）！" when the server answers Nothing; a server failure is raised with its
+// number and description inside "方案导出失败：%1"; a row value that cannot be written (an
+// object), a project beyond the file's reading limits and a file that cannot be written raise
+// too.
 void exportProject(const QString &login, qint32 id, const QString &path);
 
 // Saves the project of the file at `path` as a NEW project and answers its id and the keys left
@@ -33,8 +34,9 @@ void exportProject(const QString &login, qint32 id, const QString &path);
 // changes nothing. Then:
 // - the name is checked as a save checks it: no apostrophe, 1 to 250 characters, and free on the
 //   server (ValidateProjectName); a taken name raises "已存在相同的方案名称，请修改方案名称!";
-// - the project keeps the file's ProjectType, whose import fields must exist on the target
-//   (GetEmptyFieldMap answers rows for it), otherwise it raises naming the type;
+// - the project keeps the file's ProjectType (the mapping means nothing for another type), whose
+//   import fields must exist on the target: when GetEmptyFieldMap answers no rows for it,
+//   "目标数据库中没有类型为%1的导入字段，无法导入该方案！" is raised;
 // - the rows are the target catalogue's rows of that type, in its order: a catalogue row whose
 //   FKey a file row has takes that row's mapping values (FMappingFieldName, FDefaultValue,
 //   FIsUpdate) and every further key the file row carries, with their kinds; the server's own
