@@ -1,6 +1,7 @@
 #include "basedatacsv.h"
 
 #include "automation/automationerror.h"
+#include "automation/csvreader.h"
 #include "contract/projectserver.h"
 
 #include <QFile>
@@ -20,62 +21,34 @@ const QString itemClassColumn = QStringLiteral("FItemClassID");
                                       QStringLiteral("W2MPDMProject.BaseData"));
 }
 
-struct CsvRecord
-{
-    int line = 0;
-    QStringList fields;
-};
+using automation::CsvReader;
+using automation::CsvRecord;
 
 QList<CsvRecord> splitRecords(const QString &text, const QString &name)
 {
     QList<CsvRecord> records;
-    CsvRecord current{1, {}};
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    int line = 1;
-    const auto endRecord = [&] {
-        current.fields.append(field);
-        if (!(current.fields.size() == 1 && current.fields.first().isEmpty() && !fieldStarted))
-            records.append(current);
-        current = CsvRecord{line, {}};
-        field.clear();
-        fieldStarted = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                field.append(u'"');
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                if (c == u'\n')
-                    ++line;
-                field.append(c);
-            }
+    CsvReader reader = automation::csvReaderOf(text, u',');
+    CsvRecord record;
+    for (;;) {
+        switch (reader.next(record)) {
+        case CsvReader::Status::Record:
+            if (!record.fields.isEmpty())
+                records.append(std::move(record));
             continue;
-        }
-        if (c == u'"' && field.isEmpty()) {
-            quoted = true;
-            fieldStarted = true;
-        } else if (c == u',') {
-            current.fields.append(field);
-            field.clear();
-            fieldStarted = true;
-        } else if (c == u'\n') {
-            ++line;
-            endRecord();
-        } else if (c != u'\r') {
-            field.append(c);
+        case CsvReader::Status::End:
+            return records;
+        case CsvReader::Status::UnclosedQuote:
+            refuse(name, QStringLiteral("line %1: a quoted field is not closed").arg(record.line));
+        case CsvReader::Status::RecordTooLong:
+            refuse(name, QStringLiteral("line %1: the record is longer than %2 characters")
+                             .arg(record.line)
+                             .arg(CsvReader::Limits{}.maxRecordLength));
+        case CsvReader::Status::TooManyFields:
+            refuse(name, QStringLiteral("line %1: the record has more than %2 fields")
+                             .arg(record.line)
+                             .arg(CsvReader::Limits{}.maxFields));
         }
     }
-    if (quoted)
-        refuse(name, QStringLiteral("line %1: a quoted field is not closed").arg(current.line));
-    if (!field.isEmpty() || fieldStarted || !current.fields.isEmpty())
-        endRecord();
-    return records;
 }
 
 } // namespace
