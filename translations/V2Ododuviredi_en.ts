@@ -224,6 +224,34 @@
         <translation>The template file has no such worksheet.</translation>
     </message>
     <message>
+        <source>模板文件不是Excel工作簿或CSV文件！</source>
+        <translation>The template file is neither an Excel workbook nor a CSV file.</translation>
+    </message>
+    <message>
+        <source>模板文件的文字编码无法识别，请另存为UTF-8编码的CSV文件！</source>
+        <translation>The text encoding of the template file is not recognised; save it as a CSV file in UTF-8.</translation>
+    </message>
+    <message>
+        <source>模板文件中缺少该工作表的数据，无法读取！</source>
+        <translation>The template file lacks the data of that worksheet and cannot be read.</translation>
+    </message>
+    <message>
+        <source>模板文件的内容超出读取限制（解压后太大、层次太深或文字太长），无法读取！</source>
+        <translation>The template file exceeds what can be read (too large unpacked, nested too deep or a text too long).</translation>
+    </message>
+    <message>
+        <source>模板文件中有一行太长或列数太多，无法读取！</source>
+        <translation>The template file has a row that is too long or has too many columns.</translation>
+    </message>
+    <message>
+        <source>模板文件中的工作表太多，无法读取！</source>
+        <translation>The template file has too many worksheets to be read.</translation>
+    </message>
+    <message>
+        <source>模板文件中有引号没有闭合，无法读取！</source>
+        <translation>The template file has a quotation mark that is never closed.</translation>
+    </message>
+    <message>
         <source>数据源设置无效：文件正在修改 或 数据源的页或表中使用非法字符[%!@^&amp;*#$]</source>
         <translation>Invalid field source: the file is being changed, or the sheet or table name uses an illegal character [%!@^&amp;*#$]</translation>
     </message>
