@@ -83,6 +83,7 @@ void frmPDMProject::EditUI()
             LockMap();
         }
     }
+    UpdateAutoMatchTools();
     EndProcLog(hLog, 0);
 }
 
@@ -142,7 +143,13 @@ void frmPDMProject::cmdOpen_Click()
 bool frmPDMProject::SelectTemplateFile()
 {
     try {
-        dlgSelFile->setFilter(QStringLiteral("Excel Files (*.xls)|*.xls"));
+        // The reader tells the kinds apart by content; the filter only helps the user find them.
+        dlgSelFile->setFilter(
+            MMTS::LoadLocalString(QStringLiteral("模板文件 (*.xls;*.xlsx;*.csv)")) + QStringLiteral("|*.xls;*.xlsx;*.csv|")
+            + MMTS::LoadLocalString(QStringLiteral("Excel 97-2003 工作簿 (*.xls)")) + QStringLiteral("|*.xls|")
+            + MMTS::LoadLocalString(QStringLiteral("Excel 工作簿 (*.xlsx)")) + QStringLiteral("|*.xlsx|")
+            + MMTS::LoadLocalString(QStringLiteral("CSV 文本 (*.csv)")) + QStringLiteral("|*.csv|")
+            + MMTS::LoadLocalString(QStringLiteral("所有文件 (*.*)")) + QStringLiteral("|*.*"));
         dlgSelFile->setCancelError(true);
         dlgSelFile->setFlags(controls::FileDialog::FileMustExist);
         dlgSelFile->showOpen();
