@@ -42,6 +42,14 @@ QString themeName(StockIcon icon)
         return QStringLiteral("folder-open");
     case StockIcon::Document:
         return QStringLiteral("text-x-generic");
+    case StockIcon::AutoMatch:
+        return QStringLiteral("edit-find-replace");
+    case StockIcon::Undo:
+        return QStringLiteral("edit-undo");
+    case StockIcon::Export:
+        return QStringLiteral("document-export");
+    case StockIcon::Import:
+        return QStringLiteral("document-import");
     case StockIcon::DocumentSelected:
         break;
     }
@@ -192,6 +200,33 @@ void drawImage(QPainter &painter, StockIcon icon)
         break;
     case StockIcon::DocumentSelected:
         drawPage(painter, QRectF(2.5, 1.5, 11, 13), QColor(40, 100, 210));
+        break;
+    case StockIcon::AutoMatch:
+        // Two columns joined by links.
+        painter.setPen(Outline);
+        painter.setBrush(Paper);
+        painter.drawRect(QRectF(0.5, 1.5, 5, 13));
+        painter.drawRect(QRectF(10.5, 1.5, 5, 13));
+        painter.setPen(QPen(QColor(30, 140, 60), 1.5));
+        for (qreal y : {4.5, 8.0, 11.5})
+            painter.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+        break;
+    case StockIcon::Undo:
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(50, 110, 210), 2.0));
+        painter.drawArc(QRectF(3.5, 4.5, 10, 9), -90 * 16, 180 * 16);
+        painter.drawLine(QPointF(8.5, 13.5), QPointF(5.0, 13.5));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(50, 110, 210));
+        painter.drawPolygon(QPolygonF({QPointF(8.5, 1.5), QPointF(3.0, 4.5), QPointF(8.5, 7.5)}));
+        break;
+    case StockIcon::Export:
+        drawPage(painter, QRectF(1.5, 1.5, 9, 13), QColor(200, 200, 200));
+        drawArrow(painter, QColor(30, 140, 60));
+        break;
+    case StockIcon::Import:
+        drawFolder(painter, false);
+        drawArrow(painter, QColor(50, 110, 210));
         break;
     }
 }

@@ -21,6 +21,10 @@ enum class StockIcon
     FolderOpen,
     Document,
     DocumentSelected,
+    AutoMatch,
+    Undo,
+    Export,
+    Import,
 };
 
 QIcon stockIcon(StockIcon icon);
