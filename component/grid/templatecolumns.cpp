@@ -122,6 +122,7 @@ void frmPDMProject::RestoreRelationColText(const std::shared_ptr<Vector> &vctFie
 
 void frmPDMProject::ClearRelationColValue()
 {
+    ForgetAutoMatch();
     if (vsMap->maxRows() < 1)
         return;
     vsMap->setCol(MappingColumn);

@@ -58,6 +58,10 @@ void frmPDMProject::CreateCommandBar()
         separated(tool(fileMenu, QStringLiteral("Close"), QStringLiteral("退出"), {}, StockIcon::Close)),
         tool(editMenu, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"), StockIcon::Modify, ctrlE),
         tool(editMenu, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("复制"), StockIcon::Copy),
+        separated(tool(editMenu, QStringLiteral("AutoMatch"), QStringLiteral("自动匹配"),
+                       QStringLiteral("按字段名称自动匹配空白的PDM数据列"), StockIcon::AutoMatch)),
+        tool(editMenu, QStringLiteral("UndoAutoMatch"), QStringLiteral("撤销自动匹配"),
+             QStringLiteral("撤销自动匹配填入的PDM数据列"), StockIcon::Undo),
         separated(tool(editMenu, QStringLiteral("btnSyncItem"), QStringLiteral("同步物料自定义字段"),
                        QStringLiteral("同步物料自定义字段到默认方案模板"), StockIcon::Sync)),
         tool(toolBar, QStringLiteral("New"), QStringLiteral("新增"), QStringLiteral("新增"), StockIcon::New, ctrlN),
@@ -66,6 +70,10 @@ void frmPDMProject::CreateCommandBar()
         separated(tool(toolBar, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"), StockIcon::Modify,
                        ctrlE)),
         tool(toolBar, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("复制"), StockIcon::Copy),
+        separated(tool(toolBar, QStringLiteral("AutoMatch"), QStringLiteral("自动匹配"),
+                       QStringLiteral("按字段名称自动匹配空白的PDM数据列"), StockIcon::AutoMatch)),
+        tool(toolBar, QStringLiteral("UndoAutoMatch"), QStringLiteral("撤销自动匹配"),
+             QStringLiteral("撤销自动匹配填入的PDM数据列"), StockIcon::Undo),
         separated(tool(toolBar, QStringLiteral("btnSyncItem"), QStringLiteral("同步物料自定义字段"),
                        QStringLiteral("同步物料自定义字段到默认方案模板"), StockIcon::Sync)),
         separated(tool(toolBar, QStringLiteral("menuReturn"), QStringLiteral("返回"), QStringLiteral("返回"),
@@ -115,12 +123,16 @@ void frmPDMProject::InitCaptions()
     captionAndHint(u"mnuEdit", u"Modify", u"修改", u"修改");
     captionAndHint(u"mnuEdit", u"Copy", u"复制", u"复制");
     captionAndHint(u"mnuEdit", u"btnSyncItem", u"同步物料自定义字段", u"同步物料自定义字段到默认方案模板");
+    captionAndHint(u"mnuEdit", u"AutoMatch", u"自动匹配", u"按字段名称自动匹配空白的PDM数据列");
+    captionAndHint(u"mnuEdit", u"UndoAutoMatch", u"撤销自动匹配", u"撤销自动匹配填入的PDM数据列");
     captionAndHint(u"Toolbar", u"New", u"新增", u"新增");
     captionAndHint(u"Toolbar", u"SaveBar", u"保存", u"保存");
     captionAndHint(u"Toolbar", u"Delete", u"删除", u"删除方案");
     captionAndHint(u"Toolbar", u"Modify", u"修改", u"修改");
     captionAndHint(u"Toolbar", u"Copy", u"复制", u"复制");
     captionAndHint(u"Toolbar", u"btnSyncItem", u"同步物料自定义字段", u"同步物料自定义字段到默认方案模板");
+    captionAndHint(u"Toolbar", u"AutoMatch", u"自动匹配", u"按字段名称自动匹配空白的PDM数据列");
+    captionAndHint(u"Toolbar", u"UndoAutoMatch", u"撤销自动匹配", u"撤销自动匹配填入的PDM数据列");
     captionAndHint(u"Toolbar", u"menuReturn", u"返回", u"返回");
     captionAndHint(u"Toolbar", u"Close", u"退出", u"退出");
 }

@@ -40,6 +40,8 @@ void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
         {QStringLiteral("CLOSE"), QString(), &frmPDMProject::RunClose, false},
         {QStringLiteral("BTNSYNCITEM"), QString(), &frmPDMProject::RunSyncItem, false},
         {QStringLiteral("MENURETURN"), QString(), &frmPDMProject::tvwProjectName_DblClick, false},
+        {QStringLiteral("AUTOMATCH"), QString(), &frmPDMProject::AutoMatchMapping, true},
+        {QStringLiteral("UNDOAUTOMATCH"), QString(), &frmPDMProject::UndoAutoMatch, true},
     };
     try {
         if (!CheckRight(sToolName)) {

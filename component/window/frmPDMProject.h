@@ -207,6 +207,14 @@ private:
 
     bool ValidateFieldMap();
 
+    // Automatic matching of the PDM data column, and taking it back while editing.
+    void AutoMatchMapping();
+    void UndoAutoMatch();
+    // Drops what undoing would take back (the cells were refilled or blanked).
+    void ForgetAutoMatch();
+    // The matching tools are available while editing, the undo tool while it has cells to take back.
+    void UpdateAutoMatchTools();
+
     // Default values and their descriptions.
     void RefreshDefaultColValue(const std::shared_ptr<automation::Vector> &vctFieldMap);
     QString DefaultValueList(const automation::Dictionary &dctRow, const automation::Variant &rsSubmessage);
@@ -247,6 +255,9 @@ private:
     RecordsetTextCache m_valueLists;
     RecordsetTextCache m_descriptions;
     qint32 m_lNameTryCount = 0;
+    // The cells automatic matching filled since the last undo, save or cancel: row and the
+    // text it put there.
+    QList<std::pair<qint32, QString>> m_autoMatched;
     bool m_bLoaded = false;
 };
 

@@ -96,10 +96,12 @@ TEST_F(CommandBarTest, TheLayoutKeepsItsBandsAndSeparators)
         toolBar.append((tool->hasSeparatorBefore() ? QStringLiteral("| ") : QString()) + tool->name());
     EXPECT_EQ(toolBar, QStringList({QStringLiteral("New"), QStringLiteral("SaveBar"),
                                     QStringLiteral("Delete"), QStringLiteral("| Modify"),
-                                    QStringLiteral("Copy"), QStringLiteral("| btnSyncItem"),
+                                    QStringLiteral("Copy"), QStringLiteral("| AutoMatch"),
+                                    QStringLiteral("UndoAutoMatch"), QStringLiteral("| btnSyncItem"),
                                     QStringLiteral("| menuReturn"), QStringLiteral("| Close")}));
     for (const char *name :
-         {"New", "SaveBar", "Delete", "Modify", "Copy", "btnSyncItem", "menuReturn", "Close"}) {
+         {"New", "SaveBar", "Delete", "Modify", "Copy", "AutoMatch", "UndoAutoMatch", "btnSyncItem", "menuReturn",
+          "Close"}) {
         SCOPED_TRACE(name);
         for (const controls::CommandTool *tool : window.mnuMain->tools(QString::fromUtf8(name)))
             EXPECT_FALSE(tool->icon().isNull());

@@ -14,6 +14,10 @@ WORKBOOKS = {
     "renamed.xls": [
         ("Items", ["Name", "Weight"]),
     ],
+    # A PDM export whose headers name the fields in other forms, for automatic matching.
+    "matching.xls": [
+        ("Export", ["ITEM CODE", "名 称", "Ｑｔｙ", "Unit", "Note", "损耗率（%）"]),
+    ],
 }
 
 
