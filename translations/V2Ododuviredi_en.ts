@@ -347,5 +347,49 @@
         <source>[子项]</source>
         <translation>[Child]</translation>
     </message>
+    <message>
+        <source>模板文件 (*.xls;*.xlsx;*.csv)</source>
+        <translation>Template files (*.xls;*.xlsx;*.csv)</translation>
+    </message>
+    <message>
+        <source>Excel 97-2003 工作簿 (*.xls)</source>
+        <translation>Excel 97-2003 workbooks (*.xls)</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation>Excel workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>CSV 文本 (*.csv)</source>
+        <translation>CSV text (*.csv)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>自动匹配</source>
+        <translation>Auto match</translation>
+    </message>
+    <message>
+        <source>按字段名称自动匹配空白的PDM数据列</source>
+        <translation>Fill the empty PDM data columns with the template columns named like their fields</translation>
+    </message>
+    <message>
+        <source>撤销自动匹配</source>
+        <translation>Undo auto match</translation>
+    </message>
+    <message>
+        <source>撤销自动匹配填入的PDM数据列</source>
+        <translation>Take back the PDM data columns the automatic matching filled</translation>
+    </message>
+    <message>
+        <source>已自动匹配 %1 个字段的PDM数据列。</source>
+        <translation>The PDM data column of %1 fields was matched.</translation>
+    </message>
+    <message>
+        <source>没有可供匹配的PDM数据列，请先选择模板文件和字段来源。</source>
+        <translation>There are no PDM data columns to match: choose a template file and a field source first.</translation>
+    </message>
 </context>
 </TS>
