@@ -391,5 +391,65 @@
         <source>没有可供匹配的PDM数据列，请先选择模板文件和字段来源。</source>
         <translation>There are no PDM data columns to match: choose a template file and a field source first.</translation>
     </message>
+    <message>
+        <source>文件不是PDM导入方案文件！</source>
+        <translation>The file is not a PDM import project file.</translation>
+    </message>
+    <message>
+        <source>方案文件已损坏：%1</source>
+        <translation>The project file is damaged: %1</translation>
+    </message>
+    <message>
+        <source>方案文件缺少%1！</source>
+        <translation>The project file lacks %1.</translation>
+    </message>
+    <message>
+        <source>方案文件超出了读取限制：%1</source>
+        <translation>The project file exceeds a reading limit: %1</translation>
+    </message>
+    <message>
+        <source>方案文件的版本为%1，本程序只能读取版本%2及以下的方案文件！</source>
+        <translation>The project file is of version %1; this program reads project files up to version %2.</translation>
+    </message>
+    <message>
+        <source>方案文件太大，超过%1字节，无法读取！</source>
+        <translation>The project file is larger than %1 bytes and cannot be read.</translation>
+    </message>
+    <message>
+        <source>无法读取方案文件：%1</source>
+        <translation>The project file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>无法写入方案文件：%1</source>
+        <translation>The project file cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>方案中有无法写入文件的值：%1</source>
+        <translation>The project holds a value that cannot be written to a file: %1</translation>
+    </message>
+    <message>
+        <source>方案不存在（编号%1）！</source>
+        <translation>There is no project with the id %1.</translation>
+    </message>
+    <message>
+        <source>方案导出失败：%1</source>
+        <translation>The project was not exported: %1</translation>
+    </message>
+    <message>
+        <source>方案导入失败：%1</source>
+        <translation>The project was not imported: %1</translation>
+    </message>
+    <message>
+        <source>方案导入失败，服务器没有保存该方案！</source>
+        <translation>The project was not imported: the server did not save it.</translation>
+    </message>
+    <message>
+        <source>目标数据库中没有类型为%1的导入字段，无法导入该方案！</source>
+        <translation>The target database has no import fields of project type %1: the project cannot be imported.</translation>
+    </message>
+    <message>
+        <source>导入字段%1在本数据库中不存在，该行未导入。</source>
+        <translation>The import field %1 does not exist in this database: its row was not imported.</translation>
+    </message>
 </context>
 </TS>
