@@ -48,9 +48,12 @@ void frmPDMProject::ShowProject(qint32 lFInterID)
     ignoringErrors([&] { ListProjectType(m_objProject->ProjectType()); });
     ignoringErrors([&] { cboSource->setText(m_objProject->Source()); });
     ignoringErrors([&] {
+        m_lostMappings.clear();
         ShowFieldMap();
         LockMap();
     });
+    // Said once per showing: the grid is filled again later (EditUI) without a word.
+    ignoringErrors([&] { ReportLostMappings(); });
     EndProcLog(hLog, 0);
 }
 

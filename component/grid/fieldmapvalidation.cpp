@@ -59,6 +59,15 @@ bool isQuantityField(const QString &sKey)
 
 } // namespace
 
+ObjectPtr frmPDMProject::NewMessageList()
+{
+    const ObjectPtr objDisplayer = CreateObject(QStringLiteral("W2Displayer.DispBuilder"));
+    objDisplayer->put(QStringLiteral("Cols"), 1);
+    objDisplayer->put(QStringLiteral("Titles"), MMTS::LoadLocalString(QStringLiteral("提示信息|")));
+    objDisplayer->call(QStringLiteral("SetColWidth"), {1, 5000});
+    return objDisplayer;
+}
+
 bool frmPDMProject::ValidateFieldMap()
 {
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ValidateFieldMap"));
@@ -66,10 +75,7 @@ bool frmPDMProject::ValidateFieldMap()
         const std::shared_ptr<Vector> vctFieldMap = ShownFieldMap();
         if (!vctFieldMap)
             throw AutomationError::runtime(error::ObjectVariableNotSet, typeName());
-        const ObjectPtr objDisplayer = CreateObject(QStringLiteral("W2Displayer.DispBuilder"));
-        objDisplayer->put(QStringLiteral("Cols"), 1);
-        objDisplayer->put(QStringLiteral("Titles"), MMTS::LoadLocalString(QStringLiteral("提示信息|")));
-        objDisplayer->call(QStringLiteral("SetColWidth"), {1, 5000});
+        const ObjectPtr objDisplayer = NewMessageList();
         bool bHasErrors = false;
         for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
             const auto dctRow = fieldRowAt(*vctFieldMap, i);

@@ -1,5 +1,6 @@
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
+#include "automation/object.h"
 #include "contract/projectserver.h"
 #include "grid/gridcells.h"
 #include "model/CProject.h"
@@ -69,6 +70,7 @@ void frmPDMProject::RefreshRelationColValue(const QString &sPath, const QString 
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshRelationColValue"));
     try {
         ClearRelationColValue();
+        m_lostMappings.clear();
         if (sSheet.isEmpty())
             return;
         std::shared_ptr<Recordset> rsFields;
@@ -78,6 +80,9 @@ void frmPDMProject::RefreshRelationColValue(const QString &sPath, const QString 
         dctMappingColumn->setValue(QStringLiteral("ControlType"), CellKind::ComboBox);
         dctMappingColumn->setValue(QStringLiteral("ValueList"), RefreshComboBoxColValue(rsFields));
         RestoreRelationColText(ShownFieldMap());
+        // Without a header there is nothing the mappings could have lost.
+        if (!rsFields)
+            m_lostMappings.clear();
         EndProcLog(hLog, 0);
     } catch (const std::exception &) {
         EndProcLog(hLog, 1);
@@ -115,9 +120,28 @@ void frmPDMProject::RestoreRelationColText(const std::shared_ptr<Vector> &vctFie
         // Only a name the template offers exactly comes back; anything else stays blank, as
         // for a column removed from the template.
         const QString sMapping = rowText(*dctRow, row::FMappingFieldName);
-        if (!sMapping.isEmpty() && offered.contains(sMapping))
+        if (sMapping.isEmpty())
+            continue;
+        if (offered.contains(sMapping))
             vsMap->setText(sMapping);
+        else
+            m_lostMappings.append({rowText(*dctRow, row::FCaption), sMapping});
     }
+}
+
+void frmPDMProject::ReportLostMappings()
+{
+    if (m_lostMappings.isEmpty())
+        return;
+    QStringList rows;
+    for (const auto &[sCaption, sColumn] : std::as_const(m_lostMappings))
+        rows.append(MMTS::FormatLocalString(QStringLiteral("[%1] 映射的列“%2”"), {sCaption, sColumn}));
+    const ObjectPtr objDisplayer = NewMessageList();
+    objDisplayer->call(QStringLiteral("Add"),
+                       {QStringLiteral("|") + MMTS::FormatLocalString(
+                                                  QStringLiteral("模板的数据源中已没有以下字段映射的列：%1"),
+                                                  {rows.join(MMTS::LoadLocalString(QStringLiteral("；")))})});
+    objDisplayer->call(QStringLiteral("Show"), {1});
 }
 
 void frmPDMProject::ClearRelationColValue()

@@ -205,7 +205,12 @@ private:
     void ClearRelationColValue();
     void RefreshUpdateColValue(const std::shared_ptr<automation::Vector> &vctFieldMap);
 
+    // A fresh message list ("W2Displayer.DispBuilder") with its one column titled "提示信息".
+    automation::ObjectPtr NewMessageList();
     bool ValidateFieldMap();
+    // One line in the message list naming the rows whose stored column the sheet no longer
+    // has; nothing when every stored column was found.
+    void ReportLostMappings();
 
     // Automatic matching of the PDM data column, and taking it back while editing.
     void AutoMatchMapping();
@@ -258,6 +263,9 @@ private:
     // The cells automatic matching filled since the last undo, save or cancel: row and the
     // text it put there.
     QList<std::pair<qint32, QString>> m_autoMatched;
+    // The rows whose stored column the chosen sheet did not offer when the grid was last
+    // filled: caption and column name.
+    QList<std::pair<QString, QString>> m_lostMappings;
     bool m_bLoaded = false;
 };
 
