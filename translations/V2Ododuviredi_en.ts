@@ -451,5 +451,17 @@
         <source>导入字段%1在本数据库中不存在，该行未导入。</source>
         <translation>The import field %1 does not exist in this database: its row was not imported.</translation>
     </message>
+    <message>
+        <source>[%1] 映射的列“%2”</source>
+        <translation>[%1] mapped to the column "%2"</translation>
+    </message>
+    <message>
+        <source>模板的数据源中已没有以下字段映射的列：%1</source>
+        <translation>The template's field source no longer has the columns these fields are mapped to: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 </TS>
