@@ -1,0 +1,61 @@
+#include "throwawaycluster.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <stdexcept>
+
+namespace {
+
+// Creating a cluster takes seconds; a step that has not ended after this is taken as failed.
+constexpr int stepLimitMs = 120000;
+
+} // namespace
+
+ThrowawayCluster::ThrowawayCluster()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder for a PostgreSQL cluster");
+    run(QStringLiteral("start"));
+    QFile url(m_dir.filePath(QStringLiteral("url")));
+    if (!url.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the PostgreSQL cluster started without its URL");
+    m_url = QString::fromUtf8(url.readAll()).trimmed();
+}
+
+ThrowawayCluster::~ThrowawayCluster()
+{
+    try {
+        run(QStringLiteral("stop"));
+    } catch (const std::runtime_error &) {
+        // Stopping passes over a server that has gone already; nothing else is left to try.
+    }
+}
+
+void ThrowawayCluster::restart() const
+{
+    run(QStringLiteral("restart"));
+}
+
+void ThrowawayCluster::halt() const
+{
+    run(QStringLiteral("halt"));
+}
+
+void ThrowawayCluster::resume() const
+{
+    run(QStringLiteral("resume"));
+}
+
+void ThrowawayCluster::run(const QString &action) const
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral(PDM_PGCLUSTER_SCRIPT), {action, m_dir.path()});
+    const bool ended = script.waitForStarted(stepLimitMs) && script.waitForFinished(stepLimitMs);
+    if (!ended)
+        script.kill();
+    if (!ended || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        throw std::runtime_error("pgcluster " + action.toStdString() + " failed: " +
+                                 script.readAll().toStdString());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A PostgreSQL cluster of one program's own: created and started in a temporary folder on a free
+// loopback port (tests/postgres/pgcluster, as root run by the user "postgres"), stopped and
+// removed with the object. Its one user "postgres" logs in without a password. Every step raises
+// std::runtime_error with the script's output when it fails.
+class ThrowawayCluster
+{
+public:
+    ThrowawayCluster();
+    ~ThrowawayCluster();
+    ThrowawayCluster(const ThrowawayCluster &) = delete;
+    ThrowawayCluster &operator=(const ThrowawayCluster &) = delete;
+
+    // postgresql://postgres@127.0.0.1:PORT/postgres: the cluster's own database, empty at first.
+    const QString &url() const { return m_url; }
+    // Restarts the cluster's server on the same port; every connection to it ends.
+    void restart() const;
+    // Stops the server, keeping its data and port, until resume() starts it again.
+    void halt() const;
+    void resume() const;
+
+private:
+    void run(const QString &action) const;
+
+    QTemporaryDir m_dir;
+    QString m_url;
+};
