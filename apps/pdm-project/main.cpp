@@ -1,4 +1,6 @@
 #include "automation/standardclasses.h"
+#include "host/hostoptions.h"
+#include "projectcommands.h"
 #include "suite/suiteclasses.h"
 #include "templatecommands.h"
 
@@ -14,13 +16,18 @@ struct Command
     const char *arguments;
     const char *summary;
     qsizetype argumentCount;
+    // The host options may follow the arguments: the command logs in.
+    bool logsIn;
     int (*run)(const QStringList &arguments);
 };
 
 const Command commands[] = {
-    {"sheets", "FILE", "the sheet names of a template workbook, one a line", 1, pdmproject::runSheets},
-    {"columns", "FILE SHEET", "the PDM data columns the sheet's first row offers, one a line", 2,
+    {"sheets", "FILE", "the sheet names of a template workbook, one a line", 1, false, pdmproject::runSheets},
+    {"columns", "FILE SHEET", "the PDM data columns the sheet's first row offers, one a line", 2, false,
      pdmproject::runColumns},
+    {"export", "ID FILE", "writes project ID to the project file FILE", 2, true, pdmproject::runExport},
+    {"import", "FILE", "saves the project of FILE as a new project and prints its id", 1, true,
+     pdmproject::runImport},
 };
 
 void printUsage(std::ostream &out)
@@ -31,6 +38,8 @@ void printUsage(std::ostream &out)
         out << "  " << call << std::string(call.size() < 22 ? 22 - call.size() : 1, ' ') << command.summary
             << '\n';
     }
+    out << "export and import log in as the options after their arguments ask:\n"
+        << host::hostOptionsUsage().toStdString();
     out << "Errors are told in the language of PDM_LANGUAGE (\"en\", \"chs\", ...), else of the locale.\n";
 }
 
@@ -43,7 +52,8 @@ int usageError(const std::string &problem)
 
 } // namespace
 
-// Tools for people who prepare PDM import templates; reads files only, needs no login.
+// Tools for people who prepare PDM import templates and move projects between databases: the
+// template commands read files only and need no login; export and import log in.
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -60,7 +70,8 @@ int main(int argc, char **argv)
     for (const Command &command : commands) {
         if (arguments.first() != QLatin1String(command.name))
             continue;
-        if (arguments.size() - 1 != command.argumentCount)
+        const qsizetype given = arguments.size() - 1;
+        if (command.logsIn ? given < command.argumentCount : given != command.argumentCount)
             return usageError(std::string(command.name) + " takes " + command.arguments);
         return command.run(arguments.mid(1));
     }
