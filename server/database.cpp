@@ -2,6 +2,7 @@
 
 #include "schema.h"
 #include "seed.h"
+#include "sqlitelibrary.h"
 #include "sqlstatement.h"
 #include "transaction.h"
 #include "writerqueue.h"
@@ -136,6 +137,8 @@ PreparedStatements *Database::preparedStatements(const QSqlDatabase &connection)
 
 QSqlDatabase Database::openConnection(const QString &name) const
 {
+    if (m_dialect == Dialect::Sqlite)
+        prepareSqliteLibrary();
     QString failure;
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(m_settings.driver, name);
