@@ -54,6 +54,10 @@ void frmPDMProject::ShowProject(qint32 lFInterID)
     });
     // Said once per showing: the grid is filled again later (EditUI) without a word.
     ignoringErrors([&] { ReportLostMappings(); });
+    ignoringErrors([&] {
+        if (tabProject->currentTab() == PreviewPage)
+            RefreshImportPreview();
+    });
     EndProcLog(hLog, 0);
 }
 

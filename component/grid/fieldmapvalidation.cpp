@@ -2,14 +2,10 @@
 #include "automation/registry.h"
 #include "contract/projectserver.h"
 #include "grid/gridcells.h"
+#include "grid/quantityrules.h"
 #include "platform/MMTS.h"
 #include "platform/modRBLogMsg.h"
 #include "window/frmPDMProject.h"
-
-#include <QLocale>
-
-#include <cmath>
-#include <optional>
 
 // The check of the grid against the field map's flags before a save: required fields fed and
 // the quantity defaults in their ranges, every violation in one message list.
@@ -18,46 +14,6 @@ namespace R2OZAVurevuv {
 using namespace automation;
 using namespace modRBLogMsg;
 namespace row = projectserver::row;
-
-namespace {
-
-// The default of a quantity field as a number: a dot decimal whatever the locale, blanks
-// around it allowed.
-std::optional<double> quantityOf(const QString &sText)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(sText.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// The message a quantity field's default breaks, or none.
-std::optional<QString> rangeMessage(const QString &sKey, double value)
-{
-    if (sKey == u"FAuxQty" || sKey == u"FChildAuxQty") {
-        if (value <= 0)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须大于 0 ！");
-    } else if (sKey == u"FYield") {
-        if (value < 0)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须大于等于 0 ！");
-        if (value > 100)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须小于等于 100 ！");
-    } else if (sKey == u"FScrap") {
-        if (value < 0)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须大于等于 0 ！");
-        if (value > 99.99)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须小于等于 99.99 ！");
-    }
-    return std::nullopt;
-}
-
-bool isQuantityField(const QString &sKey)
-{
-    return sKey == u"FAuxQty" || sKey == u"FChildAuxQty" || sKey == u"FYield" || sKey == u"FScrap";
-}
-
-} // namespace
 
 ObjectPtr frmPDMProject::NewMessageList()
 {

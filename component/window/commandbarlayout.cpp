@@ -106,6 +106,7 @@ void frmPDMProject::InitCaptions()
     attempt([&] { setWindowTitle(LoadLocalString(QStringLiteral("PDM导入方案维护"))); });
     attempt([&] { tabProject->setTabCaption(0, LoadLocalString(QStringLiteral("方案属性"))); });
     attempt([&] { tabProject->setTabCaption(1, LoadLocalString(QStringLiteral("字段映射"))); });
+    attempt([&] { tabProject->setTabCaption(2, LoadLocalString(QStringLiteral("导入预览"))); });
     attempt([&] { lblSource->setCaption(LoadLocalString(QStringLiteral("字段来源:"))); });
     attempt([&] { lblTemplate->setCaption(LoadLocalString(QStringLiteral("模板文件:"))); });
     attempt([&] { lblType->setCaption(LoadLocalString(QStringLiteral("方案类型:"))); });

@@ -6,6 +6,7 @@
 #include "platform/MNetControl.h"
 #include "platform/ignoringerrors.h"
 #include "platform/modRBLogMsg.h"
+#include "window/importpreviewpage.h"
 
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
@@ -117,6 +118,7 @@ void frmPDMProject::CreateControls()
     tabProject = Controls.add(new controls::TabControl(QStringLiteral("tabProject"), Picture1->clientArea()));
     tabProject->addTab(QStringLiteral("方案属性"));
     tabProject->addTab(QStringLiteral("字段映射"));
+    tabProject->addTab(QStringLiteral("导入预览"));
 
     QWidget *propertyPage = tabProject->page(0);
     fraProp = Controls.add(new controls::Frame(QStringLiteral("fraProp"), propertyPage));
@@ -153,11 +155,16 @@ void frmPDMProject::CreateControls()
     vsMap->setGeometryTwips(0, 800, 8900, 5200);
 
     dlgSelFile = Controls.add(new controls::FileDialog(QStringLiteral("dlgSelFile"), this));
+    pagPreview = new ImportPreviewPage(tabProject->page(PreviewPage));
 
     connect(tvwProjectName, &controls::TreeView::nodeClicked, this,
             [this](const QString &key) { tvwProjectName_NodeClick(key); });
     connect(tvwProjectName, &controls::TreeView::nodeDoubleClicked, this,
             [this](const QString &) { tvwProjectName_DblClick(); });
+    connect(tabProject, &controls::TabControl::currentChanged, this, [this](int current, int) {
+        if (current == PreviewPage)
+            RefreshImportPreview();
+    });
     connect(txtTemplate, &controls::TextBox::changed, this, [this] { txtTemplate_Change(); });
     connect(cboType, &controls::ComboBox::clicked, this, [this] { cboType_Click(); });
     connect(cboSource, &controls::ComboBox::clicked, this, [this] { cboSource_Click(); });
@@ -251,6 +258,7 @@ void frmPDMProject::Form_Resize()
         vsMap->setHeightTwips(fraMap->heightTwips() - vsMap->topTwips());
         vsMap->setWidthTwips(fraMap->widthTwips());
     });
+    ignoringErrors([&] { pagPreview->setGeometry(fraMap->geometry()); });
 }
 
 // Key preview: the window sees every key pressed in it before the focused control does.

@@ -29,6 +29,8 @@ namespace R2OZAVurevuv {
 
 class CProject;
 class CSubmessage;
+class ImportPreviewPage;
+struct PreviewField;
 
 // The project-maintenance window: the project tree on the left, the property and mapping pages
 // on the right, the command bar across the top. One instance serves one opening of the window:
@@ -102,6 +104,8 @@ public:
     controls::ComboBox *cboSource;
     controls::Spreadsheet *vsMap;
     controls::FileDialog *dlgSelFile;
+    // The third page: the import of the first data rows under the mapping.
+    ImportPreviewPage *pagPreview;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -114,6 +118,8 @@ private:
 
     // The key of the tree's root node, and m_sCurrentID while no project is shown.
     static inline const QString RootKey = QStringLiteral("PDM");
+    // The index of the import-preview page of tabProject.
+    static constexpr int PreviewPage = 2;
 
     // Lifecycle and layout.
     void CreateControls();
@@ -212,6 +218,10 @@ private:
     // has; nothing when every stored column was found.
     void ReportLostMappings();
 
+    // Import preview.
+    QList<PreviewField> PreviewFields() const;
+    void RefreshImportPreview();
+
     // Automatic matching of the PDM data column, and taking it back while editing.
     void AutoMatchMapping();
     void UndoAutoMatch();
@@ -266,6 +276,8 @@ private:
     // The rows whose stored column the chosen sheet did not offer when the grid was last
     // filled: caption and column name.
     QList<std::pair<QString, QString>> m_lostMappings;
+    // What the preview page shows: file, its time, sheet and mapping; "" when it shows none.
+    QString m_sPreviewKey;
     bool m_bLoaded = false;
 };
 

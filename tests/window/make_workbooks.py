@@ -18,16 +18,26 @@ WORKBOOKS = {
     "matching.xls": [
         ("Export", ["ITEM CODE", "名 称", "Ｑｔｙ", "Unit", "Note", "损耗率（%）"]),
     ],
+    # Data rows for the import preview: a short sheet with faults, and one longer than a preview.
+    "preview.xls": [
+        ("Items", [" Code ", "Name", "Qty", "Scrap"],
+         [["1.01", "Bolt", 2, 5], ["1.02", "", "abc", 100], ["1.03", "Nut", -1]]),
+        ("Long", ["Code"], [["C%02d" % number] for number in range(1, 31)]),
+    ],
 }
 
 
 def write(path, sheets):
+    """Each sheet is (name, header) with one row of "x" under it, or (name, header, rows)."""
     book = xlwt.Workbook(encoding="utf-8")
-    for name, header in sheets:
+    for name, header, *data in sheets:
+        rows = data[0] if data else [["x"] * len(header)]
         sheet = book.add_sheet(name)
         for column, text in enumerate(header):
             sheet.write(0, column, text)
-            sheet.write(1, column, "x")
+        for number, row in enumerate(rows, start=1):
+            for column, value in enumerate(row):
+                sheet.write(number, column, value)
     book.save(path)
 
 
