@@ -463,5 +463,25 @@
         <source>；</source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>导入预览</source>
+        <translation>Import preview</translation>
+    </message>
+    <message>
+        <source>未选择模板文件，没有可预览的数据。</source>
+        <translation>No template file is chosen: there is nothing to preview.</translation>
+    </message>
+    <message>
+        <source>未选择字段来源，没有可预览的数据。</source>
+        <translation>No field source is chosen: there is nothing to preview.</translation>
+    </message>
+    <message>
+        <source>按当前映射导入的前 %1 行数据；红色：必录项为空，或数值不是数字、超出范围。</source>
+        <translation>The first %1 data rows as the current mapping imports them; red: a required field left empty, or a number that is no number or out of its range.</translation>
+    </message>
+    <message>
+        <source>无法读取模板文件：%1</source>
+        <translation>The template file cannot be read: %1</translation>
+    </message>
 </context>
 </TS>
