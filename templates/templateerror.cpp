@@ -23,6 +23,20 @@ QString description(Problem problem)
         return QStringLiteral("模板文件已损坏，无法读取！");
     case Problem::NoSuchSheet:
         return QStringLiteral("模板文件中没有该工作表！");
+    case Problem::NotTemplate:
+        return QStringLiteral("模板文件不是Excel工作簿或CSV文件！");
+    case Problem::UnsupportedEncoding:
+        return QStringLiteral("模板文件的文字编码无法识别，请另存为UTF-8编码的CSV文件！");
+    case Problem::SheetPartMissing:
+        return QStringLiteral("模板文件中缺少该工作表的数据，无法读取！");
+    case Problem::PartTooLarge:
+        return QStringLiteral("模板文件的内容超出读取限制（解压后太大、层次太深或文字太长），无法读取！");
+    case Problem::RowTooLarge:
+        return QStringLiteral("模板文件中有一行太长或列数太多，无法读取！");
+    case Problem::TooManySheets:
+        return QStringLiteral("模板文件中的工作表太多，无法读取！");
+    case Problem::UnclosedQuote:
+        return QStringLiteral("模板文件中有引号没有闭合，无法读取！");
     }
     return QStringLiteral("模板文件已损坏，无法读取！");
 }

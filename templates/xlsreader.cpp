@@ -24,8 +24,9 @@ Workbook openWorkbook(QFile &file)
 {
     const CompoundFile compound(file);
     std::optional<CompoundStream> stream = compound.rootStream(u"Workbook");
+    // An Excel workbook saved with a password is a compound file holding the encrypted package.
     if (!stream)
-        raise(Problem::NotExcelWorkbook);
+        raise(compound.rootStream(u"EncryptedPackage") ? Problem::PasswordProtected : Problem::NotExcelWorkbook);
     WorkbookGlobals globals = readWorkbookGlobals(*stream);
     return {std::move(*stream), std::move(globals)};
 }

@@ -226,6 +226,24 @@ def large_sectors(path):
     write_compound_file(path, small_workbook_stream(), 12)
 
 
+def rows(path):
+    """Rows after the header: a gap, an empty row, numbers and dates, fewer rows than a preview
+    asks for."""
+    book = workbook()
+    sheet = book.add_sheet('Rows')
+    date_style = xlwt.easyxf(num_format_str='YYYY-MM-DD')
+    write_row(sheet, 0, ['Code', 'Name', 'Qty', 'Date'])
+    write_row(sheet, 1, ['A-1', None, 2.5, datetime.date(2024, 5, 1)], {3: date_style})
+    write_row(sheet, 3, ['A-3', '螺栓', None, None, 'beyond the header'])
+    sheet.write(4, 2, '')
+    book.save(path)
+
+
+def xls_named_xlsx(path):
+    """An Excel 97-2003 workbook under an .xlsx name."""
+    two_sheets(path)
+
+
 def text_file(path):
     with open(path, 'w', encoding='utf-8') as out:
         out.write('Code,Name\nA-1,Bolt\n')
@@ -247,6 +265,8 @@ FIXTURES = {
     'mini_stream.xls': mini_stream,
     'large_sectors.xls': large_sectors,
     'text_file.xls': text_file,
+    'rows.xls': rows,
+    'xls_named.xlsx': xls_named_xlsx,
 }
 
 if __name__ == '__main__':

@@ -49,11 +49,31 @@ TEST(TemplateReaderTest, RefusesWhatItCannotReadSayingWhy)
     const char *password = "模板文件有密码保护，无法读取！";
     const char *damaged = "模板文件已损坏，无法读取！";
     const char *noSheet = "模板文件中没有该工作表！";
+    const char *notTemplate = "模板文件不是Excel工作簿或CSV文件！";
+    const char *tooLarge = "模板文件的内容超出读取限制（解压后太大、层次太深或文字太长），无法读取！";
+    const char *rowTooLarge = "模板文件中有一行太长或列数太多，无法读取！";
     const QList<Refusal> refusals = {
         {"missing file", sheetsOf(workbook("missing.xls")), missing},
         {"missing file, header", headerOf(workbook("missing.xls"), QStringLiteral("BOM")), missing},
         {"a folder", sheetsOf(QStringLiteral(PDM_TEMPLATE_WORKBOOKS)), "无法打开模板文件！"},
-        {"text named .xls", sheetsOf(workbook("text_file.xls")), notWorkbook},
+        {"binary data", sheetsOf(workbook("binary.csv")), notTemplate},
+        {"zip without a workbook", sheetsOf(workbook("not_a_workbook.xlsx")), notTemplate},
+        {"text in neither UTF-8 nor GB18030", headerOf(workbook("bad_encoding.csv"), QStringLiteral("bad_encoding")),
+         "模板文件的文字编码无法识别，请另存为UTF-8编码的CSV文件！"},
+        {"quote never closed", headerOf(workbook("unclosed_quote.csv"), QStringLiteral("unclosed_quote")),
+         "模板文件中有引号没有闭合，无法读取！"},
+        {"text line past the limit", headerOf(workbook("long_line.csv"), QStringLiteral("long_line")), rowTooLarge},
+        {"csv sheet named otherwise", headerOf(workbook("gb18030.csv"), QStringLiteral("Sheet1")), noSheet},
+        {"truncated zip", sheetsOf(workbook("truncated_zip.xlsx")), damaged},
+        {"malformed workbook part", sheetsOf(workbook("broken_xml.xlsx")), damaged},
+        {"document type declaration", sheetsOf(workbook("with_doctype.xlsx")), damaged},
+        {"workbook part unpacking past its limit", sheetsOf(workbook("unpacks_too_large.xlsx")), tooLarge},
+        {"sheet part nesting too deep", headerOf(workbook("deep_xml.xlsx"), QStringLiteral("Sheet1")), tooLarge},
+        {"cell past the last column", headerOf(workbook("too_many_columns.xlsx"), QStringLiteral("Sheet1")),
+         rowTooLarge},
+        {"sheet part missing", headerOf(workbook("missing_part.xlsx"), QStringLiteral("Sheet1")),
+         "模板文件中缺少该工作表的数据，无法读取！"},
+        {"chart sheet", headerOf(workbook("openpyxl.xlsx"), QStringLiteral("图表")), noSheet},
         {"compound file without a workbook", sheetsOf(workbook("no_workbook_stream.xls")), notWorkbook},
         {"password flag", sheetsOf(workbook("password.xls")), password},
         {"password flag, header", headerOf(workbook("password.xls"), QStringLiteral("Secret")), password},
@@ -101,6 +121,13 @@ TEST(TemplateReaderTest, ListsWorksheetsInTabOrderHiddenOnesIncluded)
         {"declared_huge.xls", {QStringLiteral("Huge")}},
         {"mini_stream.xls", {QStringLiteral("Small")}},
         {"large_sectors.xls", {QStringLiteral("Small")}},
+        {"xls_named.xlsx", {QStringLiteral("物料"), QStringLiteral("BOM")}},
+        {"openpyxl.xlsx", {QStringLiteral("物料"), QStringLiteral("Hidden"), QStringLiteral("Empty")}},
+        {"handmade.xlsx", {QStringLiteral("表一"), QStringLiteral("Sheet 2")}},
+        {"xlsx_named.xls", {QStringLiteral("表一"), QStringLiteral("Sheet 2")}},
+        {"text_file.xls", {QStringLiteral("text_file")}},
+        {"gb18030.csv", {QStringLiteral("gb18030")}},
+        {"empty.csv", {QStringLiteral("empty")}},
     };
     for (const SheetList &c : cases) {
         SCOPED_TRACE(c.file);
@@ -157,9 +184,38 @@ INSTANTIATE_TEST_SUITE_P(
                "Late",
                {QStringLiteral("编码"), QStringLiteral("很长的列名").repeated(2000), QStringLiteral("Name")}},
         Header{"mini_stream.xls", "Small", {QStringLiteral("Code"), QStringLiteral("名称")}},
-        Header{"large_sectors.xls", "Small", {QStringLiteral("Code"), QStringLiteral("名称")}}),
+        Header{"large_sectors.xls", "Small", {QStringLiteral("Code"), QStringLiteral("名称")}},
+        Header{"openpyxl.xlsx",
+               "物料",
+               {QStringLiteral("物料编码"), QStringLiteral("2024"), QStringLiteral("1.5"), QStringLiteral("2024-05-01"),
+                QStringLiteral("F5"), QStringLiteral("2024-05-01 13:45:30"), QStringLiteral("TRUE"),
+                QStringLiteral("2023-03-15"), QStringLiteral("2023-03-15"), QStringLiteral("名称 ")}},
+        Header{"openpyxl.xlsx", "Empty", {}},
+        Header{"handmade.xlsx",
+               "表一",
+               {QStringLiteral("编码"), QStringLiteral("物料名称 "), QStringLiteral("F3"), QStringLiteral("行内文字"),
+                QStringLiteral("<规格> & 型号"), QStringLiteral("F6"), QStringLiteral("F7"), QStringLiteral("公式"),
+                QStringLiteral("1904-01-01"), QStringLiteral("1904-01-02 12:00:00"), QStringLiteral("18:00:00"),
+                QStringLiteral("FALSE")}},
+        Header{"handmade.xlsx", "Sheet 2", {QStringLiteral("Code")}},
+        Header{"xlsx_named.xls", "Sheet 2", {QStringLiteral("Code")}},
+        Header{"xls_named.xlsx", "BOM", {QStringLiteral("父项"), QStringLiteral("子项"), QStringLiteral("用量")}},
+        Header{"rows_out_of_order.xlsx", "Sheet1", {}},
+        Header{"utf8_bom.csv",
+               "utf8_bom",
+               {QStringLiteral("物料编码"), QStringLiteral("名称"), QStringLiteral("F3"), QStringLiteral("单位")}},
+        Header{"gb18030.csv", "gb18030", {QStringLiteral("物料编码"), QStringLiteral("物料名称"), QStringLiteral("规格")}},
+        Header{"semicolons.csv",
+               "semicolons",
+               {QStringLiteral("Code"), QStringLiteral("Name; full"), QStringLiteral("Note, with comma"),
+                QStringLiteral("Two\nlines")}},
+        Header{"tabs.csv", "tabs", {QStringLiteral("Code"), QStringLiteral("Name,Short"), QStringLiteral("Unit")}},
+        Header{"utf16.csv", "utf16", {QStringLiteral("Code"), QStringLiteral("Name")}},
+        Header{"no_separator.csv", "no_separator", {QStringLiteral("Code")}},
+        Header{"text_file.xls", "text_file", {QStringLiteral("Code"), QStringLiteral("Name")}},
+        Header{"empty.csv", "empty", {}}),
     [](const ::testing::TestParamInfo<Header> &param) {
-        return QString::fromUtf8(param.param.file).section(u'.', 0, 0).toStdString() + "_" +
+        return QString::fromUtf8(param.param.file).replace(u'.', u'_').toStdString() + "_" +
                QString::number(param.index).toStdString();
     });
 

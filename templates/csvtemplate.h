@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
+// CSV text as a template of one sheet named after the file (its name without the extension):
+// UTF-8 with or without a byte-order mark, UTF-16 with one, else GB18030 as Chinese Windows saves
+// it; fields apart by the comma, semicolon or tab that the header line holds most of (outside
+// quotes; a comma when it holds none). Fields are texts as written, not trimmed. Only the lines
+// asked for are read and decoded. Raises Problem::NotTemplate for a file holding binary data,
+// Problem::UnsupportedEncoding for text in no encoding taken, Problem::RowTooLarge and
+// Problem::UnclosedQuote for lines past the limits or a quote never closed.
+namespace templates::csv {
+
+QStringList sheetNames(QFile &file);
+QStringList headerNames(QFile &file, const QString &sheet);
+// Lines 2 to `maxRows` + 1 as templates::dataRows gives them; a blank line is an empty row.
+QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows);
+
+} // namespace templates::csv

@@ -1,0 +1,151 @@
+#include "xlsxreader.h"
+
+#include "celltext.h"
+#include "rowtexts.h"
+#include "templateerror.h"
+#include "xlsxsharedstrings.h"
+#include "xlsxsheet.h"
+#include "xlsxstyles.h"
+#include "xlsxworkbook.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace templates::xlsx {
+
+namespace {
+
+Workbook openWorkbook(const ZipArchive &archive)
+{
+    if (!archive.contains(QString::fromLatin1(workbookPart)))
+        raise(Problem::NotTemplate);
+    return readWorkbook(archive);
+}
+
+// A date or time the cell holds as ISO 8601 text, shown as the .xls reader shows dates and times.
+QString isoDateText(const QString &value)
+{
+    if (value.contains(u'T')) {
+        const QDateTime moment = QDateTime::fromString(value, Qt::ISODateWithMs);
+        return moment.isValid() ? moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : value;
+    }
+    if (value.contains(u':')) {
+        const QTime time = QTime::fromString(value, Qt::ISODateWithMs);
+        return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : value;
+    }
+    const QDate date = QDate::fromString(value, Qt::ISODate);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : value;
+}
+
+class CellTexts
+{
+public:
+    CellTexts(const ZipArchive &archive, const Workbook &workbook, const std::map<int, SheetRow> &rows)
+        : m_workbook(workbook)
+    {
+        std::set<quint32> wanted;
+        bool styled = false;
+        for (const auto &[row, cells] : rows) {
+            for (const auto &[column, cell] : cells) {
+                if (cell.kind == SheetCell::Kind::SharedText)
+                    wanted.insert(sharedIndex(cell));
+                styled = styled || (cell.kind == SheetCell::Kind::Number && cell.style != 0);
+            }
+        }
+        if (!wanted.empty()) {
+            if (workbook.sharedStringsPart.isEmpty() || !archive.contains(workbook.sharedStringsPart))
+                raise(Problem::Damaged);
+            m_shared = readSharedStrings(archive, workbook.sharedStringsPart, wanted);
+        }
+        if (styled && !workbook.stylesPart.isEmpty() && archive.contains(workbook.stylesPart))
+            m_styles = CellStyles(archive, workbook.stylesPart);
+    }
+
+    QString text(const SheetCell &cell) const
+    {
+        switch (cell.kind) {
+        case SheetCell::Kind::SharedText:
+            return m_shared.value(sharedIndex(cell));
+        case SheetCell::Kind::Text:
+            return cell.value;
+        case SheetCell::Kind::Boolean:
+            return cell.value == u"1" || cell.value == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case SheetCell::Kind::Date:
+            return isoDateText(cell.value);
+        case SheetCell::Kind::Number: {
+            bool valid = false;
+            const double number = cell.value.toDouble(&valid);
+            if (!valid)
+                raise(Problem::Damaged);
+            return valueText(number, m_styles.kind(cell.style), m_workbook.from1904);
+        }
+        }
+        return {};
+    }
+
+private:
+    static quint32 sharedIndex(const SheetCell &cell)
+    {
+        bool valid = false;
+        const quint32 index = cell.value.toUInt(&valid);
+        if (!valid)
+            raise(Problem::Damaged);
+        return index;
+    }
+
+    const Workbook &m_workbook;
+    QHash<quint32, QString> m_shared;
+    CellStyles m_styles;
+};
+
+// The texts of rows `firstRow` to `lastRow` (0-based) of the sheet, one list per row of the
+// range (a row without cells empty).
+QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow)
+{
+    const ZipArchive archive(file);
+    const Workbook workbook = openWorkbook(archive);
+    const auto found = std::find_if(workbook.sheets.begin(), workbook.sheets.end(), [&](const SheetEntry &entry) {
+        return entry.worksheet && entry.name == sheet;
+    });
+    if (found == workbook.sheets.end())
+        raise(Problem::NoSuchSheet);
+    if (found->part.isEmpty() || !archive.contains(found->part))
+        raise(Problem::SheetPartMissing);
+
+    const std::map<int, SheetRow> rows = readSheetRows(archive, found->part, firstRow, lastRow);
+    const CellTexts texts(archive, workbook, rows);
+    QList<QStringList> result(std::max(lastRow - firstRow + 1, 0));
+    for (const auto &[row, cells] : rows) {
+        for (const auto &[column, cell] : cells)
+            placeCell(result[row - firstRow], column, texts.text(cell));
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList sheetNames(QFile &file)
+{
+    const ZipArchive archive(file);
+    QStringList names;
+    for (const SheetEntry &sheet : openWorkbook(archive).sheets) {
+        if (sheet.worksheet)
+            names.append(sheet.name);
+    }
+    return names;
+}
+
+QStringList headerNames(QFile &file, const QString &sheet)
+{
+    return columnNames(rowTexts(file, sheet, 0, 0).first());
+}
+
+QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows)
+{
+    QList<QStringList> rows = rowTexts(file, sheet, 1, maxRows);
+    dropTrailingEmptyRows(rows);
+    return rows;
+}
+
+} // namespace templates::xlsx

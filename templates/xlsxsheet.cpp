@@ -1,0 +1,158 @@
+#include "xlsxsheet.h"
+
+#include "templateerror.h"
+#include "xlsxworkbook.h"
+#include "xmlpart.h"
+
+namespace templates::xlsx {
+
+namespace {
+
+// The 0-based column of a cell reference such as "AB12"; -1 when it has no column letters.
+int referenceColumn(QStringView reference)
+{
+    int column = 0;
+    qsizetype letters = 0;
+    for (; letters < reference.size(); ++letters) {
+        const char16_t c = reference[letters].toUpper().unicode();
+        if (c < u'A' || c > u'Z')
+            break;
+        column = column * 26 + (c - u'A' + 1);
+        if (column > maxSheetColumns)
+            raise(Problem::RowTooLarge);
+    }
+    return letters == 0 ? -1 : column - 1;
+}
+
+SheetCell::Kind kindOf(QStringView type)
+{
+    if (type.isEmpty() || type == u"n")
+        return SheetCell::Kind::Number;
+    if (type == u"s")
+        return SheetCell::Kind::SharedText;
+    if (type == u"b")
+        return SheetCell::Kind::Boolean;
+    if (type == u"d")
+        return SheetCell::Kind::Date;
+    if (type == u"str" || type == u"inlineStr" || type == u"e")
+        return SheetCell::Kind::Text;
+    raise(Problem::Damaged);
+}
+
+class SheetRowsReader
+{
+public:
+    SheetRowsReader(const ZipArchive &archive, const QString &part, int firstRow, int lastRow)
+        : m_xml(archive, part, maxStreamedPartSize), m_firstRow(firstRow), m_lastRow(lastRow)
+    {
+    }
+
+    std::map<int, SheetRow> read()
+    {
+        bool found = false;
+        while (!found && m_xml.next())
+            found = m_xml.isStart() && m_xml.name() == u"sheetData";
+        if (!found)
+            return {};
+        int previous = -1;
+        while (m_xml.next() && m_xml.isStart()) {
+            if (m_xml.name() != u"row") {
+                m_xml.skipElement();
+                continue;
+            }
+            const int row = rowIndex(previous);
+            previous = row;
+            if (row > m_lastRow)
+                break;
+            if (row < m_firstRow)
+                m_xml.skipElement();
+            else
+                readRow(m_rows[row]);
+        }
+        std::erase_if(m_rows, [](const auto &row) { return row.second.empty(); });
+        return std::move(m_rows);
+    }
+
+private:
+    int rowIndex(int previous)
+    {
+        const QStringView number = m_xml.attribute(u"r");
+        if (number.isEmpty())
+            return previous + 1;
+        bool valid = false;
+        const int row = number.toInt(&valid) - 1;
+        if (!valid || row <= previous || row >= maxSheetRows)
+            raise(Problem::Damaged);
+        return row;
+    }
+
+    void readRow(SheetRow &cells)
+    {
+        int column = -1;
+        int count = 0;
+        while (m_xml.next() && m_xml.isStart()) {
+            if (m_xml.name() != u"c") {
+                m_xml.skipElement();
+                continue;
+            }
+            if (++count > maxSheetColumns)
+                raise(Problem::RowTooLarge);
+            const int referenced = referenceColumn(m_xml.attribute(u"r"));
+            column = referenced >= 0 ? referenced : column + 1;
+            if (column >= maxSheetColumns)
+                raise(Problem::RowTooLarge);
+            SheetCell cell;
+            cell.kind = kindOf(m_xml.attribute(u"t"));
+            const bool error = m_xml.attribute(u"t") == u"e";
+            cell.style = m_xml.attribute(u"s").toUInt();
+            readValue(cell);
+            if (!error && !cell.value.isEmpty())
+                cells[column] = std::move(cell);
+        }
+    }
+
+    // The cell's value: its "v" element, or the "t" elements of an inline string ("is").
+    void readValue(SheetCell &cell)
+    {
+        while (m_xml.next() && m_xml.isStart()) {
+            if (m_xml.name() == u"v")
+                cell.value = m_xml.elementText();
+            else if (m_xml.name() == u"is")
+                cell.value = inlineText();
+            else
+                m_xml.skipElement();
+        }
+    }
+
+    // The texts of an inline string's runs, phonetic guides left out.
+    QString inlineText()
+    {
+        QString text;
+        const int depth = m_xml.depth();
+        while (m_xml.next()) {
+            if (m_xml.isEnd() && m_xml.depth() == depth)
+                return text;
+            if (!m_xml.isStart())
+                continue;
+            if (m_xml.name() == u"rPh")
+                m_xml.skipElement();
+            else if (m_xml.name() == u"t")
+                appendBounded(text, m_xml.elementText());
+        }
+        raise(Problem::Damaged);
+    }
+
+    XmlPart m_xml;
+    int m_firstRow;
+    int m_lastRow;
+    std::map<int, SheetRow> m_rows;
+};
+
+} // namespace
+
+std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow, int lastRow)
+{
+    return SheetRowsReader(archive, part, firstRow, lastRow).read();
+}
+
+} // namespace templates::xlsx

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ziparchive.h"
+
+#include <QList>
+#include <QString>
+
+namespace templates::xlsx {
+
+// A sheet as the workbook lists it, with the archive entry of its cells.
+struct SheetEntry
+{
+    QString name;
+    // Empty when the workbook's relationships do not name the sheet's part.
+    QString part;
+    bool worksheet = true;
+};
+
+// What the workbook part and its relationships say about the whole workbook.
+struct Workbook
+{
+    QList<SheetEntry> sheets;
+    bool from1904 = false;
+    // The entries of the styles and the shared strings; empty when the workbook has none.
+    QString stylesPart;
+    QString sharedStringsPart;
+};
+
+inline constexpr auto workbookPart = "xl/workbook.xml";
+inline constexpr int maxSheets = 4096;
+// The most the small parts (workbook, relationships, styles) may unpack to.
+inline constexpr qint64 maxSmallPartSize = 64 * 1024 * 1024;
+// The most the streamed parts (sheets, shared strings) may unpack to before the reader has what
+// it needs from them.
+inline constexpr qint64 maxStreamedPartSize = qint64(1) << 30;
+
+// Reads xl/workbook.xml and xl/_rels/workbook.xml.rels. Raises Problem::TooManySheets past
+// maxSheets, Problem::Damaged for parts that are no workbook's.
+Workbook readWorkbook(const ZipArchive &archive);
+
+} // namespace templates::xlsx

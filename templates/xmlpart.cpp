@@ -1,0 +1,106 @@
+#include "xmlpart.h"
+
+#include "templateerror.h"
+
+namespace templates {
+
+namespace {
+
+constexpr qint64 pieceSize = 64 * 1024;
+
+} // namespace
+
+void appendBounded(QString &into, QStringView text)
+{
+    if (into.size() + text.size() > XmlPart::maxTextLength)
+        raise(Problem::PartTooLarge);
+    into.append(text);
+}
+
+XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxSize) : m_entry(archive, name, maxSize)
+{
+    m_xml.setNamespaceProcessing(true);
+}
+
+QXmlStreamReader::TokenType XmlPart::readToken()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token != QXmlStreamReader::Invalid) {
+            m_sinceToken = 0;
+            if (token == QXmlStreamReader::DTD)
+                raise(Problem::Damaged);
+            return token;
+        }
+        if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            raise(Problem::Damaged);
+        // At the part's end, what the parser still waits for is missing.
+        const QByteArray piece = m_entry.read(pieceSize);
+        if (piece.isEmpty())
+            raise(Problem::Damaged);
+        m_sinceToken += piece.size();
+        if (m_sinceToken > maxTokenBytes)
+            raise(Problem::PartTooLarge);
+        m_xml.addData(piece);
+    }
+}
+
+bool XmlPart::next()
+{
+    for (;;) {
+        if (m_xml.isEndElement())
+            --m_depth;
+        switch (readToken()) {
+        case QXmlStreamReader::StartElement:
+            if (++m_depth > maxDepth)
+                raise(Problem::PartTooLarge);
+            return true;
+        case QXmlStreamReader::EndElement:
+            return true;
+        case QXmlStreamReader::EndDocument:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+QStringView XmlPart::attribute(QStringView localName) const
+{
+    for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+        if (attribute.name() == localName)
+            return attribute.value();
+    }
+    return {};
+}
+
+QString XmlPart::elementText()
+{
+    QString text;
+    const int depth = m_depth;
+    for (;;) {
+        if (m_xml.isEndElement())
+            --m_depth;
+        const QXmlStreamReader::TokenType token = readToken();
+        if (token == QXmlStreamReader::Characters)
+            appendBounded(text, m_xml.text());
+        else if (token == QXmlStreamReader::StartElement && ++m_depth > maxDepth)
+            raise(Problem::PartTooLarge);
+        else if (token == QXmlStreamReader::EndElement && m_depth == depth)
+            return text;
+        else if (token == QXmlStreamReader::EndDocument)
+            raise(Problem::Damaged);
+    }
+}
+
+void XmlPart::skipElement()
+{
+    const int depth = m_depth;
+    while (next()) {
+        if (isEnd() && m_depth == depth)
+            return;
+    }
+    raise(Problem::Damaged);
+}
+
+} // namespace templates

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ziparchive.h"
+
+#include <QXmlStreamReader>
+
+namespace templates {
+
+// An XML part of a zip archive, parsed with QXmlStreamReader as it is unpacked, piece by piece,
+// so that a reader can stop where it has what it needs. Bounds what the parse may take: the part's
+// unpacked size, the nesting depth, and the bytes the parser holds for one token; past them it
+// raises Problem::PartTooLarge. Malformed XML, and a document type declaration (which no workbook
+// part has), raise Problem::Damaged.
+class XmlPart
+{
+public:
+    static constexpr int maxDepth = 64;
+    static constexpr qint64 maxTokenBytes = 1024 * 1024;
+    // The most characters of a text the readers take: the most a cell can hold.
+    static constexpr qsizetype maxTextLength = 32767;
+
+    XmlPart(const ZipArchive &archive, const QString &name, qint64 maxSize);
+
+    // Moves to the next start or end element; false at the end of the document.
+    bool next();
+    bool isStart() const { return m_xml.isStartElement(); }
+    bool isEnd() const { return m_xml.isEndElement(); }
+    // The local name of the element at hand.
+    QStringView name() const { return m_xml.name(); }
+    // The value of the attribute of that local name (any namespace); empty when it has none.
+    QStringView attribute(QStringView localName) const;
+    // The depth of the element at hand: 1 for the document element.
+    int depth() const { return m_depth; }
+    // The text inside the element at hand, which must be a start element, its child elements'
+    // texts included; moves to its end. Raises Problem::PartTooLarge past maxTextLength.
+    QString elementText();
+    // Moves to the end of the element at hand, which must be a start element.
+    void skipElement();
+
+private:
+    QXmlStreamReader::TokenType readToken();
+
+    ZipArchive::Entry m_entry;
+    QXmlStreamReader m_xml;
+    qint64 m_sinceToken = 0;
+    int m_depth = 0;
+};
+
+// Appends `text` to `into`, raising Problem::PartTooLarge past XmlPart::maxTextLength.
+void appendBounded(QString &into, QStringView text);
+
+} // namespace templates
