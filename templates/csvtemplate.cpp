@@ -20,9 +20,23 @@ QString sheetName(const QFile &file)
     return QFileInfo(file.fileName()).completeBaseName();
 }
 
-// The fields of the first `count` lines of the sheet's text, blank lines as empty rows; fewer at
-// the end of the text.
-QList<QStringList> leadingRows(QFile &file, const QString &sheet, qsizetype count)
+QStringList rowOf(CsvRecord &record)
+{
+    QStringList row;
+    for (qsizetype column = 0; column < record.fields.size(); ++column)
+        placeCell(row, column, std::move(record.fields[column]));
+    return row;
+}
+
+} // namespace
+
+QStringList sheetNames(QFile &file)
+{
+    const CsvText text(file);
+    return {sheetName(file)};
+}
+
+QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow)
 {
     if (sheet != sheetName(file))
         raise(Problem::NoSuchSheet);
@@ -30,14 +44,12 @@ QList<QStringList> leadingRows(QFile &file, const QString &sheet, qsizetype coun
     CsvReader reader = text.records();
     QList<QStringList> rows;
     CsvRecord record;
-    while (rows.size() < count) {
+    for (int row = 0; row <= lastRow; ++row) {
         switch (reader.next(record)) {
-        case CsvReader::Status::Record: {
-            QStringList &row = rows.emplace_back();
-            for (qsizetype column = 0; column < record.fields.size(); ++column)
-                placeCell(row, column, std::move(record.fields[column]));
+        case CsvReader::Status::Record:
+            if (row >= firstRow)
+                rows.append(rowOf(record));
             break;
-        }
         case CsvReader::Status::End:
             return rows;
         case CsvReader::Status::UnclosedQuote:
@@ -47,29 +59,6 @@ QList<QStringList> leadingRows(QFile &file, const QString &sheet, qsizetype coun
             raise(Problem::RowTooLarge);
         }
     }
-    return rows;
-}
-
-} // namespace
-
-QStringList sheetNames(QFile &file)
-{
-    CsvText text(file);
-    return {sheetName(file)};
-}
-
-QStringList headerNames(QFile &file, const QString &sheet)
-{
-    const QList<QStringList> rows = leadingRows(file, sheet, 1);
-    return rows.isEmpty() ? QStringList() : columnNames(rows.first());
-}
-
-QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows)
-{
-    QList<QStringList> rows = leadingRows(file, sheet, qsizetype(maxRows) + 1);
-    if (!rows.isEmpty())
-        rows.removeFirst();
-    dropTrailingEmptyRows(rows);
     return rows;
 }
 

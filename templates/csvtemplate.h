@@ -14,8 +14,9 @@
 namespace templates::csv {
 
 QStringList sheetNames(QFile &file);
-QStringList headerNames(QFile &file, const QString &sheet);
-// Lines 2 to `maxRows` + 1 as templates::dataRows gives them; a blank line is an empty row.
-QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows);
+// The fields of lines `firstRow` to `lastRow` (0-based records: a quoted line break does not end
+// one) up to the last field with a text, a blank line an empty row; fewer at the end of the text.
+// Only looks the sheet up when `lastRow` is below `firstRow`.
+QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow);
 
 } // namespace templates::csv

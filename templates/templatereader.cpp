@@ -2,6 +2,7 @@
 
 #include "compoundfile.h"
 #include "csvtemplate.h"
+#include "rowtexts.h"
 #include "templateerror.h"
 #include "xlsreader.h"
 #include "xlsxreader.h"
@@ -15,17 +16,17 @@ namespace templates {
 
 namespace {
 
-// The readers of one format.
+// The readers of one format: the sheet list, and the texts of a range of rows (0-based), one list
+// per row, which may end early at the end of the sheet.
 struct Format
 {
     QStringList (*sheetNames)(QFile &file);
-    QStringList (*headerNames)(QFile &file, const QString &sheet);
-    QList<QStringList> (*dataRows)(QFile &file, const QString &sheet, int maxRows);
+    QList<QStringList> (*rowTexts)(QFile &file, const QString &sheet, int firstRow, int lastRow);
 };
 
-constexpr Format xlsFormat{xls::sheetNames, xls::headerNames, xls::dataRows};
-constexpr Format xlsxFormat{xlsx::sheetNames, xlsx::headerNames, xlsx::dataRows};
-constexpr Format csvFormat{csv::sheetNames, csv::headerNames, csv::dataRows};
+constexpr Format xlsFormat{xls::sheetNames, xls::rowTexts};
+constexpr Format xlsxFormat{xlsx::sheetNames, xlsx::rowTexts};
+constexpr Format csvFormat{csv::sheetNames, csv::rowTexts};
 
 // The format of a file by its first bytes: an OLE compound file is an Excel 97-2003 workbook, a
 // zip archive an Excel workbook, anything else text.
@@ -63,13 +64,18 @@ QStringList sheetNames(const QString &path)
 
 QStringList headerNames(const QString &path, const QString &sheet)
 {
-    return readTemplate(path, [&](const Format &format, QFile &file) { return format.headerNames(file, sheet); });
+    const QList<QStringList> rows =
+        readTemplate(path, [&](const Format &format, QFile &file) { return format.rowTexts(file, sheet, 0, 0); });
+    return rows.isEmpty() ? QStringList() : columnNames(rows.first());
 }
 
 QList<QStringList> dataRows(const QString &path, const QString &sheet, int maxRows)
 {
     const int rows = std::clamp(maxRows, 0, maxPreviewRows);
-    return readTemplate(path, [&](const Format &format, QFile &file) { return format.dataRows(file, sheet, rows); });
+    QList<QStringList> texts =
+        readTemplate(path, [&](const Format &format, QFile &file) { return format.rowTexts(file, sheet, 1, rows); });
+    dropTrailingEmptyRows(texts);
+    return texts;
 }
 
 } // namespace templates

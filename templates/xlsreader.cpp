@@ -46,40 +46,6 @@ QString cellText(const StoredCell &cell, const WorkbookGlobals &globals, const Q
     return {};
 }
 
-// The texts of rows `firstRow` to `lastRow` (0-based) of the sheet, one list per row of the range
-// (a row without cells empty), with the shared texts they use.
-QList<QStringList> rowTexts(QFile &file, const QString &sheet, quint16 firstRow, quint16 lastRow)
-{
-    const Workbook workbook = openWorkbook(file);
-    const QList<SheetEntry> &sheets = workbook.globals.sheets;
-    const auto found = std::find_if(sheets.begin(), sheets.end(), [&](const SheetEntry &entry) {
-        return entry.worksheet && entry.name == sheet;
-    });
-    if (found == sheets.end())
-        raise(Problem::NoSuchSheet);
-
-    const std::map<quint16, StoredRow> rows = readStoredRows(workbook.stream, found->position, firstRow, lastRow);
-    std::set<quint32> wanted;
-    for (const auto &[row, cells] : rows) {
-        for (const auto &[column, cell] : cells) {
-            if (cell.kind == StoredCell::Kind::SharedText)
-                wanted.insert(cell.sharedIndex);
-        }
-    }
-    if (!wanted.empty() && !workbook.globals.sharedStrings)
-        raise(Problem::Damaged);
-    const QHash<quint32, QString> shared =
-        wanted.empty() ? QHash<quint32, QString>{}
-                       : readSharedStrings(workbook.stream, *workbook.globals.sharedStrings, wanted);
-
-    QList<QStringList> texts(lastRow - firstRow + 1);
-    for (const auto &[row, cells] : rows) {
-        for (const auto &[column, cell] : cells)
-            placeCell(texts[row - firstRow], column, cellText(cell, workbook.globals, shared));
-    }
-    return texts;
-}
-
 } // namespace
 
 QStringList sheetNames(QFile &file)
@@ -93,16 +59,37 @@ QStringList sheetNames(QFile &file)
     return names;
 }
 
-QStringList headerNames(QFile &file, const QString &sheet)
+QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow)
 {
-    return columnNames(rowTexts(file, sheet, 0, 0).first());
-}
+    const Workbook workbook = openWorkbook(file);
+    const QList<SheetEntry> &sheets = workbook.globals.sheets;
+    const auto found = std::find_if(sheets.begin(), sheets.end(), [&](const SheetEntry &entry) {
+        return entry.worksheet && entry.name == sheet;
+    });
+    if (found == sheets.end())
+        raise(Problem::NoSuchSheet);
 
-QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows)
-{
-    QList<QStringList> rows = rowTexts(file, sheet, 1, quint16(maxRows));
-    dropTrailingEmptyRows(rows);
-    return rows;
+    const std::map<quint16, StoredRow> rows =
+        readStoredRows(workbook.stream, found->position, quint16(firstRow), quint16(lastRow));
+    std::set<quint32> wanted;
+    for (const auto &[row, cells] : rows) {
+        for (const auto &[column, cell] : cells) {
+            if (cell.kind == StoredCell::Kind::SharedText)
+                wanted.insert(cell.sharedIndex);
+        }
+    }
+    if (!wanted.empty() && !workbook.globals.sharedStrings)
+        raise(Problem::Damaged);
+    const QHash<quint32, QString> shared =
+        wanted.empty() ? QHash<quint32, QString>{}
+                       : readSharedStrings(workbook.stream, *workbook.globals.sharedStrings, wanted);
+
+    QList<QStringList> texts(std::max(lastRow - firstRow + 1, 0));
+    for (const auto &[row, cells] : rows) {
+        for (const auto &[column, cell] : cells)
+            placeCell(texts[row - firstRow], column, cellText(cell, workbook.globals, shared));
+    }
+    return texts;
 }
 
 } // namespace templates::xls

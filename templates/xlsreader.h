@@ -10,9 +10,9 @@
 namespace templates::xls {
 
 QStringList sheetNames(QFile &file);
-QStringList headerNames(QFile &file, const QString &sheet);
-// Rows 2 to `maxRows` + 1 as templates::dataRows gives them; `maxRows` between 0 and 65535 (0
-// only looks the sheet up).
-QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows);
+// The texts of rows `firstRow` to `lastRow` (0-based, at most 65535) of the sheet, one list per
+// row of the range (a row without cells empty), each up to its last cell with a text; none when
+// `lastRow` is below `firstRow`, which only looks the sheet up.
+QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow);
 
 } // namespace templates::xls

@@ -99,8 +99,19 @@ private:
     CellStyles m_styles;
 };
 
-// The texts of rows `firstRow` to `lastRow` (0-based) of the sheet, one list per row of the
-// range (a row without cells empty).
+} // namespace
+
+QStringList sheetNames(QFile &file)
+{
+    const ZipArchive archive(file);
+    QStringList names;
+    for (const SheetEntry &sheet : openWorkbook(archive).sheets) {
+        if (sheet.worksheet)
+            names.append(sheet.name);
+    }
+    return names;
+}
+
 QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow)
 {
     const ZipArchive archive(file);
@@ -121,31 +132,6 @@ QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int
             placeCell(result[row - firstRow], column, texts.text(cell));
     }
     return result;
-}
-
-} // namespace
-
-QStringList sheetNames(QFile &file)
-{
-    const ZipArchive archive(file);
-    QStringList names;
-    for (const SheetEntry &sheet : openWorkbook(archive).sheets) {
-        if (sheet.worksheet)
-            names.append(sheet.name);
-    }
-    return names;
-}
-
-QStringList headerNames(QFile &file, const QString &sheet)
-{
-    return columnNames(rowTexts(file, sheet, 0, 0).first());
-}
-
-QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows)
-{
-    QList<QStringList> rows = rowTexts(file, sheet, 1, maxRows);
-    dropTrailingEmptyRows(rows);
-    return rows;
 }
 
 } // namespace templates::xlsx

@@ -13,8 +13,9 @@
 namespace templates::xlsx {
 
 QStringList sheetNames(QFile &file);
-QStringList headerNames(QFile &file, const QString &sheet);
-// Rows 2 to `maxRows` + 1 as templates::dataRows gives them; `maxRows` 0 or more.
-QList<QStringList> dataRows(QFile &file, const QString &sheet, int maxRows);
+// The texts of rows `firstRow` to `lastRow` (0-based) of the sheet, one list per row of the range
+// (a row without cells empty), each up to its last cell with a text; none when `lastRow` is below
+// `firstRow`, which only looks the sheet up.
+QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow);
 
 } // namespace templates::xlsx
