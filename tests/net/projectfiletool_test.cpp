@@ -1,0 +1,107 @@
+#include "serverprocess.h"
+
+#include "automation/dictionary.h"
+
+#include <QFile>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// pdm-project export and import, on a local database or on the test's server.
+class ProjectFileToolTest : public NetworkTest
+{
+protected:
+    ToolRun runTool(const QStringList &arguments, const QString &password = {}) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PDM_LANGUAGE"), QStringLiteral("en"));
+        environment.insert(QStringLiteral("PDM_PASSWORD"), password);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), filePath(QStringLiteral("data")));
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(PDM_PROJECT_EXECUTABLE), arguments);
+        ToolRun run;
+        if (!tool.waitForFinished(60000))
+            return run;
+        run.exitCode = tool.exitCode();
+        run.out = QString::fromUtf8(tool.readAllStandardOutput());
+        run.err = QString::fromUtf8(tool.readAllStandardError());
+        return run;
+    }
+
+    QStringList asUser(const QString &user) const
+    {
+        return {QStringLiteral("--server"), server.address(), QStringLiteral("--user"), user};
+    }
+
+    QByteArray read(const QString &name) const
+    {
+        QFile file(filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Demo project 1 of a local database, exported and renamed to "远程-" + its name.
+    QString renamedLocalProject() const
+    {
+        const ToolRun exported = runTool({QStringLiteral("export"), QStringLiteral("1"), filePath(QStringLiteral("local.json")),
+                                          QStringLiteral("--embedded"), filePath(QStringLiteral("local.sqlite"))});
+        EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        QByteArray text = read(QStringLiteral("local.json"));
+        text.replace("\"ProjectName\":\"", "\"ProjectName\":\"远程-");
+        const QString path = filePath(QStringLiteral("renamed.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+};
+
+TEST_F(ProjectFileToolTest, ALocalProjectImportsIntoTheServerAndExportsFromItAlike)
+{
+    const QString renamed = renamedLocalProject();
+    const ToolRun imported = runTool(QStringList{QStringLiteral("import"), renamed} + asUser(QStringLiteral("bob")),
+                                     bobPassword);
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.err, QString());
+    const qint32 id = imported.out.trimmed().toInt();
+    ASSERT_GT(id, 0);
+
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const automation::Variant project =
+        callProject(projectserver::project::LoadProject, projectserver::project::loadProjectArgs(bob, id));
+    EXPECT_TRUE(project.objectAs<automation::Dictionary>()
+                    ->value(projectserver::package::ProjectName)
+                    .string()
+                    .startsWith(QStringLiteral("远程-")));
+
+    const ToolRun exported = runTool(QStringList{QStringLiteral("export"), QString::number(id),
+                                                 filePath(QStringLiteral("remote.json"))} +
+                                         asUser(QStringLiteral("bob")),
+                                     bobPassword);
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(read(QStringLiteral("remote.json")), read(QStringLiteral("renamed.json")));
+}
+
+TEST_F(ProjectFileToolTest, AUserWithoutTheRightToAddImportsNothing)
+{
+    const QString renamed = renamedLocalProject();
+    const QString alice = login(QStringLiteral("alice"), alicePassword);
+    const int before = projectCount(alice);
+
+    const ToolRun imported = runTool(QStringList{QStringLiteral("import"), renamed} + asUser(QStringLiteral("alice")),
+                                     alicePassword);
+
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_EQ(imported.out, QString());
+    EXPECT_TRUE(imported.err.startsWith(QStringLiteral("pdm-project: The project was not imported: ")))
+        << imported.err.toStdString();
+    EXPECT_EQ(projectCount(alice), before);
+}
+
+} // namespace
