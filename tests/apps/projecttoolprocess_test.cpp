@@ -37,9 +37,17 @@ QString workbook(const char *name)
 
 TEST(ProjectToolProcessTest, ListsTheSheetsInTabOrder)
 {
-    const ToolRun run = runTool({QStringLiteral("sheets"), workbook("hidden_sheet.xls")});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, QStringLiteral("Visible\nHidden\nLast\n"));
+    const QList<std::pair<const char *, const char *>> cases = {
+        {"hidden_sheet.xls", "Visible\nHidden\nLast\n"},
+        {"openpyxl.xlsx", "物料\nHidden\nEmpty\n"},
+        {"gb18030.csv", "gb18030\n"},
+    };
+    for (const auto &[file, lines] : cases) {
+        SCOPED_TRACE(file);
+        const ToolRun run = runTool({QStringLiteral("sheets"), workbook(file)});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, QString::fromUtf8(lines));
+    }
 }
 
 struct Columns
@@ -56,6 +64,8 @@ TEST(ProjectToolProcessTest, ListsTheColumnsTheWindowOffersTrimmedAndEachOnce)
         {"headers.xls", "Gaps", "Code\nF2\nName\nF4\nUnit\n"},
         {"two_sheets.xls", "物料", "物料编码\n物料名称\n"},
         {"no_cells.xls", "Empty", ""},
+        {"openpyxl.xlsx", "物料", "物料编码\n2024\n1.5\n2024-05-01\nF5\n2024-05-01 13:45:30\nTRUE\n2023-03-15\n名称\n"},
+        {"tabs.csv", "tabs", "Code\nName,Short\nUnit\n"},
     };
     for (const Columns &c : cases) {
         SCOPED_TRACE(c.sheet);
