@@ -1,6 +1,7 @@
 #include "projectstore.h"
 
 #include "fieldrowcodec.h"
+#include "sqliterows.h"
 #include "sqlstatement.h"
 #include "transaction.h"
 #include "writerqueue.h"
@@ -23,9 +24,9 @@ const QString updateProject = QStringLiteral("UPDATE projects SET name = ?, desc
 const QString lockProject = QStringLiteral("SELECT id FROM projects WHERE id = ?");
 const QString selectRows = QStringLiteral("SELECT row_json FROM field_rows WHERE project_id = ? ORDER BY ordinal");
 
-// Rows go in batches of this many, three values each (well within the 999 values an SQLite
-// statement takes at least and PostgreSQL's 65535); what remains after the last full batch goes
-// in batches of falling powers of two, so that a connection keeps few texts of row inserts.
+// On PostgreSQL rows go in batches of this many, three values each (well within its 65535);
+// what remains after the last full batch goes in batches of falling powers of two, so that a
+// connection keeps few texts of row inserts.
 constexpr qsizetype rowsPerInsert = 100;
 
 // Inserts rows, or replaces the stored row of the same ordinal when its text differs: a row the
@@ -45,14 +46,24 @@ ProjectRecord recordAt(const QSqlQuery &query)
                          query.value(3).toInt(),    query.value(4).toString(), query.value(5).toString()};
 }
 
-FieldRows readRows(const QSqlDatabase &connection, qint32 id)
+QStringList readRowTexts(const QSqlDatabase &connection, Dialect dialect, qint32 id)
 {
+    if (dialect == Dialect::Sqlite)
+        return sqliterows::read(connection, id);
     Statement query(connection, selectRows);
     query.exec({id});
-    FieldRows rows;
+    QStringList texts;
     QSqlQuery &results = query.query();
     while (results.next())
-        rows.append(decodeFieldRow(results.value(0).toString(), rows.isEmpty() ? nullptr : rows.back().get()));
+        texts.append(results.value(0).toString());
+    return texts;
+}
+
+FieldRows readRows(const QSqlDatabase &connection, Dialect dialect, qint32 id)
+{
+    FieldRows rows;
+    for (const QString &text : readRowTexts(connection, dialect, id))
+        rows.append(decodeFieldRow(text, rows.isEmpty() ? nullptr : rows.back().get()));
     return rows;
 }
 
@@ -86,14 +97,14 @@ std::optional<StoredProject> ProjectStore::load(qint32 id) const
             stored = StoredProject{recordAt(query.query()), {}};
     }
     if (stored)
-        stored->rows = readRows(transaction.connection(), id);
+        stored->rows = readRows(transaction.connection(), transaction.dialect(), id);
     transaction.commit();
     return stored;
 }
 
 FieldRows ProjectStore::rows(qint32 id) const
 {
-    return readRows(m_database->connection(), id);
+    return readRows(m_database->connection(), m_database->dialect(), id);
 }
 
 qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<FieldRows> &rows) const
@@ -171,6 +182,8 @@ QStringList ProjectStore::encodeRows(const FieldRows &rows)
 
 void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts)
 {
+    if (transaction.dialect() == Dialect::Sqlite)
+        return sqliterows::upsert(transaction.connection(), id, rowTexts);
     QList<QVariant> values;
     for (qsizetype first = 0; first < rowTexts.size();) {
         const qsizetype remaining = rowTexts.size() - first;
