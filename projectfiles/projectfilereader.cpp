@@ -1,9 +1,8 @@
+#include "automation/jsonreader.h"
+#include "automation/jsonwire.h"
 #include "projectfile.h"
 #include "projectfileerror.h"
 #include "projectfilekeys.h"
-
-#include "automation/jsonreader.h"
-#include "automation/jsonwire.h"
 
 #include <cmath>
 #include <limits>
@@ -97,8 +96,10 @@ qint32 typeProperty(const JsonNode &project)
     const QString where = QStringLiteral("project %1").arg(quotedKey(keys::ProjectType));
     const JsonNode value = required(project, keys::ProjectType, where);
     const std::optional<double> number = wholeNumber(value);
-    if (!number || *number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<qint32>::max())
-        damaged(QStringLiteral("%1: %2 is not a whole number in the range of a Long").arg(where, value.quoted()));
+    if (!number || *number < std::numeric_limits<qint32>::min() ||
+        *number > std::numeric_limits<qint32>::max())
+        damaged(
+            QStringLiteral("%1: %2 is not a whole number in the range of a Long").arg(where, value.quoted()));
     return qint32(*number);
 }
 
@@ -107,7 +108,8 @@ void checkVersion(const JsonNode &root)
     const JsonNode value = required(root, keys::Version, quotedKey(keys::Version));
     const std::optional<double> number = wholeNumber(value);
     if (!number || *number < 1)
-        damaged(QStringLiteral("%1: %2 is not a version number").arg(quotedKey(keys::Version), value.quoted()));
+        damaged(
+            QStringLiteral("%1: %2 is not a version number").arg(quotedKey(keys::Version), value.quoted()));
     if (*number > FormatVersion)
         throw ProjectFileError(QStringLiteral("方案文件的版本为%1，本程序只能读取版本%2及以下的方案文件！"),
                                {value.quoted(), FormatVersion});
@@ -129,7 +131,8 @@ std::shared_ptr<automation::Dictionary> readRow(const JsonNode &json, qsizetype 
         const QString key = name.text();
         const QString place = QStringLiteral("%1 %2").arg(where, quotedKey(key));
         if (key.size() > limits::KeyLength)
-            pastLimit(QStringLiteral("%1: a key longer than %2 characters").arg(place).arg(limits::KeyLength));
+            pastLimit(
+                QStringLiteral("%1: a key longer than %2 characters").arg(place).arg(limits::KeyLength));
         if (fieldRow->contains(key))
             damaged(QStringLiteral("%1: the key is there twice").arg(place));
         automation::Variant item;
@@ -157,7 +160,8 @@ std::shared_ptr<automation::Dictionary> readRow(const JsonNode &json, qsizetype 
 ProjectFile readProjectFile(QByteArrayView text)
 {
     if (text.size() > limits::FileSize)
-        throw ProjectFileError(QStringLiteral("方案文件太大，超过%1字节，无法读取！"), {qint32(limits::FileSize)});
+        throw ProjectFileError(QStringLiteral("方案文件太大，超过%1字节，无法读取！"),
+                               {qint32(limits::FileSize)});
     if (!opensObject(text))
         notProjectFile();
     std::optional<automation::JsonReader> reader;
@@ -174,7 +178,8 @@ ProjectFile readProjectFile(QByteArrayView text)
 
     const JsonNode project = required(root, keys::Project, quotedKey(keys::Project));
     if (!project.isObject())
-        damaged(QStringLiteral("%1: %2 is not a JSON object").arg(quotedKey(keys::Project), project.quoted()));
+        damaged(
+            QStringLiteral("%1: %2 is not a JSON object").arg(quotedKey(keys::Project), project.quoted()));
     ProjectFile file;
     file.projectName = textProperty(project, keys::ProjectName);
     file.description = textProperty(project, keys::Description);
@@ -188,7 +193,8 @@ ProjectFile readProjectFile(QByteArrayView text)
     if (rows.size() > limits::Rows)
         pastLimit(QStringLiteral("more than %1 rows").arg(limits::Rows));
     file.rows.reserve(rows.size());
-    rows.forEachElement([&file](const JsonNode &row) { file.rows.append(readRow(row, file.rows.size() + 1)); });
+    rows.forEachElement(
+        [&file](const JsonNode &row) { file.rows.append(readRow(row, file.rows.size() + 1)); });
     return file;
 }
 

@@ -1,9 +1,8 @@
+#include "automation/jsonwire.h"
+#include "automation/jsonwriter.h"
 #include "projectfile.h"
 #include "projectfileerror.h"
 #include "projectfilekeys.h"
-
-#include "automation/jsonwire.h"
-#include "automation/jsonwriter.h"
 
 namespace projectfiles {
 

@@ -1,4 +1,5 @@
 #include "projectname.h"
+
 #include "projectfileerror.h"
 #include "projectserverclient.h"
 

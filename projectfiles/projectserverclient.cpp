@@ -1,10 +1,9 @@
 #include "projectserverclient.h"
 
-#include "contract/projectserver.h"
-
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
 #include "automation/registry.h"
+#include "contract/projectserver.h"
 
 namespace projectfiles::serverclient {
 
@@ -44,13 +43,15 @@ std::shared_ptr<automation::Dictionary> loadProject(const QString &login, qint32
 
 std::shared_ptr<automation::Vector> fieldMap(const QString &login, qint32 id)
 {
-    return objectAnswer<automation::Vector>(member::GetFieldMap, call(member::GetFieldMap, member::getFieldMapArgs(login, id)));
+    return objectAnswer<automation::Vector>(member::GetFieldMap,
+                                            call(member::GetFieldMap, member::getFieldMapArgs(login, id)));
 }
 
 std::shared_ptr<automation::Vector> emptyFieldMap(const QString &login, qint32 projectType)
 {
     return objectAnswer<automation::Vector>(
-        member::GetEmptyFieldMap, call(member::GetEmptyFieldMap, member::getEmptyFieldMapArgs(login, projectType)));
+        member::GetEmptyFieldMap,
+        call(member::GetEmptyFieldMap, member::getEmptyFieldMapArgs(login, projectType)));
 }
 
 bool nameIsFree(const QString &login, const QString &name)

@@ -19,6 +19,7 @@ bool nameIsFree(const QString &login, const QString &name);
 qint32 saveProject(const QString &login, const std::shared_ptr<automation::Dictionary> &package);
 
 // The rows of a field-map package; raises error 13 when an element is no Dictionary.
-QList<std::shared_ptr<automation::Dictionary>> rowsOf(const automation::Vector &fieldMap, const QString &call);
+QList<std::shared_ptr<automation::Dictionary>> rowsOf(const automation::Vector &fieldMap,
+                                                      const QString &call);
 
 } // namespace projectfiles::serverclient

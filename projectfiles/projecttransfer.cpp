@@ -1,12 +1,11 @@
 #include "projecttransfer.h"
+
+#include "automation/conversions.h"
+#include "contract/projectserver.h"
 #include "projectfile.h"
 #include "projectname.h"
 #include "projectserverclient.h"
 #include "rowmatching.h"
-
-#include "contract/projectserver.h"
-
-#include "automation/conversions.h"
 
 namespace projectfiles {
 
@@ -84,8 +83,8 @@ ImportResult importProject(const QString &login, const QString &path)
     const ProjectFile file = loadProjectFile(path);
     return serverPart(QStringLiteral("方案导入失败：%1"), [&] {
         checkNewProjectName(login, file.projectName);
-        const FieldRows catalogue = serverclient::rowsOf(*serverclient::emptyFieldMap(login, file.projectType),
-                                                         projectserver::project::GetEmptyFieldMap);
+        const FieldRows catalogue = serverclient::rowsOf(
+            *serverclient::emptyFieldMap(login, file.projectType), projectserver::project::GetEmptyFieldMap);
         if (catalogue.isEmpty())
             throw ProjectFileError(QStringLiteral("目标数据库中没有类型为%1的导入字段，无法导入该方案！"),
                                    {file.projectType});

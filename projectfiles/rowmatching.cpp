@@ -12,9 +12,9 @@ namespace row = projectserver::row;
 
 bool isCatalogueKey(const QString &key)
 {
-    return key == row::FKey || key == row::FCaption || key == row::FPage || key == row::FNeedSave
-           || key == row::FValueType || key == row::FSrcTableName || key == row::FSrcFieldName
-           || key == row::FSearch;
+    return key == row::FKey || key == row::FCaption || key == row::FPage || key == row::FNeedSave ||
+           key == row::FValueType || key == row::FSrcTableName || key == row::FSrcFieldName ||
+           key == row::FSearch;
 }
 
 namespace {

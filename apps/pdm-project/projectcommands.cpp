@@ -1,11 +1,10 @@
 #include "projectcommands.h"
 
+#include "automation/textformatter.h"
 #include "host/hostlogin.h"
 #include "host/hostoptions.h"
 #include "platform/MMTS.h"
 #include "projectfiles/projecttransfer.h"
-
-#include "automation/textformatter.h"
 
 #include <iostream>
 

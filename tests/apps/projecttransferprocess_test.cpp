@@ -66,7 +66,8 @@ protected:
     // own demo projects do not hold its name.
     QByteArray exportedDemoProject() const
     {
-        const ToolRun exported = exportProject(QStringLiteral("1"), QStringLiteral("demo.json"), QStringLiteral("a.sqlite"));
+        const ToolRun exported =
+            exportProject(QStringLiteral("1"), QStringLiteral("demo.json"), QStringLiteral("a.sqlite"));
         EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
         EXPECT_EQ(exported.out, QString());
         const QByteArray text = read(QStringLiteral("demo.json"));
@@ -92,7 +93,8 @@ TEST_F(ProjectTransferProcessTest, AProjectExportedFromOneDatabaseImportsIntoAno
     ASSERT_TRUE(isNumber) << imported.out.toStdString();
     EXPECT_GT(id, 1);
 
-    const ToolRun again = exportProject(QString::number(id), QStringLiteral("again.json"), QStringLiteral("b.sqlite"));
+    const ToolRun again =
+        exportProject(QString::number(id), QStringLiteral("again.json"), QStringLiteral("b.sqlite"));
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(read(QStringLiteral("again.json")), moved);
 }
@@ -100,15 +102,17 @@ TEST_F(ProjectTransferProcessTest, AProjectExportedFromOneDatabaseImportsIntoAno
 TEST_F(ProjectTransferProcessTest, RowsTheTargetDoesNotKnowAreWarnedAbout)
 {
     QByteArray moved = exportedDemoProject();
-    moved.replace(R"("FKey":{"type":"String","value":"FNumber"})", R"("FKey":{"type":"String","value":"FOldNumber"})");
+    moved.replace(R"("FKey":{"type":"String","value":"FNumber"})",
+                  R"("FKey":{"type":"String","value":"FOldNumber"})");
     write(QStringLiteral("moved.json"), moved);
 
     const ToolRun imported = importProject(QStringLiteral("moved.json"), QStringLiteral("b.sqlite"));
 
     EXPECT_EQ(imported.exitCode, 0);
     EXPECT_GT(imported.out.trimmed().toInt(), 0);
-    EXPECT_EQ(imported.err, QStringLiteral("pdm-project: The import field FOldNumber does not exist in this database: "
-                                           "its row was not imported.\n"));
+    EXPECT_EQ(imported.err,
+              QStringLiteral("pdm-project: The import field FOldNumber does not exist in this database: "
+                             "its row was not imported.\n"));
 }
 
 TEST_F(ProjectTransferProcessTest, FailuresAreToldInTheUsersLanguageWithExitCodeOne)
@@ -140,17 +144,23 @@ TEST_F(ProjectTransferProcessTest, FailuresAreToldInTheUsersLanguageWithExitCode
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.json"))));
 }
 
-TEST_F(ProjectTransferProcessTest, WrongArgumentsAreUsageErrors)
+TEST_F(ProjectTransferProcessTest, WrongArgumentsAreUsageErrorsAndHelpListsTheCommands)
 {
     const QList<QStringList> wrong = {
         {QStringLiteral("export"), QStringLiteral("one"), path(QStringLiteral("x.json"))},
         {QStringLiteral("import"), path(QStringLiteral("x.json")), QStringLiteral("--user")},
-        {QStringLiteral("import"), path(QStringLiteral("x.json")), QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")},
+        {QStringLiteral("import"), path(QStringLiteral("x.json")), QStringLiteral("--server"),
+         QStringLiteral("http://127.0.0.1:1")},
     };
     for (const QStringList &arguments : wrong) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         EXPECT_EQ(run(arguments, QStringLiteral("a.sqlite")).exitCode, 2);
     }
+    const ToolRun help = run({QStringLiteral("--help")}, QStringLiteral("a.sqlite"));
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("export ID FILE")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("import FILE")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--server URL --user NAME")));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-#include "serverprocess.h"
-
 #include "automation/dictionary.h"
+#include "serverprocess.h"
 
 #include <QFile>
 
@@ -49,8 +48,9 @@ protected:
     // Demo project 1 of a local database, exported and renamed to "远程-" + its name.
     QString renamedLocalProject() const
     {
-        const ToolRun exported = runTool({QStringLiteral("export"), QStringLiteral("1"), filePath(QStringLiteral("local.json")),
-                                          QStringLiteral("--embedded"), filePath(QStringLiteral("local.sqlite"))});
+        const ToolRun exported =
+            runTool({QStringLiteral("export"), QStringLiteral("1"), filePath(QStringLiteral("local.json")),
+                     QStringLiteral("--embedded"), filePath(QStringLiteral("local.sqlite"))});
         EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
         QByteArray text = read(QStringLiteral("local.json"));
         text.replace("\"ProjectName\":\"", "\"ProjectName\":\"远程-");
@@ -65,8 +65,8 @@ protected:
 TEST_F(ProjectFileToolTest, ALocalProjectImportsIntoTheServerAndExportsFromItAlike)
 {
     const QString renamed = renamedLocalProject();
-    const ToolRun imported = runTool(QStringList{QStringLiteral("import"), renamed} + asUser(QStringLiteral("bob")),
-                                     bobPassword);
+    const ToolRun imported =
+        runTool(QStringList{QStringLiteral("import"), renamed} + asUser(QStringLiteral("bob")), bobPassword);
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     EXPECT_EQ(imported.err, QString());
     const qint32 id = imported.out.trimmed().toInt();
@@ -80,10 +80,10 @@ TEST_F(ProjectFileToolTest, ALocalProjectImportsIntoTheServerAndExportsFromItAli
                     .string()
                     .startsWith(QStringLiteral("远程-")));
 
-    const ToolRun exported = runTool(QStringList{QStringLiteral("export"), QString::number(id),
-                                                 filePath(QStringLiteral("remote.json"))} +
-                                         asUser(QStringLiteral("bob")),
-                                     bobPassword);
+    const ToolRun exported = runTool(
+        QStringList{QStringLiteral("export"), QString::number(id), filePath(QStringLiteral("remote.json"))} +
+            asUser(QStringLiteral("bob")),
+        bobPassword);
     ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     EXPECT_EQ(read(QStringLiteral("remote.json")), read(QStringLiteral("renamed.json")));
 }
@@ -94,8 +94,8 @@ TEST_F(ProjectFileToolTest, AUserWithoutTheRightToAddImportsNothing)
     const QString alice = login(QStringLiteral("alice"), alicePassword);
     const int before = projectCount(alice);
 
-    const ToolRun imported = runTool(QStringList{QStringLiteral("import"), renamed} + asUser(QStringLiteral("alice")),
-                                     alicePassword);
+    const ToolRun imported = runTool(
+        QStringList{QStringLiteral("import"), renamed} + asUser(QStringLiteral("alice")), alicePassword);
 
     EXPECT_EQ(imported.exitCode, 1);
     EXPECT_EQ(imported.out, QString());

@@ -1,8 +1,7 @@
-#include "rows.h"
-#include "testsupport.h"
-
 #include "projectfiles/projectfile.h"
 #include "projectfiles/projectfileerror.h"
+#include "rows.h"
+#include "testsupport.h"
 
 #include <QJsonArray>
 
@@ -13,8 +12,8 @@ namespace {
 
 // Texts that a careless codec changes: a byte order mark at the start, full-width letters and
 // digits, a lone surrogate, a control character.
-const QString awkwardText = QString(QChar(0xFEFF)) + QStringLiteral("全角ＡＢＣ１２３　“引号”") + QChar(0xD800) +
-                            QStringLiteral("\x01\n");
+const QString awkwardText = QString(QChar(0xFEFF)) + QStringLiteral("全角ＡＢＣ１２３　“引号”") +
+                            QChar(0xD800) + QStringLiteral("\x01\n");
 
 ProjectFile sampleFile()
 {
@@ -68,7 +67,8 @@ TEST(ProjectFileFormatTest, NamesItsFormatAndVersionAsPlainJson)
     const QJsonObject json = QJsonDocument::fromJson(writeProjectFile(sampleFile())).object();
     EXPECT_EQ(json.value(QStringLiteral("format")), QJsonValue(QStringLiteral("pdm-import-project")));
     EXPECT_EQ(json.value(QStringLiteral("version")), QJsonValue(1));
-    EXPECT_EQ(json.value(QStringLiteral("project")).toObject().value(QStringLiteral("ProjectType")), QJsonValue(2));
+    EXPECT_EQ(json.value(QStringLiteral("project")).toObject().value(QStringLiteral("ProjectType")),
+              QJsonValue(2));
     EXPECT_EQ(json.value(QStringLiteral("rows")).toArray().size(), 2);
 }
 
@@ -173,21 +173,25 @@ const Refusal refusals[] = {
     {"NotJson", "{format: pdm-import-project}", damaged, "offset 1"},
     {"TrailingText", withRow(goodRow) + "{}", damaged, "offset"},
     {"TypeIsText",
-     fileText("1", R"({"ProjectName":"P","Description":"","ProjectType":"0","TemplatePath":"","Source":""})", "[]"),
+     fileText("1", R"({"ProjectName":"P","Description":"","ProjectType":"0","TemplatePath":"","Source":""})",
+              "[]"),
      damaged, "project \"ProjectType\""},
     {"NameIsNumber",
-     fileText("1", R"({"ProjectName":7,"Description":"","ProjectType":0,"TemplatePath":"","Source":""})", "[]"),
+     fileText("1", R"({"ProjectName":7,"Description":"","ProjectType":0,"TemplatePath":"","Source":""})",
+              "[]"),
      damaged, "project \"ProjectName\""},
     {"ProjectIsArray", fileText("1", "[]", "[]"), damaged, "\"project\""},
     {"RowsIsObject", fileText("1", goodProject, "{}"), damaged, "\"rows\""},
     {"RowIsArray", withRow("[]"), damaged, "row 2"},
     {"PlainValue", withRow(R"({"FKey":"FName"})"), damaged, "row 2 \"FKey\""},
-    {"IntegerOutOfRange", withRow(R"({"FKey":{"type":"String","value":"F"},"FPage":{"type":"Integer","value":40000}})"),
-     damaged, "row 2 \"FPage\""},
+    {"IntegerOutOfRange",
+     withRow(R"({"FKey":{"type":"String","value":"F"},"FPage":{"type":"Integer","value":40000}})"), damaged,
+     "row 2 \"FPage\""},
     {"LongFraction", withRow(R"({"FKey":{"type":"String","value":"F"},"FPage":{"type":"Long","value":1.5}})"),
      damaged, "row 2 \"FPage\""},
-    {"UnknownKind", withRow(R"({"FKey":{"type":"String","value":"F"},"FPage":{"type":"Currency","value":1}})"),
-     damaged, "row 2 \"FPage\""},
+    {"UnknownKind",
+     withRow(R"({"FKey":{"type":"String","value":"F"},"FPage":{"type":"Currency","value":1}})"), damaged,
+     "row 2 \"FPage\""},
     {"ObjectValue",
      withRow(R"({"FKey":{"type":"String","value":"F"},"X":{"type":"Object","class":"Vector","items":[]}})"),
      damaged, "row 2 \"X\""},
@@ -197,8 +201,10 @@ const Refusal refusals[] = {
     {"Deep", nested(100), damaged, "limit of 16"},
     {"NoVersion", R"({"format":"pdm-import-project","project":{},"rows":[]})", missing, "\"version\""},
     {"NoProject", R"({"format":"pdm-import-project","version":1,"rows":[]})", missing, "\"project\""},
-    {"NoRows", R"({"format":"pdm-import-project","version":1,"project":)" + goodProject + "}", missing, "\"rows\""},
-    {"NoSource", fileText("1", R"({"ProjectName":"P","Description":"","ProjectType":0,"TemplatePath":""})", "[]"),
+    {"NoRows", R"({"format":"pdm-import-project","version":1,"project":)" + goodProject + "}", missing,
+     "\"rows\""},
+    {"NoSource",
+     fileText("1", R"({"ProjectName":"P","Description":"","ProjectType":0,"TemplatePath":""})", "[]"),
      missing, "project \"Source\""},
     {"NoKey", withRow(R"({"FMappingFieldName":{"type":"String","value":"A"}})"), missing, "row 2 \"FKey\""},
     {"HugeText",
@@ -211,11 +217,13 @@ const Refusal refusals[] = {
                   R"(","Description":"","ProjectType":0,"TemplatePath":"","Source":""})",
               "[]"),
      pastLimit, "project \"ProjectName\""},
-    {"LongKey", withRow(R"({"FKey":{"type":"String","value":"F"},")" + QByteArray(257, 'k') + R"(":{"type":"Empty"}})"),
+    {"LongKey",
+     withRow(R"({"FKey":{"type":"String","value":"F"},")" + QByteArray(257, 'k') + R"(":{"type":"Empty"}})"),
      pastLimit, "a key longer than 256"},
     {"ManyKeys", keysOf(257), pastLimit, "row 2: more than 256 keys"},
     {"ManyRows", rowsOf(20001), pastLimit, "more than 20000 rows"},
-    {"TooLarge", QByteArray((qsizetype(32) << 20) + 1, ' '), "方案文件太大，超过%1字节，无法读取！", "33554432"},
+    {"TooLarge", QByteArray((qsizetype(32) << 20) + 1, ' '), "方案文件太大，超过%1字节，无法读取！",
+     "33554432"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ProjectFileRefusalTest, ::testing::ValuesIn(refusals),

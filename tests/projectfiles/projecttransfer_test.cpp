@@ -1,16 +1,12 @@
-#include "rows.h"
-#include "testsupport.h"
-
-#include "projectfiles/projectfile.h"
-#include "projectfiles/projecttransfer.h"
-
-#include "server/embeddedserver.h"
-
-#include "contract/projectserver.h"
-
 #include "automation/recordset.h"
 #include "automation/registry.h"
 #include "automation/vector.h"
+#include "contract/projectserver.h"
+#include "projectfiles/projectfile.h"
+#include "projectfiles/projecttransfer.h"
+#include "rows.h"
+#include "server/embeddedserver.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,7 +45,8 @@ protected:
 
     static Variant call(const QString &name, automation::Arguments args)
     {
-        return automation::CreateObject(projectserver::ProjectProgId)->invoke(name, automation::CallKind::Method, args);
+        return automation::CreateObject(projectserver::ProjectProgId)
+            ->invoke(name, automation::CallKind::Method, args);
     }
 
     int projectCount() const
@@ -67,8 +64,8 @@ protected:
 
     FieldRows catalogue(qint32 type) const
     {
-        const auto fieldMap =
-            call(member::GetEmptyFieldMap, member::getEmptyFieldMapArgs(m_login, type)).objectAs<automation::Vector>();
+        const auto fieldMap = call(member::GetEmptyFieldMap, member::getEmptyFieldMapArgs(m_login, type))
+                                  .objectAs<automation::Vector>();
         FieldRows rows;
         for (const Variant &item : fieldMap->items())
             rows.append(item.objectAs<Dictionary>());
@@ -174,7 +171,8 @@ TEST_F(ProjectTransferTest, AnExportedProjectImportsIntoAnotherDatabaseRowForRow
     ASSERT_GT(importedRows.size(), 10);
     for (qsizetype i = 0; i < importedRows.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(sameRow(*importedRows.at(i).objectAs<Dictionary>(), *exportedRows.at(i).objectAs<Dictionary>()));
+        EXPECT_TRUE(
+            sameRow(*importedRows.at(i).objectAs<Dictionary>(), *exportedRows.at(i).objectAs<Dictionary>()));
     }
 }
 
@@ -209,15 +207,24 @@ QByteArray replaced(QByteArray text, const char *from, const QByteArray &to)
 const BadFile badFiles[] = {
     {"NewerVersion", [](const QByteArray &good) { return replaced(good, "\"version\":1", "\"version\":3"); },
      "方案文件的版本为%1，本程序只能读取版本%2及以下的方案文件！"},
-    {"Truncated", [](const QByteArray &good) { return good.left(good.size() * 2 / 3); }, "方案文件已损坏：%1"},
-    {"NotJson", [](const QByteArray &) { return QByteArray("not a project\n"); }, "文件不是PDM导入方案文件！"},
+    {"Truncated", [](const QByteArray &good) { return good.left(good.size() * 2 / 3); },
+     "方案文件已损坏：%1"},
+    {"NotJson", [](const QByteArray &) { return QByteArray("not a project\n"); },
+     "文件不是PDM导入方案文件！"},
     {"WrongKind",
-     [](const QByteArray &good) { return replaced(good, "{\"type\":\"Long\",\"value\":2}", "{\"type\":\"Long\",\"value\":\"2\"}"); },
+     [](const QByteArray &good) {
+         return replaced(good, "{\"type\":\"Long\",\"value\":2}", "{\"type\":\"Long\",\"value\":\"2\"}");
+     },
      "方案文件已损坏：%1"},
     {"HugeText",
-     [](const QByteArray &good) { return replaced(good, "\"note 3\"", '"' + QByteArray(3 << 20, 'x') + '"'); },
+     [](const QByteArray &good) {
+         return replaced(good, "\"note 3\"", '"' + QByteArray(3 << 20, 'x') + '"');
+     },
      "方案文件超出了读取限制：%1"},
-    {"Deep", [](const QByteArray &good) { return replaced(good, "\"rows\":[", "\"rows\":[" + QByteArray(5000, '[')); },
+    {"Deep",
+     [](const QByteArray &good) {
+         return replaced(good, "\"rows\":[", "\"rows\":[" + QByteArray(5000, '['));
+     },
      "方案文件已损坏：%1"},
     {"MissingKey", [](const QByteArray &good) { return replaced(good, "\"Source\":", "\"Sheet\":"); },
      "方案文件缺少%1！"},
@@ -255,7 +262,8 @@ TEST_F(ProjectTransferTest, RowsTheTargetCatalogueLacksAreLeftOutAndReported)
     const QString lastKey = rows.last()->value(row::FKey).string();
     rows.removeLast();
     rows.first()->setValue(row::FMappingFieldName, QStringLiteral("物料编码"));
-    rows.insert(1, fieldRow({{row::FKey, QStringLiteral("FRetired")}, {row::FMappingFieldName, QStringLiteral("旧列")}}));
+    rows.insert(1, fieldRow({{row::FKey, QStringLiteral("FRetired")},
+                             {row::FMappingFieldName, QStringLiteral("旧列")}}));
     rows.append(fieldRow({{row::FKey, QStringLiteral("FCustom")}}));
     ProjectFile file{QStringLiteral("缺行"), QString(), BomType, QString(), QString(), rows};
     const QString path = filePath(QStringLiteral("rows.json"));
@@ -267,7 +275,8 @@ TEST_F(ProjectTransferTest, RowsTheTargetCatalogueLacksAreLeftOutAndReported)
     const auto stored = load(result.id)->value(package::FieldMap).objectAs<automation::Vector>()->items();
     const FieldRows expected = catalogue(BomType);
     ASSERT_EQ(stored.size(), expected.size());
-    EXPECT_EQ(stored.first().objectAs<Dictionary>()->value(row::FMappingFieldName), Variant(QStringLiteral("物料编码")));
+    EXPECT_EQ(stored.first().objectAs<Dictionary>()->value(row::FMappingFieldName),
+              Variant(QStringLiteral("物料编码")));
     EXPECT_TRUE(sameRow(*stored.last().objectAs<Dictionary>(), *expected.last()));
     EXPECT_EQ(stored.last().objectAs<Dictionary>()->value(row::FKey), Variant(lastKey));
 }

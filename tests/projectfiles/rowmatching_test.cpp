@@ -1,7 +1,6 @@
+#include "projectfiles/rowmatching.h"
 #include "rows.h"
 #include "testsupport.h"
-
-#include "projectfiles/rowmatching.h"
 
 using namespace projectfiles;
 using automation::Variant;
@@ -16,7 +15,11 @@ const QString FIsUpdate = QStringLiteral("FIsUpdate");
 
 std::shared_ptr<automation::Dictionary> catalogueRow(const QString &key, const QString &caption)
 {
-    return fieldRow({{FKey, key}, {FCaption, caption}, {FMapping, QString()}, {FDefault, QString()}, {FIsUpdate, qint16(0)}});
+    return fieldRow({{FKey, key},
+                     {FCaption, caption},
+                     {FMapping, QString()},
+                     {FDefault, QString()},
+                     {FIsUpdate, qint16(0)}});
 }
 
 TEST(RowMatchingTest, CatalogueRowsTakeTheFilesMappingAndFurtherKeysButKeepTheirOwn)
@@ -49,7 +52,8 @@ TEST(RowMatchingTest, CatalogueRowsTakeTheFilesMappingAndFurtherKeysButKeepTheir
                                                         {FDefault, qint32(7)},
                                                         {FIsUpdate, QStringLiteral("1")},
                                                         {QStringLiteral("FNote"), Variant::null()}})));
-    EXPECT_TRUE(sameRow(*matched.rows.at(2), *catalogueRow(QStringLiteral("FModel"), QStringLiteral("规格"))));
+    EXPECT_TRUE(
+        sameRow(*matched.rows.at(2), *catalogueRow(QStringLiteral("FModel"), QStringLiteral("规格"))));
     EXPECT_EQ(matched.unknownKeys, QStringList{QStringLiteral("FGone")});
 }
 
