@@ -23,11 +23,13 @@ QString qtFilterText(const FileFilter &filter)
 class QtFileChooser : public FileChooser
 {
 public:
-    std::optional<QString> chooseFileToOpen(const FileDialogRequest &request, QWidget *parent) override
+    std::optional<QString> chooseFile(const FileDialogRequest &request, QWidget *parent) override
     {
         QFileDialog dialog(parent, request.title);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        const bool saving = request.purpose == FileDialogRequest::Purpose::Save;
+        dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
         QStringList nameFilters;
         for (const FileFilter &filter : request.filters)
             nameFilters.append(qtFilterText(filter));
@@ -124,17 +126,35 @@ QString FileDialog::fileTitle() const
     return QFileInfo(m_fileName).fileName();
 }
 
+void FileDialog::setDefaultExt(const QString &extension)
+{
+    m_defaultExt = extension;
+}
+
 void FileDialog::showOpen()
 {
+    ask(FileDialogRequest::Purpose::Open);
+}
+
+void FileDialog::showSave()
+{
+    ask(FileDialogRequest::Purpose::Save);
+}
+
+void FileDialog::ask(FileDialogRequest::Purpose purpose)
+{
     FileDialogRequest request;
+    request.purpose = purpose;
+    request.defaultSuffix = m_defaultExt;
     request.title = m_title;
     request.initialDirectory = m_initialDirectory;
     request.fileName = m_fileName;
     request.filters = filters();
     request.filterIndex = m_filterIndex;
-    request.fileMustExist = (m_flags & FileMustExist) != 0;
+    // A file to be written need not exist yet; its folder must.
+    request.fileMustExist = purpose == FileDialogRequest::Purpose::Open && (m_flags & FileMustExist) != 0;
     request.pathMustExist = (m_flags & (FileMustExist | PathMustExist)) != 0;
-    const std::optional<QString> chosen = m_chooser->chooseFileToOpen(request, window());
+    const std::optional<QString> chosen = m_chooser->chooseFile(request, window());
     if (!chosen) {
         if (m_cancelError)
             throw ControlError::standard(error::CancelSelected);

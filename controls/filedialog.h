@@ -23,6 +23,13 @@ struct FileFilter
 // What the file dialog asks the user for.
 struct FileDialogRequest
 {
+    enum class Purpose
+    {
+        Open, // an existing file to read (showOpen)
+        Save, // a file to write, new or to be replaced after the user confirms (showSave)
+    };
+
+    Purpose purpose = Purpose::Open;
     QString title;
     QString initialDirectory;
     QString fileName;
@@ -30,20 +37,21 @@ struct FileDialogRequest
     int filterIndex = 1; // 1-based, into filters
     bool fileMustExist = false;
     bool pathMustExist = false;
+    QString defaultSuffix; // added to a name typed without one; "" for none
 };
 
-// Asks the user for a file; the file dialog's modal part. Answers the chosen path, or nothing
-// when the user cancelled. The real one shows a modal Qt file dialog; tests put a scripted one
+// Asks the user for a file to open or to save; the file dialog's modal part. Answers the chosen
+// path, or nothing when the user cancelled. The real one shows a modal Qt file dialog; tests put a scripted one
 // in its place (FileDialog::setChooser).
 class FileChooser
 {
 public:
     virtual ~FileChooser() = default;
-    virtual std::optional<QString> chooseFileToOpen(const FileDialogRequest &request, QWidget *parent) = 0;
+    virtual std::optional<QString> chooseFile(const FileDialogRequest &request, QWidget *parent) = 0;
 };
 
-// The window's file dialog. It is never shown as a control itself; showOpen() asks through
-// its chooser, modal to the dialog's window.
+// The window's file dialog. It is never shown as a control itself; showOpen() and showSave()
+// ask through its chooser, modal to the dialog's window.
 //
 // - filter: pairs "Description|pattern" separated by "|", several patterns of one entry
 //   separated by ";" ("Excel Files (*.xls)|*.xls|All Files|*.*"). A description without a
@@ -54,6 +62,7 @@ public:
 //   selected."; otherwise it returns and fileName keeps its previous value.
 // - fileName: the chosen file's full path (also the name the dialog starts with); fileTitle
 //   its last part.
+// - defaultExt: the extension (without the dot) a name typed without one gets; "" for none.
 // - Type name "FileDialog".
 class FileDialog : public Control
 {
@@ -88,12 +97,18 @@ public:
     void setFileName(const QString &fileName);
     QString fileTitle() const;
 
+    QString defaultExt() const { return m_defaultExt; }
+    void setDefaultExt(const QString &extension);
+
     void showOpen();
+    void showSave();
 
     // Replaces the chooser (the Qt dialog by default); nullptr brings the Qt dialog back.
     void setChooser(std::unique_ptr<FileChooser> chooser);
 
 private:
+    void ask(FileDialogRequest::Purpose purpose);
+
     QString m_filter;
     int m_filterIndex = 1;
     int m_flags = 0;
@@ -101,6 +116,7 @@ private:
     QString m_title;
     QString m_initialDirectory;
     QString m_fileName;
+    QString m_defaultExt;
     std::unique_ptr<FileChooser> m_chooser;
 };
 

@@ -17,7 +17,7 @@ public:
         : m_answers(std::move(answers)), m_requests(requests)
     {}
 
-    std::optional<QString> chooseFileToOpen(const FileDialogRequest &request, QWidget *) override
+    std::optional<QString> chooseFile(const FileDialogRequest &request, QWidget *) override
     {
         m_requests->append(request);
         std::optional<QString> answer = m_answers.front();
@@ -109,6 +109,23 @@ TEST_F(FileDialogTest, FilterTextBecomesEntries)
         EXPECT_EQ(m_dialog.filters(), row.entries);
         EXPECT_EQ(m_dialog.filter(), QString::fromLatin1(row.filter));
     }
+}
+
+TEST_F(FileDialogTest, SaveAsksForAFileToWriteWithTheDefaultExtension)
+{
+    script({QStringLiteral("/out/方案.json"), QStringLiteral("/in/方案.json")});
+    m_dialog.setFlags(FileDialog::FileMustExist);
+    m_dialog.setDefaultExt(QStringLiteral("json"));
+    m_dialog.showSave();
+    m_dialog.showOpen();
+    ASSERT_EQ(m_requests.size(), 2);
+    EXPECT_EQ(m_requests.at(0).purpose, FileDialogRequest::Purpose::Save);
+    EXPECT_EQ(m_requests.at(0).defaultSuffix, QStringLiteral("json"));
+    EXPECT_FALSE(m_requests.at(0).fileMustExist);
+    EXPECT_TRUE(m_requests.at(0).pathMustExist);
+    EXPECT_EQ(m_requests.at(1).purpose, FileDialogRequest::Purpose::Open);
+    EXPECT_TRUE(m_requests.at(1).fileMustExist);
+    EXPECT_EQ(m_dialog.fileName(), QStringLiteral("/in/方案.json"));
 }
 
 TEST_F(FileDialogTest, PathMustExistAloneDoesNotAskForAnExistingFile)
