@@ -54,6 +54,10 @@ void frmPDMProject::CreateCommandBar()
         tool(fileMenu, QStringLiteral("New"), QStringLiteral("新增"), QStringLiteral("新增"), StockIcon::New, ctrlN, true),
         tool(fileMenu, QStringLiteral("SaveBar"), QStringLiteral("保存"), QStringLiteral("保存"), StockIcon::Save, ctrlS),
         tool(fileMenu, QStringLiteral("Delete"), QStringLiteral("删除"), QStringLiteral("删除凭证"), StockIcon::Delete),
+        separated(tool(fileMenu, QStringLiteral("ExportProject"), QStringLiteral("导出方案..."),
+                       QStringLiteral("把选中的方案导出到文件"), StockIcon::Export)),
+        tool(fileMenu, QStringLiteral("ImportProject"), QStringLiteral("导入方案..."),
+             QStringLiteral("从文件导入方案，保存为新方案"), StockIcon::Import),
         separated(tool(fileMenu, QStringLiteral("menuReturn"), QStringLiteral("返回"), {}, StockIcon::Return)),
         separated(tool(fileMenu, QStringLiteral("Close"), QStringLiteral("退出"), {}, StockIcon::Close)),
         tool(editMenu, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"), StockIcon::Modify, ctrlE),
@@ -118,6 +122,8 @@ void frmPDMProject::InitCaptions()
     captionAndHint(u"mnuFille", u"New", u"新增", u"新增");
     captionAndHint(u"mnuFille", u"SaveBar", u"保存", u"保存");
     captionAndHint(u"mnuFille", u"Delete", u"删除", u"删除凭证");
+    captionAndHint(u"mnuFille", u"ExportProject", u"导出方案...", u"把选中的方案导出到文件");
+    captionAndHint(u"mnuFille", u"ImportProject", u"导入方案...", u"从文件导入方案，保存为新方案");
     caption(u"mnuFille", u"menuReturn", u"返回");
     caption(u"mnuFille", u"Close", u"退出");
     attempt([&] { band(u"mnuEdit")->setCaption(LoadLocalString(QStringLiteral("编辑"))); });

@@ -42,6 +42,8 @@ void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
         {QStringLiteral("MENURETURN"), QString(), &frmPDMProject::tvwProjectName_DblClick, false},
         {QStringLiteral("AUTOMATCH"), QString(), &frmPDMProject::AutoMatchMapping, true},
         {QStringLiteral("UNDOAUTOMATCH"), QString(), &frmPDMProject::UndoAutoMatch, true},
+        {QStringLiteral("EXPORTPROJECT"), QString(), &frmPDMProject::ExportProjectFile, true},
+        {QStringLiteral("IMPORTPROJECT"), QString(), &frmPDMProject::ImportProjectFile, true},
     };
     try {
         if (!CheckRight(sToolName)) {
@@ -72,7 +74,9 @@ void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
 bool frmPDMProject::CheckRight(const QString &Action)
 {
     qint32 lMask = 0;
-    if (Action.compare(u"New", Qt::CaseInsensitive) == 0 || Action.compare(u"Copy", Qt::CaseInsensitive) == 0)
+    // An imported project is a new one.
+    if (Action.compare(u"New", Qt::CaseInsensitive) == 0 || Action.compare(u"Copy", Qt::CaseInsensitive) == 0
+        || Action.compare(u"ImportProject", Qt::CaseInsensitive) == 0)
         lMask = 0x20000;
     else if (Action.compare(u"Modify", Qt::CaseInsensitive) == 0)
         lMask = 0x400000;

@@ -22,6 +22,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 // Window tests reach the procedures through it.
 class WindowProbe;
 
@@ -189,6 +191,13 @@ private:
     QString InputNewProjectName(const QString &sDefaultName);
     void Delete();
     void SelectRootWithoutClick();
+
+    // Projects as files (File menu).
+    void ExportProjectFile();
+    void ImportProjectFile();
+    // Asks for a project file to write (bSaving) or to read, through dlgSelFile; nothing when
+    // the user cancelled.
+    std::optional<QString> AskProjectFile(bool bSaving, const QString &sSuggested);
 
     // Field map and grid rows.
     void ShowFieldMap();

@@ -90,6 +90,7 @@ TEST_F(CommandBarTest, TheLayoutKeepsItsBandsAndSeparators)
         fileMenu.append((tool->hasSeparatorBefore() ? QStringLiteral("| ") : QString()) + tool->name());
     EXPECT_EQ(fileMenu,
               QStringList({QStringLiteral("| New"), QStringLiteral("SaveBar"), QStringLiteral("Delete"),
+                           QStringLiteral("| ExportProject"), QStringLiteral("ImportProject"),
                            QStringLiteral("| menuReturn"), QStringLiteral("| Close")}));
     QStringList toolBar;
     for (const controls::CommandTool *tool : window.mnuMain->band(QStringLiteral("Toolbar"))->tools())
@@ -100,8 +101,8 @@ TEST_F(CommandBarTest, TheLayoutKeepsItsBandsAndSeparators)
                                     QStringLiteral("UndoAutoMatch"), QStringLiteral("| btnSyncItem"),
                                     QStringLiteral("| menuReturn"), QStringLiteral("| Close")}));
     for (const char *name :
-         {"New", "SaveBar", "Delete", "Modify", "Copy", "AutoMatch", "UndoAutoMatch", "btnSyncItem", "menuReturn",
-          "Close"}) {
+         {"New", "SaveBar", "Delete", "ExportProject", "ImportProject", "Modify", "Copy", "AutoMatch", "UndoAutoMatch",
+          "btnSyncItem", "menuReturn", "Close"}) {
         SCOPED_TRACE(name);
         for (const controls::CommandTool *tool : window.mnuMain->tools(QString::fromUtf8(name)))
             EXPECT_FALSE(tool->icon().isNull());

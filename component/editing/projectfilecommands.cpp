@@ -1,0 +1,132 @@
+#include "automation/automationerror.h"
+#include "automation/conversions.h"
+#include "controls/controlerror.h"
+#include "model/CProject.h"
+#include "model/modPDM.h"
+#include "platform/MMTS.h"
+#include "platform/modRBLogMsg.h"
+#include "projectfiles/projecttransfer.h"
+#include "suite/messagebox.h"
+#include "window/frmPDMProject.h"
+
+// The File menu's project files: the selected project written to a file, and a file read in as
+// a new project.
+namespace R2OZAVurevuv {
+
+using namespace automation;
+using namespace modRBLogMsg;
+
+namespace {
+
+QString projectFileFilter()
+{
+    return MMTS::LoadLocalString(QStringLiteral("PDM导入方案文件 (*.json)")) + QStringLiteral("|*.json|")
+           + MMTS::LoadLocalString(QStringLiteral("所有文件 (*.*)")) + QStringLiteral("|*.*");
+}
+
+// The failure in the user's language: a project-file error by its own text and arguments.
+QString failureText(const std::exception &failure)
+{
+    if (const auto *fileError = dynamic_cast<const projectfiles::ProjectFileError *>(&failure))
+        return MMTS::FormatLocalString(fileError->text(), fileError->arguments());
+    if (const auto *error = dynamic_cast<const AutomationError *>(&failure))
+        return MMTS::LoadLocalString(error->description());
+    return QString::fromUtf8(failure.what());
+}
+
+} // namespace
+
+std::optional<QString> frmPDMProject::AskProjectFile(bool bSaving, const QString &sSuggested)
+{
+    dlgSelFile->setFilter(projectFileFilter());
+    dlgSelFile->setFilterIndex(1);
+    dlgSelFile->setDefaultExt(QStringLiteral("json"));
+    dlgSelFile->setCancelError(true);
+    dlgSelFile->setFlags(bSaving ? controls::FileDialog::PathMustExist : controls::FileDialog::FileMustExist);
+    dlgSelFile->setFileName(sSuggested);
+    try {
+        if (bSaving)
+            dlgSelFile->showSave();
+        else
+            dlgSelFile->showOpen();
+    } catch (const controls::ControlError &) {
+        // Cancelled.
+        dlgSelFile->setDefaultExt(QString());
+        return std::nullopt;
+    }
+    dlgSelFile->setDefaultExt(QString());
+    if (dlgSelFile->fileName().isEmpty())
+        return std::nullopt;
+    return dlgSelFile->fileName();
+}
+
+void frmPDMProject::ExportProjectFile()
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ExportProjectFile"));
+    if (m_sCurrentID == RootKey || m_sNodeKey == RootKey) {
+        MMTS::MsgBox(QStringLiteral("请先在左边选择要导出的方案。"), suite::messagebox::Information);
+        EndProcLog(hLog, 0);
+        return;
+    }
+    if (isEditing()) {
+        // The file holds the stored project; edits not yet saved would be missing from it.
+        MMTS::MsgBox(QStringLiteral("请先保存或放弃正在编辑的方案，再导出方案。"), suite::messagebox::Information);
+        EndProcLog(hLog, 0);
+        return;
+    }
+    const std::optional<QString> sPath = AskProjectFile(true, m_objProject->ProjectName() + QStringLiteral(".json"));
+    if (!sPath) {
+        EndProcLog(hLog, 0);
+        return;
+    }
+    try {
+        projectfiles::exportProject(MMTS::GetPropsString(), CLng(Val(m_sCurrentID)), *sPath);
+        ProcLogInfo(hLog, QStringLiteral("FInterID=%1 File={%2}").arg(m_sCurrentID, *sPath));
+        MMTS::MsgBox(MMTS::FormatLocalString(QStringLiteral("方案已导出到文件：%1"), {*sPath}),
+                     suite::messagebox::Information);
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &failure) {
+        MMTS::MsgBox(failureText(failure), suite::messagebox::Critical);
+        EndProcLog(hLog, 1);
+    }
+}
+
+void frmPDMProject::ImportProjectFile()
+{
+    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ImportProjectFile"));
+    if (AskToSaveEdits() == UnsavedData::Kept) {
+        EndProcLog(hLog, 0);
+        return;
+    }
+    const std::optional<QString> sPath = AskProjectFile(false, QString());
+    if (!sPath) {
+        EndProcLog(hLog, 0);
+        return;
+    }
+    try {
+        const projectfiles::ImportResult result = projectfiles::importProject(MMTS::GetPropsString(), *sPath);
+        auto objImported = CProject::create();
+        if (!objImported->LoadProject(result.id))
+            throw AutomationError(error::GenericFailure,
+                                  MMTS::FormatLocalString(QStringLiteral("方案不存在（编号%1）！"), {result.id}),
+                                  typeName());
+        const QString sKey = QStringLiteral("%1 %2").arg(result.id).arg(RootKey);
+        AddTreeNode(sKey, modPDM::TreeNodeText(objImported->ProjectName(), objImported->ProjectType()), RootKey);
+        tvwProjectName_NodeClick(sKey);
+        ProcLogInfo(hLog, QStringLiteral("File={%1} FInterID=%2").arg(*sPath).arg(result.id));
+        QString sMessage =
+            MMTS::FormatLocalString(QStringLiteral("已导入方案“%1”。"), {objImported->ProjectName()});
+        if (!result.unknownKeys.isEmpty())
+            sMessage += QStringLiteral("\r\n")
+                        + MMTS::FormatLocalString(
+                            QStringLiteral("目标数据库的导入字段中没有以下字段，这些行未导入：%1"),
+                            {result.unknownKeys.join(MMTS::LoadLocalString(QStringLiteral("、")))});
+        MMTS::MsgBox(sMessage, suite::messagebox::Information);
+        EndProcLog(hLog, 0);
+    } catch (const std::exception &failure) {
+        MMTS::MsgBox(failureText(failure), suite::messagebox::Critical);
+        EndProcLog(hLog, 1);
+    }
+}
+
+} // namespace R2OZAVurevuv

@@ -1,0 +1,195 @@
+#include "controls/filedialog.h"
+#include "editingfixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <deque>
+
+using namespace automation;
+
+namespace {
+
+// Answers the window's file dialog from a queue (nothing: cancelled) and records what it was
+// asked.
+class ScriptedChooser : public controls::FileChooser
+{
+public:
+    ScriptedChooser(std::deque<std::optional<QString>> *answers, QList<controls::FileDialogRequest> *requests)
+        : m_answers(answers), m_requests(requests)
+    {}
+
+    std::optional<QString> chooseFile(const controls::FileDialogRequest &request, QWidget *) override
+    {
+        m_requests->append(request);
+        if (m_answers->empty())
+            return std::nullopt;
+        std::optional<QString> answer = m_answers->front();
+        m_answers->pop_front();
+        return answer;
+    }
+
+private:
+    std::deque<std::optional<QString>> *m_answers;
+    QList<controls::FileDialogRequest> *m_requests;
+};
+
+class ProjectFileCommandsTest : public EditingTest
+{
+protected:
+    void SetUp() override
+    {
+        EditingTest::SetUp();
+        window->dlgSelFile->setChooser(std::make_unique<ScriptedChooser>(&chosen, &asked));
+    }
+
+    // Exports the demo item project (id 1) to a file and answers its path.
+    QString exportItemProject()
+    {
+        const QString path = dir.filePath(QStringLiteral("item.json"));
+        clickNode(1);
+        chosen = {path};
+        messages.clear();
+        click("ExportProject");
+        return path;
+    }
+
+    // Changes the project file's JSON in place.
+    static void rewrite(const QString &path, const std::function<void(QJsonObject &)> &change)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        change(root);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+    }
+
+    static void rename(QJsonObject &root, const QString &name)
+    {
+        QJsonObject project = root.value(QStringLiteral("project")).toObject();
+        project.insert(QStringLiteral("ProjectName"), name);
+        root.insert(QStringLiteral("project"), project);
+    }
+
+    std::deque<std::optional<QString>> chosen;
+    QList<controls::FileDialogRequest> asked;
+};
+
+TEST_F(ProjectFileCommandsTest, TheSelectedProjectIsExportedThroughASaveDialog)
+{
+    runModal([&] {
+        const QString path = exportItemProject();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().purpose, controls::FileDialogRequest::Purpose::Save);
+        EXPECT_EQ(asked.first().fileName, window->txtName->text() + QStringLiteral(".json"));
+        EXPECT_EQ(asked.first().defaultSuffix, QStringLiteral("json"));
+        ASSERT_FALSE(asked.first().filters.isEmpty());
+        EXPECT_EQ(asked.first().filters.first().patterns, QStringList{QStringLiteral("*.json")});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("方案已导出到文件：") + path});
+        EXPECT_TRUE(QFile::exists(path));
+    });
+}
+
+TEST_F(ProjectFileCommandsTest, AnImportedProjectIsShownAndSelectedWithItsUnknownRowsNamed)
+{
+    runModal([&] {
+        const QString path = exportItemProject();
+        rewrite(path, [](QJsonObject &root) {
+            rename(root, QStringLiteral("导入的方案"));
+            QJsonArray rows = root.value(QStringLiteral("rows")).toArray();
+            QJsonObject unknown = rows.first().toObject();
+            unknown.insert(QStringLiteral("FKey"),
+                           QJsonObject{{QStringLiteral("type"), QStringLiteral("String")},
+                                       {QStringLiteral("value"), QStringLiteral("FNoSuchField")}});
+            rows.append(unknown);
+            root.insert(QStringLiteral("rows"), rows);
+        });
+        const int nodesBefore = window->tvwProjectName->count();
+        chosen = {path};
+        asked.clear();
+        messages.clear();
+        click("ImportProject");
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().purpose, controls::FileDialogRequest::Purpose::Open);
+        EXPECT_TRUE(asked.first().fileMustExist);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.first(), QStringLiteral("已导入方案“导入的方案”。\r\n"
+                                                   "目标数据库的导入字段中没有以下字段，这些行未导入：FNoSuchField"));
+        const qint32 id = idOf(QStringLiteral("导入的方案"));
+        ASSERT_GT(id, 3);
+        EXPECT_EQ(window->tvwProjectName->count(), nodesBefore + 1);
+        EXPECT_EQ(window->tvwProjectName->selectedKey(), QStringLiteral("%1 PDM").arg(id));
+        EXPECT_EQ(window->CurrentID(), QString::number(id));
+        EXPECT_EQ(window->txtName->text(), QStringLiteral("导入的方案"));
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+    });
+}
+
+TEST_F(ProjectFileCommandsTest, FailuresAreSaidAndChangeNothing)
+{
+    const QString notAProject = dir.filePath(QStringLiteral("notes.json"));
+    QFile file(notAProject);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[1, 2, 3]");
+    file.close();
+    runModal([&] {
+        // Nothing selected to export: no dialog.
+        window->tvwProjectName->nodeClicked(QStringLiteral("PDM"));
+        click("ExportProject");
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("请先在左边选择要导出的方案。")});
+
+        // The same name as a stored project.
+        const QString path = exportItemProject();
+        const int nodes = window->tvwProjectName->count();
+        chosen = {path};
+        messages.clear();
+        click("ImportProject");
+        EXPECT_EQ(messages, QStringList{QStringLiteral("已存在相同的方案名称，请修改方案名称!")});
+
+        chosen = {notAProject};
+        messages.clear();
+        click("ImportProject");
+        EXPECT_EQ(messages, QStringList{QStringLiteral("文件不是PDM导入方案文件！")});
+
+        // Cancelled dialogs.
+        messages.clear();
+        click("ImportProject");
+        click("ExportProject");
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(window->tvwProjectName->count(), nodes);
+    });
+}
+
+TEST_F(ProjectFileCommandsTest, ImportNeedsTheRightToAddProjects)
+{
+    FakeObject glData{projectserver::GLDataProgId, QStringLiteral("GLData")};
+    glData.answer(projectserver::gldata::AccessCheck, Variant(false));
+    runModal([&] {
+        messages.clear();
+        click("ImportProject");
+        EXPECT_EQ(messages, QStringList{QStringLiteral("对不起，你没有相应的权限")});
+        ASSERT_EQ(glData.calls().size(), 1);
+        EXPECT_EQ(glData.calls().first().args, (Arguments{1015, 47, 0x20000}));
+        EXPECT_TRUE(asked.isEmpty());
+    });
+}
+
+TEST_F(ProjectFileCommandsTest, ExportWaitsForTheEditToEnd)
+{
+    runModal([&] {
+        clickNode(1);
+        click("Modify");
+        ASSERT_EQ(state(), QStringLiteral("MODIFY"));
+        messages.clear();
+        click("ExportProject");
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("请先保存或放弃正在编辑的方案，再导出方案。")});
+    });
+}
+
+} // namespace
