@@ -483,5 +483,49 @@
         <source>无法读取模板文件：%1</source>
         <translation>The template file cannot be read: %1</translation>
     </message>
+    <message>
+        <source>PDM导入方案文件 (*.json)</source>
+        <translation>PDM import project files (*.json)</translation>
+    </message>
+    <message>
+        <source>导出方案...</source>
+        <translation>Export project...</translation>
+    </message>
+    <message>
+        <source>把选中的方案导出到文件</source>
+        <translation>Write the selected project to a file</translation>
+    </message>
+    <message>
+        <source>导入方案...</source>
+        <translation>Import project...</translation>
+    </message>
+    <message>
+        <source>从文件导入方案，保存为新方案</source>
+        <translation>Read a project file and save it as a new project</translation>
+    </message>
+    <message>
+        <source>请先在左边选择要导出的方案。</source>
+        <translation>Select the project to export in the tree first.</translation>
+    </message>
+    <message>
+        <source>请先保存或放弃正在编辑的方案，再导出方案。</source>
+        <translation>Save or drop the project being edited before exporting a project.</translation>
+    </message>
+    <message>
+        <source>方案已导出到文件：%1</source>
+        <translation>The project was exported to the file %1</translation>
+    </message>
+    <message>
+        <source>已导入方案“%1”。</source>
+        <translation>The project "%1" was imported.</translation>
+    </message>
+    <message>
+        <source>目标数据库的导入字段中没有以下字段，这些行未导入：%1</source>
+        <translation>The target database's import fields lack these fields; their rows were not imported: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
 </context>
 </TS>
