@@ -1,6 +1,7 @@
 #include "sqlstatement.h"
 
 #include "database.h"
+#include "lostconnection.h"
 
 #include "automation/automationerror.h"
 
@@ -31,6 +32,30 @@ QString failureOf(const QSqlError &error)
     return reason.isEmpty() ? error.driverText() : reason + u' ' + error.driverText();
 }
 
+// True when a statement's failure left the connection unusable: the driver holds none any more,
+// or the database server ended the session (SQLSTATE class 08, or 57P01 to 57P03 as at a restart
+// or a stop), after which the driver may still take the connection for a good one.
+bool connectionLost(const QSqlDatabase &connection, const QSqlError &error)
+{
+    if (!connection.isOpen())
+        return true;
+    const QString state = error.nativeErrorCode();
+    return state.startsWith(QLatin1StringView("08")) || state == QLatin1StringView("57P01") ||
+           state == QLatin1StringView("57P02") || state == QLatin1StringView("57P03");
+}
+
+// Raises the failure of a statement, what it was doing followed by the reason: as a lost
+// connection, closed so that the next use of the database opens a new one, or as a storage error.
+[[noreturn]] void raiseFailure(QSqlDatabase connection, const QSqlError &error, const QString &doing)
+{
+    const QString description = doing + failureOf(error);
+    if (connectionLost(connection, error)) {
+        connection.close();
+        throw LostConnection(description);
+    }
+    raiseStorageError(description);
+}
+
 // The kept statement of that text, or a new one prepared on the connection.
 QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedStatements *kept)
 {
@@ -39,8 +64,8 @@ QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedS
     QSqlQuery query(connection);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        raiseStorageError(QStringLiteral("The project database cannot prepare \"%1\": %2")
-                              .arg(statementHead(sql), failureOf(query.lastError())));
+        raiseFailure(connection, query.lastError(),
+                     QStringLiteral("The project database cannot prepare \"%1\": ").arg(statementHead(sql)));
     return query;
 }
 
@@ -62,7 +87,8 @@ void PreparedStatements::keep(const QString &sql, QSqlQuery query)
 }
 
 Statement::Statement(const QSqlDatabase &connection, const QString &sql)
-    : m_kept(Database::preparedStatements(connection)), m_query(prepared(connection, sql, m_kept)), m_sql(sql)
+    : m_connection(connection), m_kept(Database::preparedStatements(connection)),
+      m_query(prepared(connection, sql, m_kept)), m_sql(sql)
 {
 }
 
@@ -78,9 +104,10 @@ Statement::~Statement()
 void Statement::run(const QSqlDatabase &connection, const QString &sql)
 {
     QSqlQuery query(connection);
+    StorageAttempt::sent(connection.driver(), sql);
     if (!query.exec(sql))
-        raiseStorageError(QStringLiteral("The project database failed on \"%1\": %2")
-                              .arg(statementHead(sql), failureOf(query.lastError())));
+        raiseFailure(connection, query.lastError(),
+                     QStringLiteral("The project database failed on \"%1\": ").arg(statementHead(sql)));
 }
 
 void Statement::bindAll(std::span<const QVariant> values)
@@ -102,14 +129,15 @@ void Statement::bindAll(std::span<const QVariant> values)
 bool Statement::tryExecAll(std::span<const QVariant> values)
 {
     bindAll(values);
+    StorageAttempt::sent(m_query.driver(), m_sql);
     return m_query.exec();
 }
 
 Statement &Statement::execAll(std::span<const QVariant> values)
 {
     if (!tryExecAll(values))
-        raiseStorageError(QStringLiteral("The project database failed on \"%1\": %2")
-                              .arg(statementHead(m_sql), failure()));
+        raiseFailure(m_connection, m_query.lastError(),
+                     QStringLiteral("The project database failed on \"%1\": ").arg(statementHead(m_sql)));
     return *this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -33,7 +34,9 @@ private:
 // the text, and text is bound as text even when it is a null QString. A text holding U+0000,
 // which PostgreSQL's text columns cannot store, is refused with a storage error on either
 // database. One statement may be executed many times with new values. On a connection of a Database the prepared statement is
-// kept when this one ends and serves the next statement of the same text.
+// kept when this one ends and serves the next statement of the same text. A failure that leaves
+// the connection unusable (the database server ended it) closes the connection and raises
+// LostConnection (lostconnection.h).
 class Statement
 {
 public:
@@ -68,6 +71,7 @@ private:
     bool tryExecAll(std::span<const QVariant> values);
     Statement &execAll(std::span<const QVariant> values);
 
+    QSqlDatabase m_connection;
     PreparedStatements *m_kept;
     QSqlQuery m_query;
     QString m_sql;

@@ -9,6 +9,7 @@
 #include "server/arguments.h"
 #include "server/gldataservice.h"
 #include "server/loginservice.h"
+#include "server/lostconnection.h"
 #include "server/projectservice.h"
 #include "server/sessionstore.h"
 #include "server/submessageservice.h"
@@ -268,7 +269,7 @@ RpcAnswer RpcDispatcher::handle(const QByteArray &body)
         if (params.isPresent() && !params.isArray())
             throw RpcFailure::invalidParams(
                 QStringLiteral("The params of a call must be an array of typed values"));
-        return {call(id, method.text(), params)};
+        return {retryOnceOnLostConnection([&] { return call(id, method.text(), params); })};
     } catch (const LoginRefusal &refusal) {
         return {errorResponse(id, RpcFailure{rpc::CallFailed, refusal.error}), refusal.delay};
     } catch (const RpcFailure &failure) {

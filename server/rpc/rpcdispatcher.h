@@ -31,7 +31,9 @@ struct RpcAnswer
 // every other call names its session in the login property string, its first argument. The
 // arguments after it are read only once that session has been checked, so that a caller without
 // one gets nothing read for it (a Recordset's filter, say). An argument is typed JSON or plain
-// JSON (automation/jsonwire.h). Safe to use from many threads at once.
+// JSON (automation/jsonwire.h). A call whose connection to the database was lost before it may
+// have changed anything runs once more on a new connection (retryOnceOnLostConnection). Safe to
+// use from many threads at once.
 class RpcDispatcher
 {
 public:

@@ -68,7 +68,12 @@ int runAdmin(const QStringList &arguments, const QByteArray &input, QByteArray *
 void NetworkTest::SetUp()
 {
     m_database = std::make_unique<TestDatabase>(backend());
-    const QString db = databaseLocation();
+    ASSERT_NO_FATAL_FAILURE(prepareDatabase(databaseLocation()));
+    server.start(databaseLocation(), serveOptions());
+}
+
+void NetworkTest::prepareDatabase(const QString &db)
+{
     ASSERT_EQ(runAdmin({QStringLiteral("init"), QStringLiteral("--db"), db}), 0);
     ASSERT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("alice"), QStringLiteral("--db"), db},
                        alicePassword.toUtf8() + '\n'),
@@ -79,7 +84,6 @@ void NetworkTest::SetUp()
     ASSERT_EQ(runAdmin({QStringLiteral("grant"), QStringLiteral("bob"), QStringLiteral("0x430000"), QStringLiteral("--db"),
                         db}),
               0);
-    server.start(db, serveOptions());
 }
 
 std::shared_ptr<suite::RpcClient> NetworkTest::newClient(const ServerProcess *through) const

@@ -46,6 +46,8 @@ class NetworkTest : public ::testing::Test
 protected:
     void SetUp() override;
 
+    // Creates the database (what --db takes) with the seed data, alice and bob.
+    static void prepareDatabase(const QString &db);
     virtual server::Dialect backend() const { return server::Dialect::Sqlite; }
     // What --db takes: the SQLite file or the PostgreSQL URL.
     QString databaseLocation() const { return m_database->location(); }

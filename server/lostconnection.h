@@ -1,0 +1,70 @@
+#pragma once
+
+#include "automation/automationerror.h"
+
+#include <QString>
+
+class QSqlDriver;
+
+namespace server {
+
+// The storage error (0x80004005, source "W2MPDMProject.Database") of a statement whose
+// connection the database server ended, as PostgreSQL does to every connection when it restarts
+// or stops. The driver then holds no connection, and the next use of the database on the thread
+// opens a new one.
+class LostConnection : public automation::AutomationError
+{
+public:
+    explicit LostConnection(const QString &failure);
+};
+
+// What the work under way on this thread has sent to the database that may have changed it,
+// from construction to the end of the object: a COMMIT, or a statement other than a read
+// outside a transaction, counts from the moment it is sent, whether or not its answer comes back.
+// Statements report themselves through sent(); without a StorageAttempt on the thread nothing is
+// recorded.
+class StorageAttempt
+{
+public:
+    StorageAttempt();
+    ~StorageAttempt();
+    StorageAttempt(const StorageAttempt &) = delete;
+    StorageAttempt &operator=(const StorageAttempt &) = delete;
+
+    bool mayHaveChanged() const { return m_mayHaveChanged; }
+
+    // A statement is about to be sent on the connection of that driver.
+    static void sent(const QSqlDriver *driver, const QString &sql);
+    // A transaction began, or ended, on the connection of that driver.
+    static void transactionBegun(const QSqlDriver *driver);
+    static void transactionEnded(const QSqlDriver *driver);
+
+private:
+    bool m_mayHaveChanged = false;
+    StorageAttempt *m_outer;
+};
+
+// The error raised for a connection lost after the work may have changed the database: the
+// work is not run again, as that could do it twice.
+[[noreturn]] void raiseLostAfterChange(const LostConnection &lost);
+
+// Runs the work and answers what it answers. When it raises LostConnection having sent nothing
+// that may have changed the database (it only read, or its transactions failed before their
+// COMMIT was sent), it runs once more, on a new connection; a second loss is raised as it is.
+// A loss after a possible change raises raiseLostAfterChange's error.
+template <class Work> auto retryOnceOnLostConnection(const Work &work) -> decltype(work())
+{
+    for (int attempt = 1;; ++attempt) {
+        const StorageAttempt sent;
+        try {
+            return work();
+        } catch (const LostConnection &lost) {
+            if (sent.mayHaveChanged())
+                raiseLostAfterChange(lost);
+            if (attempt > 1)
+                throw;
+        }
+    }
+}
+
+} // namespace server

@@ -1,0 +1,136 @@
+#include "packages.h"
+#include "serverprocess.h"
+#include "throwawaycluster.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using automation::AutomationError;
+namespace project = projectserver::project;
+
+const QString storageSource = QStringLiteral("W2MPDMProject.Database");
+
+// A loopback port that takes connections into its backlog and never accepts or answers them.
+class SilentPort
+{
+public:
+    SilentPort() : m_socket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket >= 0 && bind(m_socket, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+            listen(m_socket, 16) == 0 &&
+            getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort()
+    {
+        if (m_socket >= 0)
+            close(m_socket);
+    }
+    SilentPort(const SilentPort &) = delete;
+    SilentPort &operator=(const SilentPort &) = delete;
+
+    // 0 when no port could be had.
+    int port() const { return m_port; }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
+
+// A pdm-server on a PostgreSQL cluster of the test's own, which the test restarts and stops.
+class PostgresOutageTest : public NetworkTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(prepareDatabase(cluster.url()));
+        // One call thread, so that the connection a restart ends is the one the next call finds.
+        server.start(cluster.url(), serveOptions() + QStringList{QStringLiteral("--threads"), QStringLiteral("1")});
+    }
+    void TearDown() override { server.kill(); }
+
+    qint32 saveNew(const QString &login, const QString &name) const
+    {
+        return callProject(project::SaveProject, {login, projectPackage(name, 0, 3)}).longValue();
+    }
+
+    ThrowawayCluster cluster;
+};
+
+// PostgreSQL ends every connection when it restarts; the server's next call on each runs again on
+// a new connection, so that no call after the restart fails: not the first read, not the first
+// save, not the first login.
+TEST_F(PostgresOutageTest, CallsAnswerRightAfterARestart)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const int projects = projectCount(bob);
+
+    cluster.restart();
+    EXPECT_EQ(projectCount(bob), projects);
+    EXPECT_GT(saveNew(bob, QStringLiteral("after a restart")), 0);
+
+    cluster.restart();
+    EXPECT_GT(saveNew(bob, QStringLiteral("first after a restart")), 0);
+    EXPECT_EQ(projectCount(bob), projects + 2);
+
+    cluster.restart();
+    const QString again = login(QStringLiteral("bob"), bobPassword);
+    EXPECT_EQ(projectCount(again), projects + 2);
+}
+
+// While PostgreSQL is down every call fails at once with the storage error naming the database;
+// once it is back the calls answer again.
+TEST_F(PostgresOutageTest, CallsWhileTheDatabaseIsDownFailWithAStorageError)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const int projects = projectCount(bob);
+
+    cluster.halt();
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        try {
+            projectCount(bob);
+            ADD_FAILURE() << "a call answered while the database was down";
+        } catch (const AutomationError &failure) {
+            EXPECT_EQ(failure.number(), automation::error::GenericFailure);
+            EXPECT_EQ(failure.source(), storageSource);
+            EXPECT_TRUE(failure.description().contains(QStringLiteral("cannot be opened")))
+                << failure.description().toStdString();
+        }
+    }
+
+    cluster.resume();
+    EXPECT_EQ(projectCount(bob), projects);
+    EXPECT_GT(saveNew(bob, QStringLiteral("after the outage")), 0);
+}
+
+// serve fails with an error naming the database it cannot reach: a stopped one at once, one that
+// takes the connection but never answers after the connect time-out, never hanging.
+TEST(PostgresOutage, ServeRefusesADatabaseItCannotReach)
+{
+    const ThrowawayCluster stopped;
+    stopped.halt();
+    const SilentPort silent;
+    ASSERT_GT(silent.port(), 0);
+    const QString silentUrl = QStringLiteral("postgresql://postgres@127.0.0.1:%1/postgres").arg(silent.port());
+    for (const QString &url : {stopped.url(), silentUrl}) {
+        SCOPED_TRACE(url.toStdString());
+        QByteArray output;
+        EXPECT_EQ(runAdmin({QStringLiteral("serve"), QStringLiteral("--db"), url, QStringLiteral("--listen"),
+                            QStringLiteral("127.0.0.1:0")},
+                           {}, &output),
+                  1);
+        EXPECT_TRUE(output.contains("cannot be opened")) << output.toStdString();
+        EXPECT_TRUE(output.contains(url.toUtf8())) << output.toStdString();
+    }
+}
+
+} // namespace
