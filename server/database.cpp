@@ -147,7 +147,7 @@ QSqlDatabase Database::openConnection(const QString &name) const
         connection.setPort(m_settings.port);
         connection.setUserName(m_settings.userName);
         connection.setPassword(m_settings.password);
-        connection.setConnectOptions(connectOptions(m_dialect));
+        connection.setConnectOptions(connectOptions(m_dialect, m_settings.readOnly));
         if (connection.open()) {
             configureConnection(connection, m_settings, m_dialect);
             return connection;

@@ -23,7 +23,8 @@ inline constexpr std::chrono::milliseconds writeLockWait{5000};
 // database find their template workbooks: for a server database the relative "PDM导出", for an
 // SQLite file the absolute folder "PDM导出" beside it. writeWait is how long a writer of this
 // process waits for its turn before the write fails as a lock that stays taken does (on
-// PostgreSQL, for a row lock).
+// PostgreSQL, for a row lock). A readOnly database is only read: an SQLite file opened read-only,
+// its journal left as it is; a PostgreSQL connection whose transactions are read-only.
 struct DatabaseSettings
 {
     QString driver = QStringLiteral("QSQLITE");
@@ -34,6 +35,7 @@ struct DatabaseSettings
     QString password;
     QString demoTemplateFolder = QStringLiteral("PDM导出");
     std::chrono::milliseconds writeWait = writeLockWait;
+    bool readOnly = false;
 
     static DatabaseSettings sqlite(const QString &path);
     // Where the database is, for messages: the file path, or the PostgreSQL URL (which never holds

@@ -53,19 +53,52 @@ QString tableLock(Dialect dialect, const QString &table)
                : QString();
 }
 
-QString connectOptions(Dialect dialect)
+QString foreignKeysQuery(Dialect dialect)
+{
+    if (dialect == Dialect::Sqlite)
+        return QStringLiteral("SELECT tables.name, keys.\"table\" FROM sqlite_master AS tables,"
+                              " pragma_foreign_key_list(tables.name) AS keys WHERE tables.type = 'table'");
+    return QStringLiteral("SELECT own.relname, referenced.relname FROM pg_constraint"
+                          " JOIN pg_class AS own ON own.oid = conrelid"
+                          " JOIN pg_class AS referenced ON referenced.oid = confrelid"
+                          " WHERE contype = 'f' AND connamespace ="
+                          " (SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+}
+
+QString restartGeneratedKeys(Dialect dialect)
+{
+    if (dialect == Dialect::Sqlite)
+        return {};
+    return QStringLiteral(
+        "DO $$ DECLARE generated record; BEGIN"
+        " FOR generated IN SELECT table_name, column_name FROM information_schema.columns"
+        " WHERE table_schema = current_schema() AND is_identity = 'YES' LOOP"
+        " EXECUTE format('SELECT setval(pg_get_serial_sequence(%3$L, %2$L),"
+        " COALESCE((SELECT MAX(%2$I) FROM %1$I), 0) + 1, false)',"
+        " generated.table_name, generated.column_name, quote_ident(generated.table_name));"
+        " END LOOP; END $$");
+}
+
+QString connectOptions(Dialect dialect, bool readOnly)
 {
     // An unreachable PostgreSQL host fails within seconds, not after the system's own time-out.
-    return dialect == Dialect::Sqlite ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyTimeoutMs)
-                                      : QStringLiteral("connect_timeout=10");
+    if (dialect == Dialect::Postgres)
+        return QStringLiteral("connect_timeout=10");
+    const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyTimeoutMs);
+    return readOnly ? busy + QStringLiteral(";QSQLITE_OPEN_READONLY") : busy;
 }
 
 void configureConnection(const QSqlDatabase &connection, const DatabaseSettings &settings, Dialect dialect)
 {
     if (dialect == Dialect::Postgres) {
         Statement::run(connection, QStringLiteral("SET lock_timeout = %1").arg(settings.writeWait.count()));
+        if (settings.readOnly)
+            Statement::run(connection, QStringLiteral("SET default_transaction_read_only = on"));
         return;
     }
+    // A read-only file keeps its journal; its busy time-out comes with the connect options.
+    if (settings.readOnly)
+        return;
     Statement journal(connection, QStringLiteral("PRAGMA journal_mode = WAL"));
     journal.exec();
     if (!journal.next() ||

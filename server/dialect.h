@@ -41,12 +41,22 @@ QString lockedForUpdate(Dialect dialect);
 // SQLite, whose writer holds the whole file.
 QString tableLock(Dialect dialect, const QString &table);
 
-// The driver's connect options for a new connection.
-QString connectOptions(Dialect dialect);
+// The query answering every foreign key among the database's tables as rows of (table, table it
+// references).
+QString foreignKeysQuery(Dialect dialect);
 
-// Sets up a connection just opened: on SQLite write-ahead logging, foreign keys and the busy
-// time-out; on PostgreSQL the same bound (the settings' writeWait) on waiting for a row lock.
-// Raises when a setting is refused.
+// The statement that makes every generated key column (schemaInDialect's "{identity}") go on
+// past the highest key its table holds, after rows were written with their own keys; none on
+// SQLite, whose counters follow the keys written.
+QString restartGeneratedKeys(Dialect dialect);
+
+// The driver's connect options for a new connection (a read-only one on SQLite, as readOnly asks).
+QString connectOptions(Dialect dialect, bool readOnly);
+
+// Sets up a connection just opened: on SQLite write-ahead logging (left as the file has it on a
+// read-only connection), foreign keys and the busy time-out; on PostgreSQL the same bound (the
+// settings' writeWait) on waiting for a row lock, and read-only transactions for a readOnly
+// database. Raises when a setting is refused.
 void configureConnection(const QSqlDatabase &connection, const DatabaseSettings &settings, Dialect dialect);
 
 } // namespace server

@@ -1,4 +1,5 @@
 #include "admincommands.h"
+#include "migratecommand.h"
 #include "servecommand.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ void printUsage(std::ostream &out)
            "  import-base-data KIND FILE.csv --db LOCATION\n"
            "  locks --db LOCATION                    the function locks held\n"
            "  oplog --db LOCATION                    the operation log\n"
+           "  migrate --from FILE --to URL           moves an SQLite database into an empty PostgreSQL one\n"
            "LOCATION is an SQLite file, or postgresql://USER@HOST:PORT/DBNAME with the password in\n"
            "PGPASSWORD or ~/.pgpass.\n";
 }
@@ -34,6 +36,8 @@ int main(int argc, char **argv)
     const QString command = arguments.value(0);
     if (command == u"serve")
         return pdmserver::runServe(arguments.mid(1));
+    if (command == u"migrate")
+        return pdmserver::runMigrate(arguments.mid(1));
     if (pdmserver::isAdminCommand(command))
         return pdmserver::runAdminCommand(command, arguments.mid(1));
     if (command == u"--help" || command == u"help") {
