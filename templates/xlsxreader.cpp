@@ -11,6 +11,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace templates::xlsx {
 
@@ -36,6 +38,29 @@ QString isoDateText(const QString &value)
     }
     const QDate date = QDate::fromString(value, Qt::ISODate);
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : value;
+}
+
+// A number as XML writes it ("12", "-1.5E-3"); std::nullopt for anything else. Faster than
+// QString::toDouble by an order of magnitude, which a preview of many numbers notices.
+std::optional<double> xmlNumber(QStringView text)
+{
+    constexpr qsizetype longestNumber = 64;
+    text = text.trimmed();
+    if (text.startsWith(u'+'))
+        text = text.sliced(1);
+    if (text.isEmpty() || text.size() > longestNumber)
+        return std::nullopt;
+    char digits[longestNumber];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 0x7F)
+            return std::nullopt;
+        digits[i] = char(text[i].unicode());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + text.size(), value);
+    if (error != std::errc() || end != digits + text.size())
+        return std::nullopt;
+    return value;
 }
 
 class CellTexts
@@ -74,11 +99,10 @@ public:
         case SheetCell::Kind::Date:
             return isoDateText(cell.value);
         case SheetCell::Kind::Number: {
-            bool valid = false;
-            const double number = cell.value.toDouble(&valid);
-            if (!valid)
+            const std::optional<double> number = xmlNumber(cell.value);
+            if (!number)
                 raise(Problem::Damaged);
-            return valueText(number, m_styles.kind(cell.style), m_workbook.from1904);
+            return valueText(*number, m_styles.kind(cell.style), m_workbook.from1904);
         }
         }
         return {};

@@ -28,6 +28,7 @@ QXmlStreamReader::TokenType XmlPart::readToken()
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token != QXmlStreamReader::Invalid) {
             m_sinceToken = 0;
+            m_attributesTaken = false;
             if (token == QXmlStreamReader::DTD)
                 raise(Problem::Damaged);
             return token;
@@ -65,9 +66,13 @@ bool XmlPart::next()
     }
 }
 
-QStringView XmlPart::attribute(QStringView localName) const
+QStringView XmlPart::attribute(QStringView localName)
 {
-    for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
+    if (!m_attributesTaken) {
+        m_attributes = m_xml.attributes();
+        m_attributesTaken = true;
+    }
+    for (const QXmlStreamAttribute &attribute : std::as_const(m_attributes)) {
         if (attribute.name() == localName)
             return attribute.value();
     }

@@ -7,7 +7,7 @@
 namespace templates {
 
 // An XML part of a zip archive, parsed with QXmlStreamReader as it is unpacked, piece by piece,
-// so that a reader can stop where it has what it needs. Bounds what the parse may take: the part's
+// so that a reader can stop where it has what it needs. Names are compared by their local part. Bounds what the parse may take: the part's
 // unpacked size, the nesting depth, and the bytes the parser holds for one token; past them it
 // raises Problem::PartTooLarge. Malformed XML, and a document type declaration (which no workbook
 // part has), raise Problem::Damaged.
@@ -28,7 +28,7 @@ public:
     // The local name of the element at hand.
     QStringView name() const { return m_xml.name(); }
     // The value of the attribute of that local name (any namespace); empty when it has none.
-    QStringView attribute(QStringView localName) const;
+    QStringView attribute(QStringView localName);
     // The depth of the element at hand: 1 for the document element.
     int depth() const { return m_depth; }
     // The text inside the element at hand, which must be a start element, its child elements'
@@ -42,6 +42,9 @@ private:
 
     ZipArchive::Entry m_entry;
     QXmlStreamReader m_xml;
+    // The attributes of the element at hand, taken once: QXmlStreamReader copies them each time.
+    QXmlStreamAttributes m_attributes;
+    bool m_attributesTaken = false;
     qint64 m_sinceToken = 0;
     int m_depth = 0;
 };

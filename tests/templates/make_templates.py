@@ -102,7 +102,7 @@ def handmade(path):
               '<c t="s"><v>3</v></c><c r="G1" t="e"><v>#N/A</v></c><c r="H1" t="str"><f>A1</f><v>公式</v></c>'
               '<c r="I1" s="1"><v>0</v></c><c r="J1" s="2"><v>1.5</v></c><c r="K1" s="3"><v>0.75</v></c>'
               '<c r="L1" t="b"><v>0</v></c><c r="M1" s="1"/></row>')
-    data = ('<row r="2"><c r="B2" t="s"><v>4</v></c><c r="C2"><v>-12.5</v></c></row>'
+    data = ('<row r="2"><c r="B2" t="s"><v>4</v></c><c r="C2"><v>-12.5</v></c><c r="D2"><v> 1.5E-3</v></c></row>'
             '<row r="4" spans="1:2"><c r="A4" t="inlineStr"><is><t>四</t></is></c></row>')
     second = '<row r="1"><c r="A1" t="inlineStr"><is><t>Code</t></is></c></row>'
     write_parts(path, workbook_xml([('表一', 'rId1'), ('Sheet 2', 'rId2')], date1904=True),
