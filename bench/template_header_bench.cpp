@@ -11,12 +11,14 @@
 #include <freexl.h>
 #include <iostream>
 
-// The template reader on two workbooks written once into the build tree: a 35 MB template
-// (30,000 rows x 40 columns: half texts, half numbers) and a 10 KB one whose sheet declares
-// 65,536 x 256 cells. The sheet list and header of the big one are timed beside python3-xlrd
-// doing the same, so that the ratio reads in one run; the peak memory of reading each header
-// (and, for comparison, of FreeXL opening the file) is measured in a child process, beside that of
-// a child that reads nothing, and reported as counters.
+// The template reader on workbooks written once into the build tree: a 35 MB .xls template
+// (30,000 rows x 40 columns: half texts, half numbers), a 10 KB one whose sheet declares
+// 65,536 x 256 cells, and a 50 MB .xlsx template (100,000 rows x 30 columns, written by
+// python3-openpyxl in its write-only mode). The sheet list and header of the big ones are timed
+// beside python3-xlrd and python3-openpyxl (read-only mode) doing the same, so that the ratios read
+// in one run, and the first 20 rows of the .xlsx beside its header. The peak memory of reading
+// each header (and, for comparison, of FreeXL opening the file) is measured in a child process,
+// beside that of a child that reads nothing, and reported as counters.
 namespace {
 
 const QString python = QStringLiteral("/usr/bin/python3");
@@ -52,6 +54,29 @@ sheet.write(65535, 255, 'last')
 save(book, huge)
 )";
 
+// Texts and numbers that compress about as badly as real part lists do.
+const char *const xlsxScript = R"(
+import os, random, sys
+import openpyxl
+
+path = sys.argv[1]
+noise = random.Random(20240501)
+book = openpyxl.Workbook(write_only=True)
+sheet = book.create_sheet('物料')
+book.create_sheet('BOM').append(['父项', '子项', '用量'])
+sheet.append(['字段%02d' % column for column in range(30)])
+for r in range(1, 100000):
+    sheet.append(['物料%06d-%028x' % (r, noise.getrandbits(112)) for column in range(15)] +
+                 [noise.random() * 10 ** noise.randrange(6) for column in range(15)])
+book.save(path + '.part')
+os.replace(path + '.part', path)
+)";
+
+const char *const openpyxlScript = "import sys, openpyxl\n"
+                                   "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                                   "names = book.sheetnames\n"
+                                   "next(book[names[0]].iter_rows(max_row=1, values_only=True))\n";
+
 const char *const xlrdScript = "import sys, xlrd\n"
                                "book = xlrd.open_workbook(sys.argv[1], on_demand=True)\n"
                                "book.sheet_names()\n"
@@ -72,6 +97,11 @@ QString bigWorkbook()
 QString hugeWorkbook()
 {
     return folder() + QStringLiteral("/declared_huge.xls");
+}
+
+QString bigXlsxWorkbook()
+{
+    return folder() + QStringLiteral("/big_template.xlsx");
 }
 
 bool runProcess(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
@@ -102,10 +132,28 @@ bool workbooksReady()
     return ready;
 }
 
+bool xlsxWorkbookReady()
+{
+    static const bool ready = [] {
+        if (QFileInfo::exists(bigXlsxWorkbook()))
+            return true;
+        QDir().mkpath(folder());
+        std::cerr << "writing the benchmark .xlsx workbook into " << folder().toStdString() << " (once)\n";
+        return runProcess(python, {QStringLiteral("-c"), QString::fromUtf8(xlsxScript), bigXlsxWorkbook()});
+    }();
+    return ready;
+}
+
 void readTemplate(const QString &path)
 {
     const QStringList sheets = templates::sheetNames(path);
     benchmark::DoNotOptimize(templates::headerNames(path, sheets.first()));
+}
+
+void readPreview(const QString &path)
+{
+    const QStringList sheets = templates::sheetNames(path);
+    benchmark::DoNotOptimize(templates::dataRows(path, sheets.first(), 20));
 }
 
 // The peak resident size of this process's image in KB. Not getrusage's ru_maxrss: Linux keeps
@@ -128,6 +176,8 @@ int runChild(const QString &what, const QString &path)
 {
     if (what == u"reader") {
         readTemplate(path);
+    } else if (what == u"preview") {
+        readPreview(path);
     } else if (what == u"freexl") {
         const void *handle = nullptr;
         freexl_open(QFile::encodeName(path).constData(), &handle);
@@ -146,15 +196,27 @@ double childPeakMegabytes(const QString &what, const QString &path)
     return output.trimmed().toDouble() / 1024;
 }
 
-void reportPeakMemory(benchmark::State &state, const QString &path, bool withFreeXl)
+enum class Format
+{
+    Xls,
+    Xlsx,
+};
+
+// The goal for the peak memory of reading a header: for .xls twice the file and some, for .xlsx,
+// which is read as a stream, a fixed 30 MB.
+void reportPeakMemory(benchmark::State &state, const QString &path, Format format)
 {
     const double fileMegabytes = double(QFileInfo(path).size()) / (1024 * 1024);
     state.counters["file_MB"] = fileMegabytes;
     state.counters["idle_child_peak_MB"] = childPeakMegabytes(QStringLiteral("nothing"), path);
     state.counters["reader_peak_MB"] = childPeakMegabytes(QStringLiteral("reader"), path);
-    state.counters["limit_MB"] = 2 * fileMegabytes + 20;
-    if (withFreeXl)
+    if (format == Format::Xls) {
+        state.counters["limit_MB"] = 2 * fileMegabytes + 20;
         state.counters["freexl_open_peak_MB"] = childPeakMegabytes(QStringLiteral("freexl"), path);
+    } else {
+        state.counters["limit_MB"] = 30;
+        state.counters["preview_peak_MB"] = childPeakMegabytes(QStringLiteral("preview"), path);
+    }
 }
 
 void BM_ReaderBigTemplate(benchmark::State &state)
@@ -165,7 +227,7 @@ void BM_ReaderBigTemplate(benchmark::State &state)
     }
     for (auto _ : state)
         readTemplate(bigWorkbook());
-    reportPeakMemory(state, bigWorkbook(), true);
+    reportPeakMemory(state, bigWorkbook(), Format::Xls);
 }
 BENCHMARK(BM_ReaderBigTemplate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -192,9 +254,48 @@ void BM_ReaderDeclaredHugeTemplate(benchmark::State &state)
     }
     for (auto _ : state)
         readTemplate(hugeWorkbook());
-    reportPeakMemory(state, hugeWorkbook(), true);
+    reportPeakMemory(state, hugeWorkbook(), Format::Xls);
 }
 BENCHMARK(BM_ReaderDeclaredHugeTemplate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ReaderBigXlsxTemplate(benchmark::State &state)
+{
+    if (!xlsxWorkbookReady()) {
+        state.SkipWithError("the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+        return;
+    }
+    for (auto _ : state)
+        readTemplate(bigXlsxWorkbook());
+    reportPeakMemory(state, bigXlsxWorkbook(), Format::Xlsx);
+}
+BENCHMARK(BM_ReaderBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sheet list and the 20 rows after the header: the goal is at most twice the header's cost.
+void BM_ReaderBigXlsxPreview(benchmark::State &state)
+{
+    if (!xlsxWorkbookReady()) {
+        state.SkipWithError("the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+        return;
+    }
+    for (auto _ : state)
+        readPreview(bigXlsxWorkbook());
+}
+BENCHMARK(BM_ReaderBigXlsxPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenpyxlBigXlsxTemplate(benchmark::State &state)
+{
+    if (!xlsxWorkbookReady()) {
+        state.SkipWithError("the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+        return;
+    }
+    for (auto _ : state) {
+        if (!runProcess(python, {QStringLiteral("-c"), QString::fromLatin1(openpyxlScript), bigXlsxWorkbook()})) {
+            state.SkipWithError("python3-openpyxl failed (apt-get install python3-openpyxl)");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_OpenpyxlBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
