@@ -1,5 +1,6 @@
-// Template workbooks as the window opens them: the file's sheet list, then the first row of
-// each sheet. The input is written to a file, since the reader reads files.
+// Templates as the window opens them: the file's sheet list, then the first row of each sheet
+// and the rows a preview shows. The input is written to a file, since the reader reads files; its
+// content, not its name, tells .xls, .xlsx and .csv apart.
 #include "fuzzinput.h"
 
 #include "automation/automationerror.h"
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const QString &sheet : sheets) {
         try {
             (void)templates::headerNames(path, sheet);
+            (void)templates::dataRows(path, sheet, 5);
         } catch (const automation::AutomationError &) {
         }
     }
