@@ -33,7 +33,8 @@ QList<PreviewField> frmPDMProject::PreviewFields() const
     for (qint32 i = 1; i <= lRows; ++i) {
         const auto dctRow = fieldRowAt(*vctFieldMap, i);
         fields.append({rowText(*dctRow, row::FCaption), rowText(*dctRow, row::FKey),
-                       rowText(*dctRow, row::FValueType), rowFlags(*dctRow), vsMap->cellText(MappingColumn, i),
+                       rowText(*dctRow, row::FValueType), rowText(*dctRow, row::FSrcTableName), rowFlags(*dctRow),
+                       vsMap->cellText(MappingColumn, i),
                        vsMap->cellText(DefaultColumn, i), vsMap->cellText(DescriptionColumn, i)});
     }
     return fields;

@@ -12,7 +12,7 @@ bool isFaulty(const PreviewField &field, const QString &value)
 {
     if (value.isEmpty())
         return hasFlag(field.flags, projectserver::row::Required);
-    if (!isNumericValueType(field.valueType))
+    if (!field.sourceTable.isEmpty() || !isNumericValueType(field.valueType))
         return false;
     const std::optional<double> quantity = quantityOf(value);
     return !quantity || rangeMessage(field.key, *quantity).has_value();

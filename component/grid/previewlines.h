@@ -13,7 +13,8 @@ struct PreviewField
 {
     QString caption;
     QString key;
-    QString valueType; // FValueType
+    QString valueType;   // FValueType
+    QString sourceTable; // FSrcTableName: the field takes codes of that base data, not numbers
     qint32 flags = 0;  // FNeedSave
     QString mapping;   // the template column that feeds it; "" for none
     QString defaultValue;
@@ -23,8 +24,8 @@ struct PreviewField
 struct PreviewCell
 {
     QString text;
-    // A required field left empty, or a number field whose value is no number or out of its
-    // field's range.
+    // A required field left empty, or a number field without base data whose value is no number
+    // or out of its field's range.
     bool faulty = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -19,20 +20,36 @@ ImportPreviewPage::ImportPreviewPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("pagPreview"));
     m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Clear of the row of tabs above, as the frames of the other pages are.
+    layout->setContentsMargins(4, 10, 4, 4);
     layout->addWidget(m_message);
     layout->addWidget(m_table, 1);
+}
+
+void ImportPreviewPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitMessage();
+}
+
+void ImportPreviewPage::fitMessage()
+{
+    const QMargins margins = layout()->contentsMargins();
+    m_message->setFixedHeight(qMax(0, m_message->heightForWidth(width() - margins.left() - margins.right())));
+    layout()->activate();
 }
 
 void ImportPreviewPage::showLines(const QString &sMessage, const QStringList &captions,
                                   const QList<QList<PreviewCell>> &lines)
 {
     m_message->setText(sMessage);
+    fitMessage();
     m_table->clear();
     m_table->setColumnCount(int(captions.size()));
     m_table->setRowCount(int(lines.size()));

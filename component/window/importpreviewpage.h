@@ -29,7 +29,13 @@ public:
     QString cellText(int line, int column) const;
     bool cellMarked(int line, int column) const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The message takes as many lines as its text needs at the page's width.
+    void fitMessage();
+
     QLabel *m_message;
     QTableWidget *m_table;
 };

@@ -29,6 +29,12 @@ protected:
         return row;
     }
 
+    static Row withSource(Row row, const char *srcTable)
+    {
+        row.srcTable = QString::fromUtf8(srcTable);
+        return row;
+    }
+
     QList<Row> itemRows() const
     {
         constexpr qint32 required = projectserver::row::Required;
@@ -36,6 +42,9 @@ protected:
                 mapped(field(QStringLiteral("FName"), QStringLiteral("名称")), "Name", required),
                 mapped(field(QStringLiteral("FAuxQty"), QStringLiteral("数量")), "Qty", 0, "Decimal(28,10)"),
                 mapped(field(QStringLiteral("FScrap"), QStringLiteral("损耗率(%)")), "Scrap", 0, "Decimal(28,10)"),
+                // Codes of base data, though the field's type is a number.
+                withSource(mapped(field(QStringLiteral("FUnitGroupID"), QStringLiteral("单位组")), "Name", 0, "INT"),
+                           "vwUnitGroup"),
                 withDefault(field(QStringLiteral("FUnit"), QStringLiteral("单位")), "01", "ItemUnit"),
                 withDefault(field(QStringLiteral("FNote"), QStringLiteral("备注")), "无"),
                 withDefault(field(QStringLiteral("FMode"), QStringLiteral("方式")), "", "", required)};
@@ -73,24 +82,25 @@ TEST_F(ImportPreviewTest, EachDataRowAsTheMappingImportsItWithFaultsInRed)
     runModal([&] {
         showRows(itemRows(), workbook("preview.xls"), QStringLiteral("Items"));
         showPreview();
-        ASSERT_EQ(preview().columnCount(), 7);
+        ASSERT_EQ(preview().columnCount(), 8);
         EXPECT_EQ(preview().columnCaption(0), QStringLiteral("物料代码"));
-        EXPECT_EQ(preview().columnCaption(6), QStringLiteral("方式"));
+        EXPECT_EQ(preview().columnCaption(7), QStringLiteral("方式"));
         // The sheet has three data rows: fewer than a preview takes.
         ASSERT_EQ(preview().lineCount(), 3);
         EXPECT_EQ(preview().message(),
                   QStringLiteral("按当前映射导入的前 3 行数据；红色：必录项为空，或数值不是数字、超出范围。"));
         const QString unit = QStringLiteral("01 (取物料的基本计量单位)");
         EXPECT_EQ(line(0), QStringList({QStringLiteral("1.01"), QStringLiteral("Bolt"), QStringLiteral("2"),
-                                        QStringLiteral("5"), unit, QStringLiteral("无"), QString()}));
+                                        QStringLiteral("5"), QStringLiteral("Bolt"), unit, QStringLiteral("无"),
+                                        QString()}));
         EXPECT_EQ(line(1), QStringList({QStringLiteral("1.02"), QString(), QStringLiteral("abc"),
-                                        QStringLiteral("100"), unit, QStringLiteral("无"), QString()}));
+                                        QStringLiteral("100"), QString(), unit, QStringLiteral("无"), QString()}));
         EXPECT_EQ(line(2), QStringList({QStringLiteral("1.03"), QStringLiteral("Nut"), QStringLiteral("-1"),
-                                        QString(), unit, QStringLiteral("无"), QString()}));
+                                        QString(), QStringLiteral("Nut"), unit, QStringLiteral("无"), QString()}));
         // Required and empty; a quantity that is no number or out of its range.
-        EXPECT_EQ(marked(0), QList<int>({6}));
-        EXPECT_EQ(marked(1), QList<int>({1, 2, 3, 6}));
-        EXPECT_EQ(marked(2), QList<int>({2, 6}));
+        EXPECT_EQ(marked(0), QList<int>({7}));
+        EXPECT_EQ(marked(1), QList<int>({1, 2, 3, 7}));
+        EXPECT_EQ(marked(2), QList<int>({2, 7}));
     });
 }
 
