@@ -1,17 +1,10 @@
 #include "testsupport.h"
+#include "toolrun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // pdm-project export and import on embedded databases of the test's folder.
 class ProjectTransferProcessTest : public ::testing::Test
@@ -24,21 +17,12 @@ protected:
     ToolRun run(QStringList arguments, const QString &database) const
     {
         arguments << QStringLiteral("--embedded") << path(database);
-        QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PDM_LANGUAGE"), QStringLiteral("en"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(PDM_PROJECT_EXECUTABLE), arguments);
-        ToolRun result;
-        if (!tool.waitForFinished(60000))
-            return result;
-        result.exitCode = tool.exitCode();
-        result.out = QString::fromUtf8(tool.readAllStandardOutput());
-        result.err = QString::fromUtf8(tool.readAllStandardError());
-        return result;
+        return runProgram(QStringLiteral(PDM_PROJECT_EXECUTABLE), arguments, environment);
     }
 
     ToolRun exportProject(const QString &id, const QString &file, const QString &database) const

@@ -1,16 +1,10 @@
 #include "automation/dictionary.h"
 #include "serverprocess.h"
+#include "toolrun.h"
 
 #include <QFile>
 
 namespace {
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // pdm-project export and import, on a local database or on the test's server.
 class ProjectFileToolTest : public NetworkTest
@@ -18,20 +12,11 @@ class ProjectFileToolTest : public NetworkTest
 protected:
     ToolRun runTool(const QStringList &arguments, const QString &password = {}) const
     {
-        QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PDM_LANGUAGE"), QStringLiteral("en"));
         environment.insert(QStringLiteral("PDM_PASSWORD"), password);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), filePath(QStringLiteral("data")));
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(PDM_PROJECT_EXECUTABLE), arguments);
-        ToolRun run;
-        if (!tool.waitForFinished(60000))
-            return run;
-        run.exitCode = tool.exitCode();
-        run.out = QString::fromUtf8(tool.readAllStandardOutput());
-        run.err = QString::fromUtf8(tool.readAllStandardError());
-        return run;
+        return runProgram(QStringLiteral(PDM_PROJECT_EXECUTABLE), arguments, environment);
     }
 
     QStringList asUser(const QString &user) const
