@@ -74,10 +74,10 @@ void frmPDMProject::CreateCommandBar()
         separated(tool(toolBar, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"), StockIcon::Modify,
                        ctrlE)),
         tool(toolBar, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("复制"), StockIcon::Copy),
-        separated(tool(toolBar, QStringLiteral("AutoMatch"), QStringLiteral("自动匹配"),
-                       QStringLiteral("按字段名称自动匹配空白的PDM数据列"), StockIcon::AutoMatch)),
-        tool(toolBar, QStringLiteral("UndoAutoMatch"), QStringLiteral("撤销自动匹配"),
-             QStringLiteral("撤销自动匹配填入的PDM数据列"), StockIcon::Undo),
+        // An icon with its hint, and the undo only in the Edit menu: the tool bar keeps room for
+        // every other tool.
+        separated(tool(toolBar, QStringLiteral("AutoMatch"), QString(),
+                       QStringLiteral("自动匹配：按字段名称自动匹配空白的PDM数据列"), StockIcon::AutoMatch)),
         separated(tool(toolBar, QStringLiteral("btnSyncItem"), QStringLiteral("同步物料自定义字段"),
                        QStringLiteral("同步物料自定义字段到默认方案模板"), StockIcon::Sync)),
         separated(tool(toolBar, QStringLiteral("menuReturn"), QStringLiteral("返回"), QStringLiteral("返回"),
@@ -138,8 +138,10 @@ void frmPDMProject::InitCaptions()
     captionAndHint(u"Toolbar", u"Modify", u"修改", u"修改");
     captionAndHint(u"Toolbar", u"Copy", u"复制", u"复制");
     captionAndHint(u"Toolbar", u"btnSyncItem", u"同步物料自定义字段", u"同步物料自定义字段到默认方案模板");
-    captionAndHint(u"Toolbar", u"AutoMatch", u"自动匹配", u"按字段名称自动匹配空白的PDM数据列");
-    captionAndHint(u"Toolbar", u"UndoAutoMatch", u"撤销自动匹配", u"撤销自动匹配填入的PDM数据列");
+    attempt([&] {
+        toolIn(u"Toolbar", u"AutoMatch")
+            ->setHint(LoadLocalString(QStringLiteral("自动匹配：按字段名称自动匹配空白的PDM数据列")));
+    });
     captionAndHint(u"Toolbar", u"menuReturn", u"返回", u"返回");
     captionAndHint(u"Toolbar", u"Close", u"退出", u"退出");
 }

@@ -98,7 +98,7 @@ TEST_F(CommandBarTest, TheLayoutKeepsItsBandsAndSeparators)
     EXPECT_EQ(toolBar, QStringList({QStringLiteral("New"), QStringLiteral("SaveBar"),
                                     QStringLiteral("Delete"), QStringLiteral("| Modify"),
                                     QStringLiteral("Copy"), QStringLiteral("| AutoMatch"),
-                                    QStringLiteral("UndoAutoMatch"), QStringLiteral("| btnSyncItem"),
+                                    QStringLiteral("| btnSyncItem"),
                                     QStringLiteral("| menuReturn"), QStringLiteral("| Close")}));
     for (const char *name :
          {"New", "SaveBar", "Delete", "ExportProject", "ImportProject", "Modify", "Copy", "AutoMatch", "UndoAutoMatch",
