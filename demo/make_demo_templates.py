@@ -3,6 +3,11 @@
 whose source sheet holds, in its first row, every column the project maps plus a few more that a
 PDM export carries, then some rows of data; a second sheet "说明" describes the export.
 
+Beside them it writes an Excel workbook (.xlsx) exported from a PDM system for no project yet:
+its headers name most import fields of an item project in slightly other forms (letter case,
+full-width characters, blanks, punctuation) and a few that are no import field, so that a new
+project made from it shows automatic matching and the import preview.
+
 The demo projects are read from the seed source (server/seedprojects.cpp): each must have a
 workbook here whose file name is the project's template file and whose data sheet is named as
 the project's source, and every column the project maps must be in that sheet's first row.
@@ -16,6 +21,9 @@ import os
 import re
 import sys
 
+import openpyxl
+import openpyxl.styles
+import openpyxl.utils
 import xlwt
 
 MAX_SEED_BYTES = 1024 * 1024
@@ -128,6 +136,94 @@ WORKBOOKS = [
 ]
 
 
+# The item export: its columns, each with the way it makes a row's value from the row's number.
+ITEM_EXPORT = {
+    "file": "PDM物料导出.xlsx",
+    "sheet": "物料导出",
+    "notes": [
+        "本工作簿由 PDM 系统导出：电机零部件的物料资料，尚未建立导入方案。",
+        "列名与 ERP 的导入字段写法略有不同（空格、大小写、全角字符、标点），可用“自动匹配”对应。",
+        "图号、单重(KG)、版本与设计者不是物料的导入字段。",
+    ],
+}
+
+PARTS = [
+    ("电机轴", "YE3-132M", "45钢", 6.80),
+    ("前端盖", "HT250 Φ260", "HT250", 4.20),
+    ("后端盖", "HT250 Φ260", "HT250", 3.90),
+    ("机座", "YE3-132M", "HT200", 28.50),
+    ("风扇", "Φ220", "PP", 0.35),
+    ("风罩", "Φ250", "Q235", 1.10),
+    ("接线盒", "JX-132", "ADC12", 0.85),
+    ("轴承盖", "Φ90", "HT200", 0.60),
+    ("定子铁芯", "50W470", "硅钢", 21.50),
+    ("转子铁芯", "50W470", "硅钢", 12.30),
+]
+
+
+def item_export_rows():
+    """The header and thirty rows of the item export."""
+    header = ["物料 代码", "物料名称", "规格　型号", "助记码：", "图号", "物料属性", "物料-类别", "计量单位组",
+              "基本计量单位", "采购计量单位", "生产 计量单位", "库存计量单位", "Fnote", "安全库存 数量", "最低存量",
+              "最高存量", "计划单价", "毛重", "净　重", "单重(KG)", "保质期（天）", "ＦＱｔｙＤｅｃｉｍａｌ", "启用日期",
+              "版本", "设计者"]
+    rows = []
+    for number in range(1, 31):
+        name, model, material, weight = PARTS[(number - 1) % len(PARTS)]
+        series = (number - 1) // len(PARTS) + 1
+        unit = "KG" if weight >= 1 else "PCS"
+        rows.append([
+            "2.%02d.%04d" % (series, number),
+            # One part whose name the export lost, for the preview to mark.
+            "" if number == 17 else "%s %d型" % (name, series),
+            model,
+            "DJ%03d" % number,
+            "YE3-132M-%02d-%03d" % (series, number),
+            "WG" if weight < 1 else "ZZ",
+            "BCP",
+            "ZL" if weight >= 1 else "SL",
+            unit,
+            unit,
+            unit,
+            unit,
+            "材料：%s" % material,
+            10 * series,
+            5 * series,
+            50 * series,
+            round(weight * 18.5, 2),
+            # A weight the designer has not given yet: no number.
+            "待定" if number == 23 else round(weight * 1.05, 3),
+            weight,
+            weight,
+            0,
+            2,
+            "2024-0%d-01" % series,
+            "A" if series == 1 else "B",
+            ["张工", "李工", "王工"][number % 3],
+        ])
+    return header, rows
+
+
+def write_item_export(path):
+    header, rows = item_export_rows()
+    book = openpyxl.Workbook()
+    data = book.active
+    data.title = ITEM_EXPORT["sheet"]
+    data.append(header)
+    for cell in data[1]:
+        cell.font = openpyxl.styles.Font(bold=True)
+    for row in rows:
+        data.append(row)
+    for column, name in enumerate(header, start=1):
+        widest = max(display_width(row[column - 1]) for row in rows + [header])
+        data.column_dimensions[openpyxl.utils.get_column_letter(column)].width = widest + 2
+    data.freeze_panes = "A2"
+    notes = book.create_sheet(NOTES_SHEET)
+    for number, line in enumerate(ITEM_EXPORT["notes"], start=1):
+        notes.cell(row=number, column=1, value=line)
+    book.save(path)
+
+
 class TemplateError(Exception):
     pass
 
@@ -224,10 +320,13 @@ def main():
     try:
         check(WORKBOOKS, seeded_projects(arguments.seed))
         os.makedirs(arguments.output, exist_ok=True)
-        for workbook in WORKBOOKS:
-            path = os.path.join(arguments.output, workbook["file"])
+        writers = [(workbook["file"], lambda path, workbook=workbook: write_workbook(workbook, path))
+                   for workbook in WORKBOOKS]
+        writers.append((ITEM_EXPORT["file"], write_item_export))
+        for name, write in writers:
+            path = os.path.join(arguments.output, name)
             partial = path + ".part"
-            write_workbook(workbook, partial)
+            write(partial)
             os.replace(partial, path)
     except (TemplateError, OSError) as failure:
         print("make_demo_templates: %s" % failure, file=sys.stderr)
