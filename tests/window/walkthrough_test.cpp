@@ -1,4 +1,6 @@
 #include "editingfixture.h"
+#include "suite/resourcefolders.h"
+#include "window/importpreviewpage.h"
 
 #include <QDir>
 #include <QTableView>
@@ -7,10 +9,11 @@ using namespace automation;
 
 namespace {
 
-// The walk through the window that README's "Using the window" describes, in English, with a
+// The walks through the window that README's "Using the window" describes, in English, with a
 // screenshot of each step in screenshots/ of the build folder: a BOM project made from the demo
 // BOM workbook, its columns mapped and a default picked, saved, then refused by the field-map
-// check for a scrap of 100.
+// check for a scrap of 100; and an item project made from the demo PDM export, its columns
+// matched automatically, previewed and saved.
 class WalkthroughTest : public EditingTest
 {
 protected:
@@ -90,6 +93,50 @@ TEST_F(WalkthroughTest, ABomProjectFromTheDemoWorkbookMappedSavedAndChecked)
         ASSERT_EQ(listed.size(), 1);
         EXPECT_TRUE(listed.first().contains(QStringLiteral("99.99")));
         shoot("walkthrough-4-refused.png");
+    });
+}
+
+TEST_F(WalkthroughTest, AnItemProjectFromThePdmExportMatchedAutomaticallyAndPreviewed)
+{
+    const QString exportWorkbook = suite::ResourceFolders::templates() + QStringLiteral("/PDM物料导出.xlsx");
+    runModal([&] {
+        window->show();
+        click("New");
+        window->txtName->setText(QStringLiteral("Items - motor parts"));
+        window->txtDesc->setText(QStringLiteral("Motor parts exported from the PDM system"));
+        window->txtTemplate->setText(exportWorkbook);
+        window->tabProject->setCurrentTab(1);
+        window->cboSource->setText(QStringLiteral("物料导出"));
+        ASSERT_EQ(window->vsMap->maxRows(), 30);
+
+        messages.clear();
+        click("AutoMatch");
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.first(), QStringLiteral("The PDM data column of 21 fields was matched."));
+        EXPECT_EQ(window->vsMap->cellText(2, rowOf(QStringLiteral("物料代码"))), QStringLiteral("物料 代码"));
+        EXPECT_EQ(window->vsMap->cellText(2, rowOf(QStringLiteral("数量精度"))), QStringLiteral("ＦＱｔｙＤｅｃｉｍａｌ"));
+        EXPECT_TRUE(window->vsMap->cellText(2, rowOf(QStringLiteral("物料分组"))).isEmpty());
+        window->vsMap->view()->setFocus();
+        shoot("walkthrough-5-automatch.png");
+
+        // The rest by hand: the item group as a default.
+        const int group = rowOf(QStringLiteral("物料分组"));
+        window->vsMap->setCellText(3, group, QStringLiteral("2.01"));
+        Q_EMIT window->vsMap->comboSelChange(3, group);
+
+        window->tabProject->setCurrentTab(2);
+        const R2OZAVurevuv::ImportPreviewPage &preview = *window->pagPreview;
+        ASSERT_EQ(preview.lineCount(), 20);
+        ASSERT_EQ(preview.columnCount(), 30);
+        EXPECT_EQ(preview.cellText(0, 0), QStringLiteral("2.01.0001"));
+        // The part whose name the export lost, and the weight not given yet.
+        EXPECT_TRUE(preview.cellMarked(16, 1));
+        EXPECT_FALSE(preview.cellMarked(15, 1));
+        shoot("walkthrough-6-preview.png");
+
+        click("SaveBar");
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+        EXPECT_GT(idOf(QStringLiteral("Items - motor parts")), 3);
     });
 }
 
