@@ -477,7 +477,7 @@
     </message>
     <message>
         <source>按当前映射导入的前 %1 行数据；红色：必录项为空，或数值不是数字、超出范围。</source>
-        <translation>The first %1 data rows as the current mapping imports them; red: a required field left empty, or a number that is no number or out of its range.</translation>
+        <translation>The first %1 data rows as the current mapping imports them; red: a required field left empty, or a value that is not a number or is out of its range.</translation>
     </message>
     <message>
         <source>无法读取模板文件：%1</source>
@@ -526,6 +526,10 @@
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>自动匹配：按字段名称自动匹配空白的PDM数据列</source>
+        <translation>Auto match: fill the empty PDM data columns with the template columns named like their fields</translation>
     </message>
 </context>
 </TS>
