@@ -12,7 +12,7 @@ QHash<quint32, QString> readSharedStrings(const ZipArchive &archive, const QStri
     QHash<quint32, QString> texts;
     if (wanted.empty())
         return texts;
-    XmlPart xml(archive, part, maxStreamedPartSize);
+    XmlPart xml(archive, part, maxSharedStringsRead);
     const quint32 last = *wanted.rbegin();
     quint32 index = 0;
     bool inItem = false;

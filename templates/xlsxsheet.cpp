@@ -43,7 +43,7 @@ class SheetRowsReader
 {
 public:
     SheetRowsReader(const ZipArchive &archive, const QString &part, int firstRow, int lastRow)
-        : m_xml(archive, part, maxStreamedPartSize), m_firstRow(firstRow), m_lastRow(lastRow)
+        : m_xml(archive, part, maxSheetPartRead), m_firstRow(firstRow), m_lastRow(lastRow)
     {
     }
 

@@ -30,9 +30,12 @@ inline constexpr auto workbookPart = "xl/workbook.xml";
 inline constexpr int maxSheets = 4096;
 // The most the small parts (workbook, relationships, styles) may unpack to.
 inline constexpr qint64 maxSmallPartSize = 64 * 1024 * 1024;
-// The most the streamed parts (sheets, shared strings) may unpack to before the reader has what
-// it needs from them.
-inline constexpr qint64 maxStreamedPartSize = qint64(1) << 30;
+// The most the streamed parts may unpack to before the reader has what it needs from them (the
+// parser takes some 10 to 30 MB a second): of a sheet, what precedes the rows wanted and those
+// rows, a few megabytes in a workbook Excel writes; of the shared strings, the texts up to the
+// last one those rows use, which may stand anywhere in a large table.
+inline constexpr qint64 maxSheetPartRead = qint64(64) << 20;
+inline constexpr qint64 maxSharedStringsRead = qint64(512) << 20;
 
 // Reads xl/workbook.xml and xl/_rels/workbook.xml.rels. Raises Problem::TooManySheets past
 // maxSheets, Problem::Damaged for parts that are no workbook's.

@@ -17,7 +17,7 @@ void appendBounded(QString &into, QStringView text)
     into.append(text);
 }
 
-XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxSize) : m_entry(archive, name, maxSize)
+XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead) : m_entry(archive, name, maxRead)
 {
     m_xml.setNamespaceProcessing(true);
 }

@@ -7,10 +7,10 @@
 namespace templates {
 
 // An XML part of a zip archive, parsed with QXmlStreamReader as it is unpacked, piece by piece,
-// so that a reader can stop where it has what it needs. Names are compared by their local part. Bounds what the parse may take: the part's
-// unpacked size, the nesting depth, and the bytes the parser holds for one token; past them it
-// raises Problem::PartTooLarge. Malformed XML, and a document type declaration (which no workbook
-// part has), raise Problem::Damaged.
+// so that a reader can stop where it has what it needs. Names are compared by their local part.
+// Bounds what the parse may take: the bytes unpacked, the nesting depth, and the bytes the parser
+// holds for one token; past them it raises Problem::PartTooLarge. Malformed XML, and a document
+// type declaration (which no workbook part has), raise Problem::Damaged.
 class XmlPart
 {
 public:
@@ -19,7 +19,8 @@ public:
     // The most characters of a text the readers take: the most a cell can hold.
     static constexpr qsizetype maxTextLength = 32767;
 
-    XmlPart(const ZipArchive &archive, const QString &name, qint64 maxSize);
+    // Unpacks at most `maxRead` bytes of the part.
+    XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead);
 
     // Moves to the next start or end element; false at the end of the document.
     bool next();

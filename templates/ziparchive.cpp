@@ -79,7 +79,7 @@ bool ZipArchive::contains(const QString &name) const
     return zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-ZipArchive::Entry::Entry(const ZipArchive &archive, const QString &name, qint64 maxSize) : m_maxSize(maxSize)
+ZipArchive::Entry::Entry(const ZipArchive &archive, const QString &name, qint64 maxRead) : m_maxRead(maxRead)
 {
     const zip_int64_t index = zip_name_locate(archive.m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
@@ -90,8 +90,6 @@ ZipArchive::Entry::Entry(const ZipArchive &archive, const QString &name, qint64 
         raise(Problem::Damaged);
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         raise(Problem::PasswordProtected);
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(maxSize))
-        raise(Problem::PartTooLarge);
     m_file = zip_fopen_index(archive.m_archive, zip_uint64_t(index), 0);
     if (!m_file)
         raise(Problem::Damaged);
@@ -105,13 +103,13 @@ ZipArchive::Entry::~Entry()
 QByteArray ZipArchive::Entry::read(qint64 length)
 {
     // One byte past the limit tells an entry that ends at it from one that goes on.
-    const qint64 wanted = std::min(length, m_maxSize - m_read + 1);
+    const qint64 wanted = std::min(length, m_maxRead - m_read + 1);
     QByteArray bytes(wanted, Qt::Uninitialized);
     const zip_int64_t got = zip_fread(m_file, bytes.data(), zip_uint64_t(wanted));
     if (got < 0)
         raise(Problem::Damaged);
     m_read += got;
-    if (m_read > m_maxSize)
+    if (m_read > m_maxRead)
         raise(Problem::PartTooLarge);
     bytes.truncate(qsizetype(got));
     return bytes;

@@ -27,24 +27,24 @@ public:
     // as the workbook formats take them).
     bool contains(const QString &name) const;
 
-    // One entry, read on demand, unpacked to at most `maxSize` bytes.
+    // One entry, read on demand; at most `maxRead` bytes of it are unpacked, however large it is.
     class Entry
     {
     public:
-        Entry(const ZipArchive &archive, const QString &name, qint64 maxSize);
+        Entry(const ZipArchive &archive, const QString &name, qint64 maxRead);
         ~Entry();
         Entry(const Entry &) = delete;
         Entry &operator=(const Entry &) = delete;
 
-        // Up to `length` more bytes, empty at the end. Raises Problem::PartTooLarge past the
-        // entry's limit, Problem::PasswordProtected for an encrypted entry, Problem::Damaged when
+        // Up to `length` more bytes, empty at the end. Raises Problem::PartTooLarge past
+        // `maxRead`, Problem::PasswordProtected for an encrypted entry, Problem::Damaged when
         // the data cannot be unpacked (its checksum included).
         QByteArray read(qint64 length);
 
     private:
         zip_file *m_file = nullptr;
         qint64 m_read = 0;
-        qint64 m_maxSize;
+        qint64 m_maxRead;
     };
 
 private:
