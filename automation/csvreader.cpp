@@ -4,8 +4,7 @@ namespace automation {
 
 CsvReader::CsvReader(Source source, QChar separator, Limits limits)
     : m_source(std::move(source)), m_separator(separator), m_limits(limits)
-{
-}
+{}
 
 bool CsvReader::fill()
 {

@@ -261,7 +261,8 @@ BENCHMARK(BM_ReaderDeclaredHugeTemplate)->Unit(benchmark::kMicrosecond)->UseReal
 void BM_ReaderBigXlsxTemplate(benchmark::State &state)
 {
     if (!xlsxWorkbookReady()) {
-        state.SkipWithError("the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+        state.SkipWithError(
+            "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
     }
     for (auto _ : state)
@@ -274,7 +275,8 @@ BENCHMARK(BM_ReaderBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_ReaderBigXlsxPreview(benchmark::State &state)
 {
     if (!xlsxWorkbookReady()) {
-        state.SkipWithError("the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+        state.SkipWithError(
+            "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
     }
     for (auto _ : state)
@@ -285,11 +287,13 @@ BENCHMARK(BM_ReaderBigXlsxPreview)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_OpenpyxlBigXlsxTemplate(benchmark::State &state)
 {
     if (!xlsxWorkbookReady()) {
-        state.SkipWithError("the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+        state.SkipWithError(
+            "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
     }
     for (auto _ : state) {
-        if (!runProcess(python, {QStringLiteral("-c"), QString::fromLatin1(openpyxlScript), bigXlsxWorkbook()})) {
+        if (!runProcess(python,
+                        {QStringLiteral("-c"), QString::fromLatin1(openpyxlScript), bigXlsxWorkbook()})) {
             state.SkipWithError("python3-openpyxl failed (apt-get install python3-openpyxl)");
             return;
         }

@@ -1,10 +1,9 @@
 #include "csvtemplate.h"
 
+#include "automation/csvreader.h"
 #include "csvtext.h"
 #include "rowtexts.h"
 #include "templateerror.h"
-
-#include "automation/csvreader.h"
 
 #include <QFileInfo>
 

@@ -65,8 +65,7 @@ class StoredRowsReader
 public:
     StoredRowsReader(const CompoundStream &stream, qint64 position, quint16 firstRow, quint16 lastRow)
         : m_cursor(stream, position), m_firstRow(firstRow), m_lastRow(lastRow)
-    {
-    }
+    {}
 
     std::map<quint16, StoredRow> read()
     {
@@ -228,8 +227,8 @@ private:
 
 } // namespace
 
-std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position,
-                                            quint16 firstRow, quint16 lastRow)
+std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position, quint16 firstRow,
+                                            quint16 lastRow)
 {
     return StoredRowsReader(stream, position, firstRow, lastRow).read();
 }

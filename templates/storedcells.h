@@ -34,7 +34,7 @@ using StoredRow = std::map<quint16, StoredCell>;
 // and formulas give their stored result. Only the sheet's cell records are read, and of a sheet
 // that keeps its rows in order (with an index, as Excel writes them) only as far as `lastRow`.
 // Raises Problem::Damaged for records the format does not allow.
-std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position,
-                                            quint16 firstRow, quint16 lastRow);
+std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position, quint16 firstRow,
+                                            quint16 lastRow);
 
 } // namespace templates

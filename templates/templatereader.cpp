@@ -64,16 +64,16 @@ QStringList sheetNames(const QString &path)
 
 QStringList headerNames(const QString &path, const QString &sheet)
 {
-    const QList<QStringList> rows =
-        readTemplate(path, [&](const Format &format, QFile &file) { return format.rowTexts(file, sheet, 0, 0); });
+    const QList<QStringList> rows = readTemplate(
+        path, [&](const Format &format, QFile &file) { return format.rowTexts(file, sheet, 0, 0); });
     return rows.isEmpty() ? QStringList() : columnNames(rows.first());
 }
 
 QList<QStringList> dataRows(const QString &path, const QString &sheet, int maxRows)
 {
     const int rows = std::clamp(maxRows, 0, maxPreviewRows);
-    QList<QStringList> texts =
-        readTemplate(path, [&](const Format &format, QFile &file) { return format.rowTexts(file, sheet, 1, rows); });
+    QList<QStringList> texts = readTemplate(
+        path, [&](const Format &format, QFile &file) { return format.rowTexts(file, sheet, 1, rows); });
     dropTrailingEmptyRows(texts);
     return texts;
 }

@@ -26,12 +26,14 @@ Workbook openWorkbook(QFile &file)
     std::optional<CompoundStream> stream = compound.rootStream(u"Workbook");
     // An Excel workbook saved with a password is a compound file holding the encrypted package.
     if (!stream)
-        raise(compound.rootStream(u"EncryptedPackage") ? Problem::PasswordProtected : Problem::NotExcelWorkbook);
+        raise(compound.rootStream(u"EncryptedPackage") ? Problem::PasswordProtected
+                                                       : Problem::NotExcelWorkbook);
     WorkbookGlobals globals = readWorkbookGlobals(*stream);
     return {std::move(*stream), std::move(globals)};
 }
 
-QString cellText(const StoredCell &cell, const WorkbookGlobals &globals, const QHash<quint32, QString> &shared)
+QString cellText(const StoredCell &cell, const WorkbookGlobals &globals,
+                 const QHash<quint32, QString> &shared)
 {
     switch (cell.kind) {
     case StoredCell::Kind::Text:

@@ -95,7 +95,8 @@ public:
         case SheetCell::Kind::Text:
             return cell.value;
         case SheetCell::Kind::Boolean:
-            return cell.value == u"1" || cell.value == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            return cell.value == u"1" || cell.value == u"true" ? QStringLiteral("TRUE")
+                                                               : QStringLiteral("FALSE");
         case SheetCell::Kind::Date:
             return isoDateText(cell.value);
         case SheetCell::Kind::Number: {
@@ -140,9 +141,9 @@ QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int
 {
     const ZipArchive archive(file);
     const Workbook workbook = openWorkbook(archive);
-    const auto found = std::find_if(workbook.sheets.begin(), workbook.sheets.end(), [&](const SheetEntry &entry) {
-        return entry.worksheet && entry.name == sheet;
-    });
+    const auto found =
+        std::find_if(workbook.sheets.begin(), workbook.sheets.end(),
+                     [&](const SheetEntry &entry) { return entry.worksheet && entry.name == sheet; });
     if (found == workbook.sheets.end())
         raise(Problem::NoSuchSheet);
     if (found->part.isEmpty() || !archive.contains(found->part))

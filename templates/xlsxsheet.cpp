@@ -44,8 +44,7 @@ class SheetRowsReader
 public:
     SheetRowsReader(const ZipArchive &archive, const QString &part, int firstRow, int lastRow)
         : m_xml(archive, part, maxSheetPartRead), m_firstRow(firstRow), m_lastRow(lastRow)
-    {
-    }
+    {}
 
     std::map<int, SheetRow> read()
     {
@@ -150,7 +149,8 @@ private:
 
 } // namespace
 
-std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow, int lastRow)
+std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow,
+                                      int lastRow)
 {
     return SheetRowsReader(archive, part, firstRow, lastRow).read();
 }

@@ -40,6 +40,7 @@ inline constexpr int maxSheetRows = 1048576;
 // `lastRow`: its rows are in order. Raises Problem::RowTooLarge for a cell past the last column
 // or a row of more cells, Problem::Damaged for rows out of order or cells the format does not
 // allow.
-std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow, int lastRow);
+std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow,
+                                      int lastRow);
 
 } // namespace templates::xlsx

@@ -18,7 +18,8 @@ CellStyles::CellStyles(const ZipArchive &archive, const QString &part)
         if (name == u"cellXfs") {
             inCellFormats = xml.isStart();
         } else if (xml.isStart() && name == u"numFmt") {
-            formatKinds.insert(xml.attribute(u"numFmtId").toUInt(), formatCodeKind(xml.attribute(u"formatCode")));
+            formatKinds.insert(xml.attribute(u"numFmtId").toUInt(),
+                               formatCodeKind(xml.attribute(u"formatCode")));
         } else if (xml.isStart() && name == u"xf" && inCellFormats) {
             if (qsizetype(m_kinds.size()) == maxCellFormats)
                 raise(Problem::PartTooLarge);
@@ -26,8 +27,8 @@ CellStyles::CellStyles(const ZipArchive &archive, const QString &part)
             const quint32 format = xml.attribute(u"numFmtId").toUInt(&valid);
             const auto custom = formatKinds.constFind(format);
             m_kinds.push_back(custom != formatKinds.cend() ? *custom
-                              : valid && format <= 0xFFFF ? builtInFormatKind(quint16(format))
-                                                          : ValueKind::Number);
+                              : valid && format <= 0xFFFF  ? builtInFormatKind(quint16(format))
+                                                           : ValueKind::Number);
         }
     }
 }

@@ -22,7 +22,8 @@ struct Relationship
 // archive's root when it begins with a slash.
 QString partOf(QStringView target)
 {
-    const QString path = target.startsWith(u'/') ? target.sliced(1).toString() : QStringLiteral("xl/") + target.toString();
+    const QString path =
+        target.startsWith(u'/') ? target.sliced(1).toString() : QStringLiteral("xl/") + target.toString();
     return QDir::cleanPath(path);
 }
 
@@ -42,8 +43,9 @@ QHash<QString, Relationship> readRelationships(const ZipArchive &archive)
         if (!xml.isStart() || xml.name() != u"Relationship" || xml.attribute(u"TargetMode") == u"External")
             continue;
         const QStringView type = xml.attribute(u"Type");
-        relationships.insert(xml.attribute(u"Id").toString(),
-                             {type.sliced(type.lastIndexOf(u'/') + 1).toString(), partOf(xml.attribute(u"Target"))});
+        relationships.insert(
+            xml.attribute(u"Id").toString(),
+            {type.sliced(type.lastIndexOf(u'/') + 1).toString(), partOf(xml.attribute(u"Target"))});
     }
     return relationships;
 }

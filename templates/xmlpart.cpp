@@ -17,7 +17,8 @@ void appendBounded(QString &into, QStringView text)
     into.append(text);
 }
 
-XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead) : m_entry(archive, name, maxRead)
+XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead)
+    : m_entry(archive, name, maxRead)
 {
     m_xml.setNamespaceProcessing(true);
 }

@@ -3,9 +3,8 @@
 #include "littleendian.h"
 #include "templateerror.h"
 
-#include <zip.h>
-
 #include <unistd.h>
+#include <zip.h>
 
 namespace templates {
 

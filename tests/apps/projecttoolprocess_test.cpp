@@ -64,7 +64,8 @@ TEST(ProjectToolProcessTest, ListsTheColumnsTheWindowOffersTrimmedAndEachOnce)
         {"headers.xls", "Gaps", "Code\nF2\nName\nF4\nUnit\n"},
         {"two_sheets.xls", "物料", "物料编码\n物料名称\n"},
         {"no_cells.xls", "Empty", ""},
-        {"openpyxl.xlsx", "物料", "物料编码\n2024\n1.5\n2024-05-01\nF5\n2024-05-01 13:45:30\nTRUE\n2023-03-15\n名称\n"},
+        {"openpyxl.xlsx", "物料",
+         "物料编码\n2024\n1.5\n2024-05-01\nF5\n2024-05-01 13:45:30\nTRUE\n2023-03-15\n名称\n"},
         {"tabs.csv", "tabs", "Code\nName,Short\nUnit\n"},
     };
     for (const Columns &c : cases) {

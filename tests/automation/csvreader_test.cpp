@@ -8,8 +8,8 @@ namespace {
 
 // Every record of `text`, fed to the reader `pieceSize` characters at a time, and the status
 // it ended with.
-std::pair<QList<QStringList>, CsvReader::Status> readAll(const QString &text, QChar separator, qsizetype pieceSize,
-                                                         CsvReader::Limits limits = {})
+std::pair<QList<QStringList>, CsvReader::Status> readAll(const QString &text, QChar separator,
+                                                         qsizetype pieceSize, CsvReader::Limits limits = {})
 {
     qsizetype at = 0;
     CsvReader reader(
@@ -46,7 +46,9 @@ TEST(CsvReaderTest, SplitsRecordsWhereverThePiecesEnd)
         {"empty fields", ",\n,,x\n", ',', {{"", ""}, {"", "", "x"}}},
         {"blank lines are records without fields", "a\n\n\nb\n", ',', {{"a"}, {}, {}, {"b"}}},
         {"a quoted empty field is a field", "\"\"\n", ',', {{""}}},
-        {"quoted separators, line breaks and quotes", "\"x,y\",\"1\n2\",\"say \"\"hi\"\"\"\n", ',',
+        {"quoted separators, line breaks and quotes",
+         "\"x,y\",\"1\n2\",\"say \"\"hi\"\"\"\n",
+         ',',
          {{"x,y", "1\n2", "say \"hi\""}}},
         {"semicolons, commas kept", "a;b,c;\"d;e\"\n", ';', {{"a", "b,c", "d;e"}}},
         {"tabs", "a\tb\t\n", '\t', {{"a", "b", ""}}},

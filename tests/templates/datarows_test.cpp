@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, DataRowsTest,
     ::testing::Values(
         // Fewer rows than asked; an empty row kept before a later one, none at the end.
-        Preview{"rows.xls", "Rows", 20, {{"A-1", "", "2.5", "2024-05-01"}, {}, {"A-3", "螺栓", "", "", "beyond the header"}}},
+        Preview{"rows.xls",
+                "Rows",
+                20,
+                {{"A-1", "", "2.5", "2024-05-01"}, {}, {"A-3", "螺栓", "", "", "beyond the header"}}},
         Preview{"rows.xls", "Rows", 2, {{"A-1", "", "2.5", "2024-05-01"}}},
         Preview{"rows.xls", "Rows", 1, {{"A-1", "", "2.5", "2024-05-01"}}},
         Preview{"rows.xls", "Rows", 0, {}},
@@ -86,8 +89,9 @@ TEST(DataRowsTest, ReadsOnlyTheRowsAskedFor)
 
 TEST(DataRowsTest, RefusesWhatHeaderNamesRefuses)
 {
-    for (const auto &[file, sheet] : {std::pair{"two_sheets.xls", "Routing"}, std::pair{"handmade.xlsx", "表二"},
-                                      std::pair{"gb18030.csv", "other"}, std::pair{"missing.xlsx", "Sheet1"}}) {
+    for (const auto &[file, sheet] :
+         {std::pair{"two_sheets.xls", "Routing"}, std::pair{"handmade.xlsx", "表二"},
+          std::pair{"gb18030.csv", "other"}, std::pair{"missing.xlsx", "Sheet1"}}) {
         SCOPED_TRACE(file);
         for (const int maxRows : {0, 5}) {
             std::optional<QString> headerError;
