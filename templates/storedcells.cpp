@@ -204,6 +204,9 @@ private:
 
     void setText(CellPlace place, QString text)
     {
+        m_textLength += text.size();
+        if (m_textLength > maxStoredTextLength)
+            raise(Problem::PartTooLarge);
         m_rows[place.row][place.column] = {StoredCell::Kind::Text, std::move(text), 0, 0, 0};
     }
 
@@ -223,6 +226,7 @@ private:
     std::map<quint16, StoredRow> m_rows;
     std::optional<CellPlace> m_formulaText;
     bool m_rowsInOrder = false;
+    qsizetype m_textLength = 0;
 };
 
 } // namespace

@@ -26,6 +26,8 @@ struct StoredCell
     quint16 cellFormat = 0;
 };
 
+inline constexpr qsizetype maxStoredTextLength = qsizetype(64) << 20;
+
 // The cells of one row by 0-based column.
 using StoredRow = std::map<quint16, StoredCell>;
 
@@ -33,7 +35,8 @@ using StoredRow = std::map<quint16, StoredCell>;
 // begin at `position`, by row; rows without such a cell are left out, blank and error cells too,
 // and formulas give their stored result. Only the sheet's cell records are read, and of a sheet
 // that keeps its rows in order (with an index, as Excel writes them) only as far as `lastRow`.
-// Raises Problem::Damaged for records the format does not allow.
+// Raises Problem::Damaged for records the format does not allow, Problem::PartTooLarge when the
+// texts of the rows come to more than maxStoredTextLength characters.
 std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position, quint16 firstRow,
                                             quint16 lastRow);
 
