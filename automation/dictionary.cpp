@@ -7,26 +7,54 @@ namespace automation {
 
 void Dictionary::setValue(const QString &key, Variant value)
 {
-    // One look-up: the slot is made when the key is new.
-    const qsizetype before = m_values.size();
-    Variant &slot = m_values[key];
-    if (m_values.size() != before)
-        m_keys.append(key);
-    slot = std::move(value);
+    if (const qsizetype position = find(key); position >= 0) {
+        m_items[position] = std::move(value);
+        return;
+    }
+    m_keys.append(key);
+    m_items.append(std::move(value));
+    if (!m_index.isEmpty())
+        m_index.insert(key, m_keys.size() - 1);
+    else if (m_keys.size() > indexedFrom)
+        rebuildIndex();
 }
 
 void Dictionary::reserve(qsizetype count)
 {
     m_keys.reserve(count);
-    m_values.reserve(count);
+    m_items.reserve(count);
 }
 
 bool Dictionary::remove(const QString &key)
 {
-    if (!m_values.remove(key))
+    const qsizetype position = find(key);
+    if (position < 0)
         return false;
-    m_keys.removeOne(key);
+    m_keys.removeAt(position);
+    m_items.removeAt(position);
+    rebuildIndex();
     return true;
+}
+
+qsizetype Dictionary::find(const QString &key) const
+{
+    if (!m_index.isEmpty())
+        return m_index.value(key, -1);
+    for (qsizetype position = 0; position < m_keys.size(); ++position) {
+        if (m_keys.at(position) == key)
+            return position;
+    }
+    return -1;
+}
+
+void Dictionary::rebuildIndex()
+{
+    m_index.clear();
+    if (m_keys.size() <= indexedFrom)
+        return;
+    m_index.reserve(m_keys.size());
+    for (qsizetype position = 0; position < m_keys.size(); ++position)
+        m_index.insert(m_keys.at(position), position);
 }
 
 qsizetype Dictionary::checkedPosition(const Variant &position) const

@@ -24,8 +24,12 @@ public:
     QString typeName() const override { return QStringLiteral("Dictionary"); }
 
     qsizetype count() const { return m_keys.size(); }
-    bool contains(const QString &key) const { return m_values.contains(key); }
-    Variant value(const QString &key, const Variant &fallback = {}) const { return m_values.value(key, fallback); }
+    bool contains(const QString &key) const { return find(key) >= 0; }
+    Variant value(const QString &key, const Variant &fallback = {}) const
+    {
+        const qsizetype position = find(key);
+        return position >= 0 ? m_items.at(position) : fallback;
+    }
     void setValue(const QString &key, Variant value);
     // Room for count keys in all.
     void reserve(qsizetype count);
@@ -33,13 +37,21 @@ public:
     const QStringList &keys() const { return m_keys; }
     // 0-based, in insertion order.
     QString keyAt(qsizetype index) const { return m_keys.at(index); }
-    Variant itemAt(qsizetype index) const { return m_values.value(m_keys.at(index)); }
+    Variant itemAt(qsizetype index) const { return m_items.at(index); }
 
 private:
+    // Dictionaries up to this many keys are searched key by key, which for the few keys of a
+    // field row or a package costs less than building and freeing a hash; larger ones keep one.
+    static constexpr qsizetype indexedFrom = 16;
+
     qsizetype checkedPosition(const Variant &position) const;
+    // The 0-based position of the key, or -1.
+    qsizetype find(const QString &key) const;
+    void rebuildIndex();
 
     QStringList m_keys;
-    QHash<QString, Variant> m_values;
+    QList<Variant> m_items;
+    QHash<QString, qsizetype> m_index;
 };
 
 } // namespace automation

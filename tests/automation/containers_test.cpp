@@ -46,6 +46,36 @@ TEST(DictionaryTest, RemoveKeepsTheOrderOfTheRest)
     EXPECT_AUTOMATION_ERROR(dictionary->call(QStringLiteral("Remove"), {"b"}), error::SubscriptOutOfRange);
 }
 
+// Small and large dictionaries are searched differently; each size around the change finds
+// every key, replaces in place and removes in order, also when removing makes it small again.
+TEST(DictionaryTest, EverySizeFindsReplacesAndRemovesByKey)
+{
+    for (const int size : {1, 15, 16, 17, 18, 40}) {
+        SCOPED_TRACE(size);
+        Dictionary dictionary;
+        for (int i = 0; i < size; ++i)
+            dictionary.setValue(QStringLiteral("k%1").arg(i), qint32(i));
+        dictionary.setValue(QStringLiteral("k0"), "first again");
+        ASSERT_EQ(dictionary.count(), size);
+        EXPECT_EQ(dictionary.value(QStringLiteral("k0")), Variant("first again"));
+        EXPECT_EQ(dictionary.itemAt(0), Variant("first again"));
+        EXPECT_FALSE(dictionary.contains(QStringLiteral("K0")));
+
+        for (int i = 0; i < size; i += 2)
+            ASSERT_TRUE(dictionary.remove(QStringLiteral("k%1").arg(i)));
+        dictionary.setValue(QStringLiteral("last"), true);
+        QStringList expected;
+        for (int i = 1; i < size; i += 2)
+            expected << QStringLiteral("k%1").arg(i);
+        EXPECT_EQ(dictionary.keys(), expected + QStringList{QStringLiteral("last")});
+        for (int i = 0; i < size; ++i)
+            EXPECT_EQ(dictionary.contains(QStringLiteral("k%1").arg(i)), i % 2 == 1) << i;
+        for (int i = 1; i < size; i += 2)
+            EXPECT_EQ(dictionary.value(QStringLiteral("k%1").arg(i)), Variant(qint32(i)));
+        EXPECT_EQ(dictionary.value(QStringLiteral("last")), Variant(true));
+    }
+}
+
 TEST(DictionaryTest, PositionsOutOfRangeRaiseNine)
 {
     const auto dictionary = Dictionary::create();
