@@ -1,6 +1,7 @@
 #include "xlsxsharedstrings.h"
 
 #include "templateerror.h"
+#include "xlsxescapes.h"
 #include "xlsxworkbook.h"
 #include "xmlpart.h"
 
@@ -25,7 +26,7 @@ QHash<quint32, QString> readSharedStrings(const ZipArchive &archive, const QStri
                 continue;
             }
             if (wanted.count(index))
-                texts.insert(index, std::exchange(text, QString()));
+                texts.insert(index, unescapedText(std::exchange(text, QString())));
             if (index == last)
                 return texts;
             ++index;

@@ -1,6 +1,7 @@
 #include "xlsxsheet.h"
 
 #include "templateerror.h"
+#include "xlsxescapes.h"
 #include "xlsxworkbook.h"
 #include "xmlpart.h"
 
@@ -115,9 +116,10 @@ private:
     {
         while (m_xml.next() && m_xml.isStart()) {
             if (m_xml.name() == u"v")
-                cell.value = m_xml.elementText();
+                cell.value = cell.kind == SheetCell::Kind::Text ? unescapedText(m_xml.elementText())
+                                                                : m_xml.elementText();
             else if (m_xml.name() == u"is")
-                cell.value = inlineText();
+                cell.value = unescapedText(inlineText());
             else
                 m_xml.skipElement();
         }

@@ -87,17 +87,17 @@ SHARED = ('<?xml version="1.0" encoding="UTF-8"?><sst xmlns="%s" count="5" uniqu
           '<si><r><t>物料</t></r><r><rPr><b/></rPr><t xml:space="preserve">名称 </t></r>'
           '<rPh sb="0" eb="2"><t>ぶつりょう</t></rPh></si>'
           '<si><t>unused</t></si>'
-          '<si><t>&lt;规格&gt; &amp; 型号</t></si>'
+          '<si><t>&lt;规格&gt; &amp;_x000a_型号_x00ZZ_</t></si>'
           '<si><t>数据</t></si>'
           '</sst>' % MAIN_NS)
 
 
 def handmade(path):
-    """Shared strings (runs, a phonetic guide, escapes), inline strings, cells without references,
+    """Shared strings (runs, a phonetic guide, XML and "_xHHHH_" escapes), inline strings, cells without references,
     a gap, an error cell, a formula's text, custom and built-in date styles in the 1904 system, and
     sheet parts named relative to the workbook and from the root."""
     header = ('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>'
-              '<c r="D1" t="inlineStr"><is><r><t>行内</t></r><r><t>文字</t></r>'
+              '<c r="D1" t="inlineStr"><is><r><t>行内</t></r><r><t>文字_x0021__x005F_x0041_</t></r>'
               '<rPh sb="0" eb="1"><t>ぎょう</t></rPh></is></c>'
               '<c t="s"><v>3</v></c><c r="G1" t="e"><v>#N/A</v></c><c r="H1" t="str"><f>A1</f><v>公式</v></c>'
               '<c r="I1" s="1"><v>0</v></c><c r="J1" s="2"><v>1.5</v></c><c r="K1" s="3"><v>0.75</v></c>'
