@@ -174,9 +174,10 @@ def no_workbook_stream(path):
         out.write(data.replace(name, 'Document'.encode('utf-16-le'), 1))
 
 
-def write_compound_file(path, stream, sector_shift):
-    """A compound file of version 3 (512-byte sectors) or 4 (4096) holding one small "Workbook"
-    stream in the mini stream: FAT, directory, mini FAT, then the mini stream's sectors."""
+def write_compound_file(path, stream, sector_shift, name='Workbook'):
+    """A compound file of version 3 (512-byte sectors) or 4 (4096) holding one small stream (by
+    default "Workbook") in the mini stream: FAT, directory, mini FAT, then the mini stream's
+    sectors."""
     sector = 1 << sector_shift
     end, free, fat_sector, no_entry = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
     mini = 64
@@ -195,7 +196,7 @@ def write_compound_file(path, stream, sector_shift):
                 struct.pack('<III', no_entry, no_entry, child) + bytes(16 + 4 + 16) +
                 struct.pack('<IQ', start, size))
 
-    directory = entry('Root Entry', 5, 1, 3, len(container)) + entry('Workbook', 2, no_entry, 0, len(stream))
+    directory = entry('Root Entry', 5, 1, 3, len(container)) + entry(name, 2, no_entry, 0, len(stream))
     directory = directory.ljust(sector, b'\0')
 
     header = bytes.fromhex('D0CF11E0A1B11AE1') + bytes(16)
@@ -239,6 +240,11 @@ def rows(path):
     book.save(path)
 
 
+def encrypted_package(path):
+    """An Excel workbook saved with a password: a compound file holding the encrypted package."""
+    write_compound_file(path, bytes(range(256)) * 4, 9, 'EncryptedPackage')
+
+
 def xls_named_xlsx(path):
     """An Excel 97-2003 workbook under an .xlsx name."""
     two_sheets(path)
@@ -267,6 +273,7 @@ FIXTURES = {
     'text_file.xls': text_file,
     'rows.xls': rows,
     'xls_named.xlsx': xls_named_xlsx,
+    'encrypted_package.xlsx': encrypted_package,
 }
 
 if __name__ == '__main__':

@@ -80,6 +80,7 @@ TEST(TemplateReaderTest, RefusesWhatItCannotReadSayingWhy)
         {"compound file without a workbook", sheetsOf(workbook("no_workbook_stream.xls")), notWorkbook},
         {"password flag", sheetsOf(workbook("password.xls")), password},
         {"password flag, header", headerOf(workbook("password.xls"), QStringLiteral("Secret")), password},
+        {"encrypted .xlsx", sheetsOf(workbook("encrypted_package.xlsx")), password},
         {"truncated", sheetsOf(workbook("truncated.xls")), damaged},
         {"truncated, header", headerOf(workbook("truncated.xls"), QStringLiteral("BOM")), damaged},
         {"garbage after the signature", sheetsOf(workbook("garbage.xls")), damaged},
