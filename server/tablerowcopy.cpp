@@ -1,23 +1,19 @@
 #include "tablerowcopy.h"
 
+#include "postgrescopy.h"
 #include "sqlstatement.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QStringDecoder>
 
-#include <bit>
 #include <limits>
 
 namespace server {
 
 namespace {
 
-// An insert takes up to this many values; a batch holds up to this many bytes of values before
-// it is written, and no one value may be larger than maxValueBytes (a request to the server
-// is at most 32 MiB, so the server itself never stores a larger one).
-constexpr qsizetype valuesPerInsert = 1000;
-constexpr qint64 batchBytes = 8 << 20;
+// No one value may be larger than this (a request to the server is at most 32 MiB, so the server
+// itself never stores a larger one).
 constexpr qsizetype maxValueBytes = 64 << 20;
 
 // What SQLite holds in a value, as the reading query answers it beside the value.
@@ -89,23 +85,12 @@ QString selectStored(const QString &table, const QList<TargetColumn> &columns)
     return QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QStringLiteral(", ")), quoted(table));
 }
 
-QString insertRows(const QString &table, const QList<TargetColumn> &columns, qsizetype rows)
-{
-    QStringList names;
-    for (const TargetColumn &column : columns)
-        names << quoted(column.name);
-    const QString one = u'(' + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quoted(table), names.join(QStringLiteral(", ")), QStringList(rows, one).join(QStringLiteral(", ")));
-}
-
-// Reads one table's rows and writes them in batches.
+// Reads one table's rows and copies them, checking every value.
 class RowCopy
 {
 public:
-    RowCopy(const Transaction &target, const QString &table, QList<TargetColumn> columns)
-        : m_target(target), m_table(table), m_columns(std::move(columns)),
-          m_rowsPerInsert(std::max<qsizetype>(1, valuesPerInsert / m_columns.size()))
+    RowCopy(const Transaction &target, const QString &table, const QList<TargetColumn> &columns)
+        : m_table(table), m_columns(columns), m_copy(target, table, namesOf(columns))
     {
     }
 
@@ -113,31 +98,22 @@ public:
     {
         ++m_rowsRead;
         for (int at = 0; at < m_columns.size(); ++at)
-            m_values.append(targetValue(Stored(source.value(2 * at).toInt()), source.value(2 * at + 1), at));
-        if (m_values.size() / m_columns.size() >= m_rowsPerInsert || m_bytes >= batchBytes)
-            flush();
+            addValue(Stored(source.value(2 * at).toInt()), source.value(2 * at + 1), at);
+        m_copy.endRow();
     }
 
-    // Writes the rows held: whole inserts, then what remains in inserts of falling powers of
-    // two, so that few insert texts are prepared.
-    void flush()
-    {
-        const qsizetype width = m_columns.size();
-        for (qsizetype first = 0; first < m_values.size() / width;) {
-            const qsizetype remaining = m_values.size() / width - first;
-            const qsizetype rows =
-                remaining >= m_rowsPerInsert ? m_rowsPerInsert : qsizetype(std::bit_floor(size_t(remaining)));
-            Statement(m_target.connection(), insertRows(m_table, m_columns, rows))
-                .exec(m_values.mid(first * width, rows * width));
-            first += rows;
-        }
-        m_values.clear();
-        m_bytes = 0;
-    }
-
+    void finish() { m_copy.finish(); }
     qint64 rowsRead() const { return m_rowsRead; }
 
 private:
+    static QStringList namesOf(const QList<TargetColumn> &columns)
+    {
+        QStringList names;
+        for (const TargetColumn &column : columns)
+            names << column.name;
+        return names;
+    }
+
     [[noreturn]] void refuse(int column, const QString &what) const
     {
         raiseStorageError(QStringLiteral("The table %1 cannot be moved: row %2 holds %3 in the column %4")
@@ -146,7 +122,7 @@ private:
                               .arg(what, m_columns.at(column).name));
     }
 
-    QVariant targetValue(Stored stored, const QVariant &value, int column)
+    void addValue(Stored stored, const QVariant &value, int column)
     {
         const TargetColumn &target = m_columns.at(column);
         const bool text = target.kind == Column::Text;
@@ -154,7 +130,8 @@ private:
         case Stored::Null:
             if (target.required)
                 refuse(column, QStringLiteral("no value (NULL), which the column needs"));
-            return {};
+            m_copy.addNull();
+            return;
         case Stored::Integer: {
             if (text)
                 refuse(column, QStringLiteral("a number, where the column takes text"));
@@ -162,8 +139,8 @@ private:
             if (target.kind == Column::Integer32 &&
                 (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max()))
                 refuse(column, QStringLiteral("a number beyond the column's range of 32-bit integers"));
-            m_bytes += sizeof number;
-            return number;
+            m_copy.addInteger(number);
+            return;
         }
         case Stored::Text:
             break;
@@ -174,27 +151,20 @@ private:
         }
         if (!text)
             refuse(column, QStringLiteral("text, where the column takes numbers"));
+        // The stored bytes go on as they are: a leading U+FEFF is text like any other.
         const QByteArray bytes = value.toByteArray();
         if (bytes.size() > maxValueBytes)
             refuse(column, QStringLiteral("a text of more than %1 bytes").arg(maxValueBytes));
-        // A leading U+FEFF is text like any other, not a byte-order mark.
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        const QString decoded = decoder.decode(bytes);
-        if (decoder.hasError())
+        if (!QByteArrayView(bytes).isValidUtf8())
             refuse(column, QStringLiteral("text that is not valid UTF-8"));
         if (bytes.contains('\0'))
             refuse(column, QStringLiteral("text holding U+0000, which PostgreSQL cannot store"));
-        m_bytes += bytes.size();
-        return decoded;
+        m_copy.addText(bytes);
     }
 
-    const Transaction &m_target;
     const QString m_table;
     const QList<TargetColumn> m_columns;
-    const qsizetype m_rowsPerInsert;
-    QList<QVariant> m_values;
-    qint64 m_bytes = 0;
+    PostgresCopy m_copy;
     qint64 m_rowsRead = 0;
 };
 
@@ -202,13 +172,13 @@ private:
 
 qint64 copyTableRows(const QSqlDatabase &source, const Transaction &target, const QString &table)
 {
-    QList<TargetColumn> columns = targetColumns(source, target, table);
+    const QList<TargetColumn> columns = targetColumns(source, target, table);
     Statement read(source, selectStored(table, columns));
     read.exec();
-    RowCopy copy(target, table, std::move(columns));
+    RowCopy copy(target, table, columns);
     while (read.next())
         copy.add(read.query());
-    copy.flush();
+    copy.finish();
     return copy.rowsRead();
 }
 

@@ -5,10 +5,11 @@
 namespace server {
 
 // Copies every row of a table of an SQLite database (read on `source`, inside a read
-// transaction) into the table of the same name and columns in the target transaction, and
-// answers how many rows it wrote. Every value arrives exactly as it was: integers as integers,
-// text as the very characters stored (a leading U+FEFF too), an empty value (NULL) as NULL. The
-// source is read a batch at a time, so that no more than a few megabytes of rows are held at once.
+// transaction) into the table of the same name and columns in the target transaction, on
+// PostgreSQL (postgrescopy.h), and answers how many rows it wrote. Every value arrives exactly
+// as it was: integers as integers, text as the very bytes stored (a leading U+FEFF too), an empty
+// value (NULL) as NULL. The source is read a row at a time and the rows go out a megabyte at a
+// time, so that no more than that is held at once.
 //
 // Raises a storage error, naming the table, the row (counted from 1) and the column but never
 // the value, for a value the target would not hold as it is: a real number or binary data, a

@@ -21,6 +21,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 using namespace automation;
 
@@ -133,18 +135,38 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// Each project as the project server's LoadProject answers it on the database, by id.
+// Each project as the project server's LoadProject answers it on the database, by id; loaded on
+// several threads, each with its connection, as the server's call threads load them.
 QMap<qint32, QByteArray> loadedProjects(const std::shared_ptr<server::Database> &database)
 {
     const server::OpenedSession session =
         server::SessionStore(database).open(QStringLiteral("tester"), QStringLiteral("test-machine"));
     const QString login = QStringLiteral("Language=chs;UserName=tester;Session={%1}").arg(session.token);
-    const auto service = std::make_shared<server::ProjectService>(database);
+    const QList<server::ProjectRecord> records = server::ProjectStore(database).list(0);
+    constexpr int threads = 8;
+    std::vector<QMap<qint32, QByteArray>> loaded(threads);
+    std::vector<QString> failures(threads);
+    std::vector<std::thread> loaders;
+    for (int thread = 0; thread < threads; ++thread) {
+        loaders.emplace_back([&, thread] {
+            try {
+                const auto service = std::make_shared<server::ProjectService>(database);
+                for (qsizetype at = thread; at < records.size(); at += threads) {
+                    Arguments args{login, records.at(at).id};
+                    loaded[thread].insert(records.at(at).id,
+                                          typedJson(service->invoke(projectserver::project::LoadProject,
+                                                                    CallKind::Method, args)));
+                }
+            } catch (const std::exception &failure) {
+                failures[thread] = QString::fromUtf8(failure.what());
+            }
+        });
+    }
     QMap<qint32, QByteArray> projects;
-    for (const server::ProjectRecord &record : server::ProjectStore(database).list(0)) {
-        Arguments args{login, record.id};
-        projects.insert(record.id, typedJson(service->invoke(projectserver::project::LoadProject,
-                                                              CallKind::Method, args)));
+    for (int thread = 0; thread < threads; ++thread) {
+        loaders[thread].join();
+        EXPECT_TRUE(failures[thread].isEmpty()) << failures[thread].toStdString();
+        projects.insert(loaded[thread]);
     }
     return projects;
 }
@@ -439,12 +461,13 @@ TEST(MigratePostgresTest, AnOlderSchemaMovesAndTheTargetIsBroughtUpToDate)
     }
 }
 
-// Text moves as the bytes stored, even where reading it as text would change them: a leading
-// U+FEFF is dropped by readers that take it for a byte-order mark.
+// Text moves as the bytes stored, even where reading it as text would change them (a leading
+// U+FEFF is dropped by readers that take it for a byte-order mark), and the characters that
+// separate or escape values on their way arrive as they were.
 TEST(MigratePostgresTest, TextMovesAsTheCharactersStored)
 {
     const QStringList stored = {QStringLiteral("efbbbf41"), QStringLiteral("41efbbbf"),
-                                QStringLiteral("f09f9880e4b8ad0d0a"), QString()};
+                                QStringLiteral("f09f9880e4b8ad"), QStringLiteral("5c4e090d0a5c2e0a5c"), QString()};
     const MoveSource source;
     source.run(QStringLiteral("DELETE FROM base_data"));
     for (int at = 0; at < stored.size(); ++at)

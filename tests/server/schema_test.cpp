@@ -2,6 +2,7 @@
 
 #include "server/projectstore.h"
 #include "server/seed.h"
+#include "server/sqlstatement.h"
 #include "server/schema.h"
 #include "server/transaction.h"
 
@@ -65,6 +66,30 @@ TEST_P(SchemaTest, ANewDatabaseIsAtTheLatestVersionWithEveryTable)
     for (const char *table : {"schema_version", "projects", "field_rows", "import_fields", "item_custom_fields",
                               "base_data", "users", "sessions", "function_locks", "operation_log"})
         EXPECT_TRUE(tables.contains(QLatin1String(table))) << table;
+}
+
+TEST_P(SchemaTest, TheDatabasesCatalogueNamesEveryForeignKey)
+{
+    const auto database = Database::open(settings());
+    server::Statement keys(database->connection(), server::foreignKeysQuery(backend()));
+    keys.exec();
+    QSet<QString> references;
+    while (keys.next())
+        references.insert(keys.value(0).toString() + QStringLiteral(" -> ") + keys.value(1).toString());
+    EXPECT_EQ(references, (QSet<QString>{QStringLiteral("field_rows -> projects"), QStringLiteral("sessions -> users"),
+                                         QStringLiteral("function_locks -> sessions")}));
+}
+
+TEST_P(SchemaTest, AReadOnlyDatabaseIsReadButNeverWritten)
+{
+    Database::open(settings());
+    DatabaseSettings readOnly = settings();
+    readOnly.readOnly = true;
+    const auto database = Database::connect(readOnly);
+    Transaction transaction(*database, Transaction::Mode::Read);
+    EXPECT_EQ(Schema::version(transaction), Schema::latestVersion());
+    EXPECT_THROW(server::Statement::run(transaction.connection(), QStringLiteral("DELETE FROM projects")),
+                 AutomationError);
 }
 
 TEST_F(SqliteSchemaTest, ANewFileIsInWalModeWithForeignKeys)

@@ -6,8 +6,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-// Workbooks cut short or with bytes overwritten: whatever the reader makes of them, it answers
-// with names or with its own error, never with anything else.
+// Templates cut short or with bytes overwritten: whatever the reader makes of them, it answers
+// with names and rows or with its own error, never with anything else.
 namespace {
 
 QByteArray contents(const char *name)
@@ -27,6 +27,7 @@ void readEverything(const QString &path)
     for (const QString &sheet : sheets) {
         try {
             templates::headerNames(path, sheet);
+            templates::dataRows(path, sheet, 5);
         } catch (const automation::AutomationError &error) {
             EXPECT_EQ(error.number(), automation::error::GenericFailure);
         }
@@ -76,7 +77,8 @@ TEST_P(DamagedBytesTest, OverwrittenBytesAreReadOrRefused)
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, DamagedBytesTest,
                          ::testing::Values("two_sheets.xls", "headers.xls", "late_strings.xls",
-                                           "mini_stream.xls"),
+                                           "mini_stream.xls", "handmade.xlsx", "openpyxl.xlsx",
+                                           "semicolons.csv", "gb18030.csv"),
                          [](const ::testing::TestParamInfo<const char *> &param) {
                              return QString::fromLatin1(param.param).section(u'.', 0, 0).toStdString();
                          });
