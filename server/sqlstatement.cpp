@@ -1,6 +1,7 @@
 #include "sqlstatement.h"
 
 #include "database.h"
+#include "libpqwrite.h"
 #include "lostconnection.h"
 
 #include "automation/automationerror.h"
@@ -87,8 +88,10 @@ void PreparedStatements::keep(const QString &sql, QSqlQuery query)
 }
 
 Statement::Statement(const QSqlDatabase &connection, const QString &sql)
-    : m_connection(connection), m_kept(Database::preparedStatements(connection)),
-      m_query(prepared(connection, sql, m_kept)), m_sql(sql)
+    : m_connection(connection), m_libpq(writesThroughLibpq(connection, sql)),
+      m_libpqSql(m_libpq ? numberedPlaceholders(sql) : QByteArray()),
+      m_kept(m_libpq ? nullptr : Database::preparedStatements(connection)),
+      m_query(m_libpq ? QSqlQuery(connection) : prepared(connection, sql, m_kept)), m_sql(sql)
 {
 }
 
@@ -122,28 +125,44 @@ void Statement::bindAll(std::span<const QVariant> values)
                                   .arg(statementHead(m_sql)));
         // A null QString would be bound as NULL; text columns hold "" instead.
         const bool nullText = text && value.toString().isNull();
-        m_query.bindValue(position++, nullText ? QVariant(QStringLiteral("")) : value);
+        const QVariant bound = nullText ? QVariant(QStringLiteral("")) : value;
+        if (m_libpq)
+            m_libpqValues.append(bound);
+        else
+            m_query.bindValue(position, bound);
+        ++position;
     }
 }
 
 bool Statement::tryExecAll(std::span<const QVariant> values)
 {
+    m_libpqValues.clear();
     bindAll(values);
-    StorageAttempt::sent(m_query.driver(), m_sql);
-    return m_query.exec();
+    StorageAttempt::sent(m_connection.driver(), m_sql);
+    if (!m_libpq)
+        return m_query.exec();
+    LibpqOutcome outcome = runThroughLibpq(m_connection, m_libpqSql, m_libpqValues);
+    m_libpqRows = outcome.rowsAffected;
+    m_libpqError = std::move(outcome.error);
+    return outcome.succeeded;
+}
+
+QSqlError Statement::lastError() const
+{
+    return m_libpq ? m_libpqError : m_query.lastError();
 }
 
 Statement &Statement::execAll(std::span<const QVariant> values)
 {
     if (!tryExecAll(values))
-        raiseFailure(m_connection, m_query.lastError(),
+        raiseFailure(m_connection, lastError(),
                      QStringLiteral("The project database failed on \"%1\": ").arg(statementHead(m_sql)));
     return *this;
 }
 
 QString Statement::failure() const
 {
-    return failureOf(m_query.lastError());
+    return failureOf(lastError());
 }
 
 bool Statement::tryExec(std::initializer_list<QVariant> values)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -36,7 +37,8 @@ private:
 // database. One statement may be executed many times with new values. On a connection of a Database the prepared statement is
 // kept when this one ends and serves the next statement of the same text. A failure that leaves
 // the connection unusable (the database server ended it) closes the connection and raises
-// LostConnection (lostconnection.h).
+// LostConnection (lostconnection.h). On PostgreSQL a write that answers no rows runs through
+// libpq itself (libpqwrite.h).
 class Statement
 {
 public:
@@ -57,7 +59,7 @@ public:
     QVariant scalar(std::initializer_list<QVariant> values = {});
     bool next() { return m_query.next(); }
     QVariant value(int column) const { return m_query.value(column); }
-    int rowsAffected() const { return m_query.numRowsAffected(); }
+    int rowsAffected() const { return m_libpq ? m_libpqRows : m_query.numRowsAffected(); }
     // The query itself, for reading many rows without the wrapper.
     QSqlQuery &query() { return m_query; }
 
@@ -70,8 +72,15 @@ private:
     void bindAll(std::span<const QVariant> values);
     bool tryExecAll(std::span<const QVariant> values);
     Statement &execAll(std::span<const QVariant> values);
+    QSqlError lastError() const;
 
     QSqlDatabase m_connection;
+    // A write that goes to libpq itself (libpqwrite.h): its text, values, rows and error.
+    bool m_libpq;
+    QByteArray m_libpqSql;
+    QList<QVariant> m_libpqValues;
+    int m_libpqRows = 0;
+    QSqlError m_libpqError;
     PreparedStatements *m_kept;
     QSqlQuery m_query;
     QString m_sql;

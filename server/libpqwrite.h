@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QVariant>
+
+#include <span>
+
+namespace server {
+
+// QtSql's PostgreSQL driver runs a prepared statement by writing every bound value into the
+// text of an EXECUTE as a quoted literal, which the database server then reads back character by
+// character: for a save's row inserts (300 values of JSON text) most of the work on both sides.
+// Writes that answer no rows therefore go to libpq itself, with the values sent apart from the
+// text, on the same connection (and so in the same transaction).
+
+// True for a statement that goes to libpq: on a QPSQL connection, an INSERT, UPDATE or DELETE
+// without RETURNING.
+bool writesThroughLibpq(const QSqlDatabase &connection, const QString &sql);
+
+// The statement's text as libpq takes it: each "?" placeholder numbered ($1, $2, ...). The texts
+// are the program's own, with no "?" but the placeholders.
+QByteArray numberedPlaceholders(const QString &sql);
+
+struct LibpqOutcome
+{
+    bool succeeded = false;
+    int rowsAffected = 0;
+    // On failure the database's reason and SQLSTATE, as QtSql would give them.
+    QSqlError error;
+};
+
+// Runs the numbered text with the values bound in order: a null value as NULL, a Boolean as 1
+// or 0, any other as its text.
+LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
+                             std::span<const QVariant> values);
+
+} // namespace server
