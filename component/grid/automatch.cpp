@@ -3,6 +3,7 @@
 #include "controls/commandtool.h"
 #include "grid/columnmatching.h"
 #include "grid/gridcells.h"
+#include "model/CProject.h"
 #include "platform/MMTS.h"
 #include "suite/messagebox.h"
 #include "window/frmPDMProject.h"
@@ -29,7 +30,8 @@ void frmPDMProject::AutoMatchMapping()
     const auto dctMappingColumn = m_vctColSetting->item(MappingColumn).objectAs<Dictionary>();
     const QStringList offered = CStr(dctMappingColumn->value(QStringLiteral("ValueList"), QString()))
                                     .split(QLatin1Char('\t'), Qt::SkipEmptyParts);
-    if (!vctFieldMap || offered.isEmpty() || vsMap->maxRows() < 1) {
+    // Without a sheet the list may still be the one of the sheet before.
+    if (!vctFieldMap || m_objProject->Source().isEmpty() || offered.isEmpty() || vsMap->maxRows() < 1) {
         MMTS::MsgBox(QStringLiteral("没有可供匹配的PDM数据列，请先选择模板文件和字段来源。"),
                      suite::messagebox::Information);
         return;
