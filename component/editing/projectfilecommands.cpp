@@ -94,12 +94,14 @@ void frmPDMProject::ExportProjectFile()
 void frmPDMProject::ImportProjectFile()
 {
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ImportProjectFile"));
-    if (AskToSaveEdits() == UnsavedData::Kept) {
+    // The file first: cancelling it leaves the project being edited as it is.
+    const std::optional<QString> sPath = AskProjectFile(false, QString());
+    if (!sPath) {
         EndProcLog(hLog, 0);
         return;
     }
-    const std::optional<QString> sPath = AskProjectFile(false, QString());
-    if (!sPath) {
+    const UnsavedData answer = AskToSaveEdits();
+    if (answer == UnsavedData::Kept) {
         EndProcLog(hLog, 0);
         return;
     }
@@ -125,6 +127,9 @@ void frmPDMProject::ImportProjectFile()
         EndProcLog(hLog, 0);
     } catch (const std::exception &failure) {
         MMTS::MsgBox(failureText(failure), suite::messagebox::Critical);
+        // Dropped edits must not stay on show as if they were the stored project.
+        if (answer == UnsavedData::Dropped)
+            ShowProject(m_sCurrentID == RootKey ? 0 : CLng(Val(m_sCurrentID)));
         EndProcLog(hLog, 1);
     }
 }

@@ -179,6 +179,34 @@ TEST_F(ProjectFileCommandsTest, ImportNeedsTheRightToAddProjects)
     });
 }
 
+TEST_F(ProjectFileCommandsTest, ImportingWhileEditingAsksAboutTheEditsOnceAFileIsChosen)
+{
+    const QString notAProject = dir.filePath(QStringLiteral("notes.json"));
+    QFile file(notAProject);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{}");
+    file.close();
+    runModal([&] {
+        clickNode(1);
+        const QString storedName = window->txtName->text();
+        click("Modify");
+        window->txtName->setText(QStringLiteral("改过的名称"));
+        messages.clear();
+        click("ImportProject");
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(state(), QStringLiteral("MODIFY"));
+
+        chosen = {notAProject};
+        answers = {suite::messagebox::No};
+        click("ImportProject");
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages.at(0), QStringLiteral("编辑的数据未保存，是否保存？"));
+        EXPECT_EQ(messages.at(1), QStringLiteral("文件不是PDM导入方案文件！"));
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+        EXPECT_EQ(window->txtName->text(), storedName);
+    });
+}
+
 TEST_F(ProjectFileCommandsTest, ExportWaitsForTheEditToEnd)
 {
     runModal([&] {
