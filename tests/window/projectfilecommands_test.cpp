@@ -68,6 +68,16 @@ protected:
         file.write(QJsonDocument(root).toJson());
     }
 
+    // A JSON file that holds no project.
+    QString notAProjectFile()
+    {
+        const QString path = dir.filePath(QStringLiteral("notes.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[1, 2, 3]");
+        return path;
+    }
+
     static void rename(QJsonObject &root, const QString &name)
     {
         QJsonObject project = root.value(QStringLiteral("project")).toObject();
@@ -131,11 +141,7 @@ TEST_F(ProjectFileCommandsTest, AnImportedProjectIsShownAndSelectedWithItsUnknow
 
 TEST_F(ProjectFileCommandsTest, FailuresAreSaidAndChangeNothing)
 {
-    const QString notAProject = dir.filePath(QStringLiteral("notes.json"));
-    QFile file(notAProject);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[1, 2, 3]");
-    file.close();
+    const QString notAProject = notAProjectFile();
     runModal([&] {
         // Nothing selected to export: no dialog.
         window->tvwProjectName->nodeClicked(QStringLiteral("PDM"));
@@ -181,11 +187,7 @@ TEST_F(ProjectFileCommandsTest, ImportNeedsTheRightToAddProjects)
 
 TEST_F(ProjectFileCommandsTest, ImportingWhileEditingAsksAboutTheEditsOnceAFileIsChosen)
 {
-    const QString notAProject = dir.filePath(QStringLiteral("notes.json"));
-    QFile file(notAProject);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{}");
-    file.close();
+    const QString notAProject = notAProjectFile();
     runModal([&] {
         clickNode(1);
         const QString storedName = window->txtName->text();
