@@ -24,10 +24,15 @@ QStringList matchColumns(const QList<MatchCandidate> &rows, const QStringList &c
         if (!row.mapped.isEmpty())
             used.insert(row.mapped);
     }
+    // Each name is normalised once: a wide sheet meets a long field map.
     QStringList looseColumns;
     looseColumns.reserve(columns.size());
     for (const QString &column : columns)
         looseColumns.append(looseColumnName(column));
+    QList<std::pair<QString, QString>> looseRows;
+    looseRows.reserve(rows.size());
+    for (const MatchCandidate &row : rows)
+        looseRows.append({looseColumnName(row.caption), looseColumnName(row.key)});
 
     const auto pass = [&](auto matches) {
         for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -35,7 +40,7 @@ QStringList matchColumns(const QList<MatchCandidate> &rows, const QStringList &c
                 continue;
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const QString &column = columns.at(c);
-                if (column.isEmpty() || used.contains(column) || !matches(rows.at(i), c))
+                if (column.isEmpty() || used.contains(column) || !matches(i, c))
                     continue;
                 given[i] = column;
                 used.insert(column);
@@ -43,12 +48,12 @@ QStringList matchColumns(const QList<MatchCandidate> &rows, const QStringList &c
             }
         }
     };
-    pass([&](const MatchCandidate &row, qsizetype c) {
-        return columns.at(c) == row.caption || columns.at(c) == row.key;
+    pass([&](qsizetype i, qsizetype c) {
+        return columns.at(c) == rows.at(i).caption || columns.at(c) == rows.at(i).key;
     });
-    pass([&](const MatchCandidate &row, qsizetype c) {
+    pass([&](qsizetype i, qsizetype c) {
         const QString &loose = looseColumns.at(c);
-        return !loose.isEmpty() && (loose == looseColumnName(row.caption) || loose == looseColumnName(row.key));
+        return !loose.isEmpty() && (loose == looseRows.at(i).first || loose == looseRows.at(i).second);
     });
     return given;
 }
