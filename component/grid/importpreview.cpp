@@ -4,6 +4,7 @@
 #include "grid/previewlines.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
+#include "platform/errorinfo.h"
 #include "templates/templatereader.h"
 #include "window/frmPDMProject.h"
 #include "window/importpreviewpage.h"
@@ -53,7 +54,14 @@ void frmPDMProject::RefreshImportPreview()
     if (sSheet.isEmpty())
         return showOnly(MMTS::LoadLocalString(QStringLiteral("未选择字段来源，没有可预览的数据。")));
 
-    const QList<PreviewField> fields = PreviewFields();
+    QList<PreviewField> fields;
+    try {
+        fields = PreviewFields();
+    } catch (const std::exception &failure) {
+        // A field map whose rows cannot be read: nothing to run over the data.
+        return showOnly(MMTS::FormatLocalString(QStringLiteral("无法显示导入预览：%1"),
+                                                {MMTS::LoadLocalString(errorInfo(failure).description)}));
+    }
     // The page is drawn again only when the file, the sheet or the mapping changed since.
     QStringList keyParts = {sPath, sSheet, QFileInfo(sPath).lastModified().toString(Qt::ISODateWithMs)};
     for (const PreviewField &field : fields)

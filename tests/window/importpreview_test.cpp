@@ -160,4 +160,15 @@ TEST_F(ImportPreviewTest, WithoutTemplateOrSheetOrReadableFileALineSaysWhy)
     });
 }
 
+TEST_F(ImportPreviewTest, AFieldMapWhoseRowsCannotBeReadIsSaidInsteadOfShown)
+{
+    runModal([&] {
+        showRows(itemRows(), workbook("preview.xls"), QStringLiteral("Items"));
+        WindowProbe::project(*window).FieldMap()->package()->setItem(2, automation::Variant(QStringLiteral("不是行")));
+        showPreview();
+        EXPECT_TRUE(preview().message().startsWith(QStringLiteral("无法显示导入预览：")));
+        EXPECT_EQ(preview().lineCount(), 0);
+    });
+}
+
 } // namespace
