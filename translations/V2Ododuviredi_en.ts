@@ -531,5 +531,9 @@
         <source>自动匹配：按字段名称自动匹配空白的PDM数据列</source>
         <translation>Auto match: fill the empty PDM data columns with the template columns named like their fields</translation>
     </message>
+    <message>
+        <source>无法显示导入预览：%1</source>
+        <translation>The import preview cannot be shown: %1</translation>
+    </message>
 </context>
 </TS>
