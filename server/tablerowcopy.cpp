@@ -58,15 +58,15 @@ QList<TargetColumn> targetColumns(const QSqlDatabase &source, const Transaction 
                 QStringLiteral("The table %1 cannot be moved: the source lacks its column %2").arg(table, field.name()));
     }
     if (sourceNames.size() != columns.size())
-        raiseStorageError(QStringLiteral("The table %1 cannot be moved: the source has the columns %2, the "
-                                         "target %3 columns")
-                              .arg(table, sourceNames.join(QStringLiteral(", ")))
+        raiseStorageError(QStringLiteral("The table %1 cannot be moved: the source has %2 columns, the target %3")
+                              .arg(table)
+                              .arg(sourceNames.size())
                               .arg(columns.size()));
     return columns;
 }
 
-// Each column twice: what SQLite holds in it, and its value, text as its stored bytes (which
-// reading it as text could have changed: the reader replaces what is not UTF-8).
+// Each column twice: what SQLite holds in it, and its value, text as its stored bytes (reading
+// it as text would drop a leading U+FEFF and replace what is not UTF-8).
 QString selectStored(const QString &table, const QList<TargetColumn> &columns)
 {
     QStringList parts;
