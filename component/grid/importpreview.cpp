@@ -1,4 +1,3 @@
-#include "automation/automationerror.h"
 #include "contract/projectserver.h"
 #include "grid/gridcells.h"
 #include "grid/previewlines.h"
@@ -81,9 +80,9 @@ void frmPDMProject::RefreshImportPreview()
                 {qint32(rows.size())}),
             captions, previewLines(fields, header, rows));
         m_sPreviewKey = sKey;
-    } catch (const AutomationError &failure) {
+    } catch (const std::exception &failure) {
         showOnly(MMTS::FormatLocalString(QStringLiteral("无法读取模板文件：%1"),
-                                         {MMTS::LoadLocalString(failure.description())}));
+                                         {MMTS::LoadLocalString(errorInfo(failure).description)}));
     }
 }
 
