@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,19 @@ struct ResultDeleter
 {
     void operator()(PGresult *result) const { PQclear(result); }
 };
+
+// Names of prepared writes differ across all connections of the process.
+std::atomic<quint64> preparedWrites{0};
+
+// The failure of a step, with the database's reason and SQLSTATE as QtSql would give them.
+LibpqOutcome failed(PGconn *pg, const PGresult *result)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *message = result ? PQresultErrorMessage(result) : PQerrorMessage(pg);
+    return {false, 0,
+            QSqlError(QStringLiteral("QPSQL: Unable to run the statement"), QString::fromUtf8(message),
+                      QSqlError::StatementError, QString::fromLatin1(state ? state : ""))};
+}
 
 } // namespace
 
@@ -63,7 +77,7 @@ QByteArray numberedPlaceholders(const QString &sql)
 }
 
 LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
-                             std::span<const QVariant> values)
+                             std::span<const QVariant> values, QByteArray &preparedName, bool prepare)
 {
     PGconn *pg = libpqConnection(connection);
     if (!pg)
@@ -81,16 +95,22 @@ LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &n
         texts.push_back(parameterText(value));
         parameters.push_back(texts.back().constData());
     }
-    const std::unique_ptr<PGresult, ResultDeleter> result(PQexecParams(
-        pg, numberedSql.constData(), int(parameters.size()), nullptr, parameters.data(), nullptr, nullptr, 0));
+    const int count = int(parameters.size());
+    if (prepare && preparedName.isEmpty()) {
+        const QByteArray name = QByteArrayLiteral("pdm_write_") + QByteArray::number(++preparedWrites);
+        const std::unique_ptr<PGresult, ResultDeleter> prepared(
+            PQprepare(pg, name.constData(), numberedSql.constData(), count, nullptr));
+        if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            return failed(pg, prepared.get());
+        preparedName = name;
+    }
+    const std::unique_ptr<PGresult, ResultDeleter> result(
+        prepare ? PQexecPrepared(pg, preparedName.constData(), count, parameters.data(), nullptr, nullptr, 0)
+                : PQexecParams(pg, numberedSql.constData(), count, nullptr, parameters.data(), nullptr, nullptr, 0));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return {true, QByteArray(PQcmdTuples(result.get())).toInt(), {}};
-    const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    const char *message = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(pg);
-    return {false, 0,
-            QSqlError(QStringLiteral("QPSQL: Unable to run the statement"), QString::fromUtf8(message),
-                      QSqlError::StatementError, QString::fromLatin1(state ? state : ""))};
+    return failed(pg, result.get());
 }
 
 } // namespace server

@@ -32,8 +32,10 @@ struct LibpqOutcome
 };
 
 // Runs the numbered text with the values bound in order: a null value as NULL, a Boolean as 1
-// or 0, any other as its text.
+// or 0, any other as its text. With `prepare`, the statement runs as the one prepared on the
+// connection under preparedName, prepared first when preparedName is empty (which is then set
+// to the new name); without, it is parsed for this run only.
 LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
-                             std::span<const QVariant> values);
+                             std::span<const QVariant> values, QByteArray &preparedName, bool prepare);
 
 } // namespace server

@@ -90,14 +90,14 @@ void PreparedStatements::keep(const QString &sql, QSqlQuery query)
 Statement::Statement(const QSqlDatabase &connection, const QString &sql)
     : m_connection(connection), m_libpq(writesThroughLibpq(connection, sql)),
       m_libpqSql(m_libpq ? numberedPlaceholders(sql) : QByteArray()),
-      m_kept(m_libpq ? nullptr : Database::preparedStatements(connection)),
+      m_kept(Database::preparedStatements(connection)),
       m_query(m_libpq ? QSqlQuery(connection) : prepared(connection, sql, m_kept)), m_sql(sql)
 {
 }
 
 Statement::~Statement()
 {
-    if (!m_kept)
+    if (!m_kept || m_libpq)
         return;
     // Done with its results, the statement holds no read snapshot while it is kept.
     m_query.finish();
@@ -141,7 +141,9 @@ bool Statement::tryExecAll(std::span<const QVariant> values)
     StorageAttempt::sent(m_connection.driver(), m_sql);
     if (!m_libpq)
         return m_query.exec();
-    LibpqOutcome outcome = runThroughLibpq(m_connection, m_libpqSql, m_libpqValues);
+    QByteArray unnamed;
+    LibpqOutcome outcome = runThroughLibpq(m_connection, m_libpqSql, m_libpqValues,
+                                           m_kept ? m_kept->libpqName(m_sql) : unnamed, m_kept != nullptr);
     m_libpqRows = outcome.rowsAffected;
     m_libpqError = std::move(outcome.error);
     return outcome.succeeded;

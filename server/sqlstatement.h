@@ -25,10 +25,18 @@ public:
     std::optional<QSqlQuery> take(const QString &sql);
     // Keeps a statement that is done with its results.
     void keep(const QString &sql, QSqlQuery query);
-    void clear() { m_kept.clear(); }
+    // The name under which a write of that text was prepared through libpq (libpqwrite.h): a
+    // reference to keep it in, empty until it has been prepared.
+    QByteArray &libpqName(const QString &sql) { return m_libpqNames[sql]; }
+    void clear()
+    {
+        m_kept.clear();
+        m_libpqNames.clear();
+    }
 
 private:
     std::unordered_map<QString, QSqlQuery> m_kept;
+    std::unordered_map<QString, QByteArray> m_libpqNames;
 };
 
 // A prepared statement whose failures raise: values are bound by position, never written into
