@@ -1,12 +1,11 @@
 #include "databasemove.h"
 
+#include "automation/automationerror.h"
+#include "contract/rpcprotocol.h"
 #include "schema.h"
 #include "sqlstatement.h"
 #include "tablerowcopy.h"
 #include "transaction.h"
-
-#include "automation/automationerror.h"
-#include "contract/rpcprotocol.h"
 
 #include <QFileInfo>
 
@@ -46,7 +45,8 @@ int sourceVersion(const Transaction &source, const QString &path)
     }
     // Text is read as its stored UTF-8 bytes.
     if (encoding != u"UTF-8")
-        refuse(QStringLiteral("\"%1\" stores its text in %2; only UTF-8 databases are moved").arg(path, encoding));
+        refuse(QStringLiteral("\"%1\" stores its text in %2; only UTF-8 databases are moved")
+                   .arg(path, encoding));
     const int version = Schema::version(source);
     if (version == 0)
         refuse(QStringLiteral("\"%1\" holds no project schema").arg(path));
@@ -62,9 +62,8 @@ int sourceVersion(const Transaction &source, const QString &path)
 QStringList movedTables(const QSqlDatabase &connection)
 {
     QStringList tables = connection.tables();
-    tables.removeIf([](const QString &table) {
-        return table.startsWith(u"sqlite_") || unmovedTables.contains(table);
-    });
+    tables.removeIf(
+        [](const QString &table) { return table.startsWith(u"sqlite_") || unmovedTables.contains(table); });
     std::sort(tables.begin(), tables.end());
     return tables;
 }
@@ -95,16 +94,18 @@ void prepareTarget(const Transaction &target, const QString &location, int versi
                        .arg(location));
         for (const QString &table : movedTables(target.connection())) {
             if (holdsRows(target, table))
-                refuse(QStringLiteral("the database %1 holds rows in its table %2 already; migrate moves into "
-                                      "a database without them")
-                           .arg(location, table));
+                refuse(
+                    QStringLiteral("the database %1 holds rows in its table %2 already; migrate moves into "
+                                   "a database without them")
+                        .arg(location, table));
         }
         if (found > version)
-            refuse(QStringLiteral("the database %1 has schema version %2, newer than the source's %3; open the "
-                                  "source with this program first to bring it up to date")
-                       .arg(location)
-                       .arg(found)
-                       .arg(version));
+            refuse(
+                QStringLiteral("the database %1 has schema version %2, newer than the source's %3; open the "
+                               "source with this program first to bring it up to date")
+                    .arg(location)
+                    .arg(found)
+                    .arg(version));
     }
     Schema::upgrade(target, version);
 }
@@ -129,8 +130,9 @@ QStringList inWritingOrder(const QStringList &tables, const Transaction &target)
             });
         });
         if (ready == waiting.end())
-            raiseStorageError(QStringLiteral("The tables %1 reference each other in a circle and cannot be moved")
-                                  .arg(waiting.join(QStringLiteral(", "))));
+            raiseStorageError(
+                QStringLiteral("The tables %1 reference each other in a circle and cannot be moved")
+                    .arg(waiting.join(QStringLiteral(", "))));
         ordered.append(*ready);
         waiting.erase(ready);
     }

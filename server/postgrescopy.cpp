@@ -17,7 +17,8 @@ pg_conn *connectionOf(const QSqlDatabase &connection)
     const QVariant handle = connection.driver()->handle();
     // The driver names the handle's type as its headers spell it.
     if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        raiseStorageError(QStringLiteral("The database %1 is no PostgreSQL database").arg(connection.databaseName()));
+        raiseStorageError(
+            QStringLiteral("The database %1 is no PostgreSQL database").arg(connection.databaseName()));
     pg_conn *raw = *static_cast<pg_conn *const *>(handle.constData());
     // The rows are sent as the UTF-8 they are stored in (the driver asks for it as "UNICODE").
     const char *encoding = raw ? PQparameterStatus(raw, "client_encoding") : nullptr;
@@ -87,9 +88,11 @@ void PostgresCopy::addText(QByteArrayView utf8)
     // Only the backslash and the separators of values and rows need an escape.
     qsizetype plain = 0;
     for (qsizetype at = 0; at < utf8.size(); ++at) {
-        const char escaped = utf8[at] == '\\' ? '\\' : utf8[at] == '\t' ? 't' : utf8[at] == '\n' ? 'n'
-                             : utf8[at] == '\r'                           ? 'r'
-                                                                          : 0;
+        const char escaped = utf8[at] == '\\'   ? '\\'
+                             : utf8[at] == '\t' ? 't'
+                             : utf8[at] == '\n' ? 'n'
+                             : utf8[at] == '\r' ? 'r'
+                                                : 0;
         if (!escaped)
             continue;
         m_buffer.append(utf8.sliced(plain, at - plain)).append('\\').append(escaped);
@@ -109,8 +112,8 @@ void PostgresCopy::endRow()
 void PostgresCopy::send()
 {
     if (!m_buffer.isEmpty() && PQputCopyData(m_connection, m_buffer.constData(), int(m_buffer.size())) != 1)
-        raiseStorageError(
-            QStringLiteral("The rows of %1 cannot be sent: %2").arg(m_table, reasonOf(nullptr, m_connection)));
+        raiseStorageError(QStringLiteral("The rows of %1 cannot be sent: %2")
+                              .arg(m_table, reasonOf(nullptr, m_connection)));
     m_buffer.clear();
 }
 
@@ -119,8 +122,8 @@ void PostgresCopy::finish()
     send();
     m_open = false;
     if (PQputCopyEnd(m_connection, nullptr) != 1)
-        raiseStorageError(
-            QStringLiteral("The rows of %1 cannot be sent: %2").arg(m_table, reasonOf(nullptr, m_connection)));
+        raiseStorageError(QStringLiteral("The rows of %1 cannot be sent: %2")
+                              .arg(m_table, reasonOf(nullptr, m_connection)));
     QString failure;
     while (PGresult *result = PQgetResult(m_connection)) {
         if (PQresultStatus(result) != PGRES_COMMAND_OK && failure.isEmpty())

@@ -17,10 +17,22 @@ namespace {
 constexpr qsizetype maxValueBytes = 64 << 20;
 
 // What SQLite holds in a value, as the reading query answers it beside the value.
-enum class Stored { Null, Integer, Text, Real, Blob };
+enum class Stored
+{
+    Null,
+    Integer,
+    Text,
+    Real,
+    Blob
+};
 
 // What a column of the target holds.
-enum class Column { Integer32, Integer64, Text };
+enum class Column
+{
+    Integer32,
+    Integer64,
+    Text
+};
 
 struct TargetColumn
 {
@@ -46,22 +58,25 @@ QList<TargetColumn> targetColumns(const QSqlDatabase &source, const Transaction 
         const QSqlField field = targets.field(at);
         const int type = field.metaType().id();
         if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::QString)
-            raiseStorageError(QStringLiteral("The table %1 cannot be moved: its column %2 is of a type the move "
-                                             "does not copy (%3)")
-                                  .arg(table, field.name(), QLatin1String(field.metaType().name())));
+            raiseStorageError(
+                QStringLiteral("The table %1 cannot be moved: its column %2 is of a type the move "
+                               "does not copy (%3)")
+                    .arg(table, field.name(), QLatin1String(field.metaType().name())));
         columns.append({field.name(),
-                        type == QMetaType::QString ? Column::Text
-                                                   : (type == QMetaType::Int ? Column::Integer32 : Column::Integer64),
+                        type == QMetaType::QString
+                            ? Column::Text
+                            : (type == QMetaType::Int ? Column::Integer32 : Column::Integer64),
                         field.requiredStatus() == QSqlField::Required});
         if (!sourceNames.contains(field.name()))
-            raiseStorageError(
-                QStringLiteral("The table %1 cannot be moved: the source lacks its column %2").arg(table, field.name()));
+            raiseStorageError(QStringLiteral("The table %1 cannot be moved: the source lacks its column %2")
+                                  .arg(table, field.name()));
     }
     if (sourceNames.size() != columns.size())
-        raiseStorageError(QStringLiteral("The table %1 cannot be moved: the source has %2 columns, the target %3")
-                              .arg(table)
-                              .arg(sourceNames.size())
-                              .arg(columns.size()));
+        raiseStorageError(
+            QStringLiteral("The table %1 cannot be moved: the source has %2 columns, the target %3")
+                .arg(table)
+                .arg(sourceNames.size())
+                .arg(columns.size()));
     return columns;
 }
 
@@ -72,8 +87,9 @@ QString selectStored(const QString &table, const QList<TargetColumn> &columns)
     QStringList parts;
     for (const TargetColumn &column : columns) {
         const QString name = quoted(column.name);
-        parts << QStringLiteral("CASE typeof(%1) WHEN 'null' THEN %2 WHEN 'integer' THEN %3 WHEN 'text' THEN %4 "
-                                "WHEN 'real' THEN %5 ELSE %6 END")
+        parts << QStringLiteral(
+                     "CASE typeof(%1) WHEN 'null' THEN %2 WHEN 'integer' THEN %3 WHEN 'text' THEN %4 "
+                     "WHEN 'real' THEN %5 ELSE %6 END")
                      .arg(name)
                      .arg(int(Stored::Null))
                      .arg(int(Stored::Integer))
@@ -91,8 +107,7 @@ class RowCopy
 public:
     RowCopy(const Transaction &target, const QString &table, const QList<TargetColumn> &columns)
         : m_table(table), m_columns(columns), m_copy(target, table, namesOf(columns))
-    {
-    }
+    {}
 
     void add(const QSqlQuery &source)
     {

@@ -11,7 +11,8 @@ namespace pdmserver {
 
 namespace {
 
-const QString usage = QStringLiteral("usage: pdm-server migrate --from FILE.sqlite --to postgresql://USER@HOST:PORT/DBNAME");
+const QString usage =
+    QStringLiteral("usage: pdm-server migrate --from FILE.sqlite --to postgresql://USER@HOST:PORT/DBNAME");
 
 struct MigrateOptions
 {
@@ -34,7 +35,8 @@ MigrateOptions migrateOptions(const QStringList &arguments)
         throw CommandError{usage};
     MigrateOptions options{from, databaseOption(to)};
     if (server::dialectOf(options.to.driver) != server::Dialect::Postgres)
-        throw CommandError{QStringLiteral("--to takes a PostgreSQL database, postgresql://USER@HOST:PORT/DBNAME")};
+        throw CommandError{
+            QStringLiteral("--to takes a PostgreSQL database, postgresql://USER@HOST:PORT/DBNAME")};
     return options;
 }
 

@@ -1,6 +1,6 @@
+#include "automation/jsonwire.h"
+#include "automation/vector.h"
 #include "packages.h"
-#include "serverprocess.h"
-
 #include "server/databaselocation.h"
 #include "server/databasemove.h"
 #include "server/projectservice.h"
@@ -9,9 +9,7 @@
 #include "server/sessionstore.h"
 #include "server/sqlstatement.h"
 #include "server/transaction.h"
-
-#include "automation/jsonwire.h"
-#include "automation/vector.h"
+#include "serverprocess.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -33,8 +31,8 @@ const QStringList unmovedTables = {QStringLiteral("schema_version"), QStringLite
 
 int migrate(const QString &from, const QString &to, QByteArray *output)
 {
-    return runAdmin({QStringLiteral("migrate"), QStringLiteral("--from"), from, QStringLiteral("--to"), to}, {},
-                    output);
+    return runAdmin({QStringLiteral("migrate"), QStringLiteral("--from"), from, QStringLiteral("--to"), to},
+                    {}, output);
 }
 
 std::shared_ptr<server::Database> connectTo(const server::DatabaseSettings &settings)
@@ -93,7 +91,8 @@ server::ProjectRecord projectRecord(int project)
 QStringList tableRows(const server::Database &database, const QString &table, const QString &order)
 {
     QSqlQuery query(database.connection());
-    EXPECT_TRUE(query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order))) << table.toStdString();
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order)))
+        << table.toStdString();
     QStringList rows;
     while (query.next()) {
         QStringList values;
@@ -101,7 +100,7 @@ QStringList tableRows(const server::Database &database, const QString &table, co
         for (int column = 0; column < record.count(); ++column) {
             const QVariant value = query.value(column);
             values << record.fieldName(column) + u'=' +
-                          (value.isNull() ? QStringLiteral("NULL")
+                          (value.isNull()                         ? QStringLiteral("NULL")
                            : value.typeId() == QMetaType::QString ? u'"' + value.toString() + u'"'
                                                                   : QString::number(value.toLongLong()));
         }
@@ -203,8 +202,18 @@ TEST_F(ServedMigratePostgresTest, EveryTableMovesRowForRowAndItsUsersWorkOnTheNe
     package->setValue(projectserver::package::FieldMap, rows);
     const qint32 saved = callProject(projectserver::project::SaveProject, {bob, package}).longValue();
     ASSERT_GT(saved, 0);
-    call(projectserver::GLDataProgId, projectserver::gldata::WriteLog, {QStringLiteral("K151102"), qint16(1)}, bob);
+    call(projectserver::GLDataProgId, projectserver::gldata::WriteLog, {QStringLiteral("K151102"), qint16(1)},
+         bob);
     ASSERT_GT(loginObject(bob).take(7.0).longValue(), 0);
+    {
+        // A file whose server runs moves too: the move reads one snapshot of it.
+        const TestDatabase whileServed(server::Dialect::Postgres);
+        QByteArray movedOutput;
+        EXPECT_EQ(migrate(databaseLocation(), whileServed.location(), &movedOutput), 0)
+            << movedOutput.toStdString();
+        const auto served = connectTo(whileServed.settings());
+        EXPECT_EQ(server::ProjectStore(served).list(0).size(), projectCount(bob));
+    }
     ASSERT_EQ(server.terminate(), 0);
     const QString sourceFile = databaseLocation();
     const QByteArray sourceHash = fileHash(sourceFile);
@@ -212,7 +221,8 @@ TEST_F(ServedMigratePostgresTest, EveryTableMovesRowForRowAndItsUsersWorkOnTheNe
     const TestDatabase target(server::Dialect::Postgres);
     QByteArray output;
     ASSERT_EQ(migrate(sourceFile, target.location(), &output), 0) << output.toStdString();
-    EXPECT_TRUE(output.endsWith("moved " + sourceFile.toUtf8() + " into " + target.location().toUtf8() + '\n'))
+    EXPECT_TRUE(
+        output.endsWith("moved " + sourceFile.toUtf8() + " into " + target.location().toUtf8() + '\n'))
         << output.toStdString();
     EXPECT_EQ(fileHash(sourceFile), sourceHash) << "the source is only read";
 
@@ -227,7 +237,8 @@ TEST_F(ServedMigratePostgresTest, EveryTableMovesRowForRowAndItsUsersWorkOnTheNe
         const QStringList rowsThere = tableRows(*source, table, QLatin1String(entry.order));
         EXPECT_FALSE(rowsThere.isEmpty());
         EXPECT_EQ(tableRows(*moved, table, QLatin1String(entry.order)), rowsThere);
-        EXPECT_TRUE(output.contains(QStringLiteral("moved %1 rows of %2\n").arg(rowsThere.size()).arg(table).toUtf8()))
+        EXPECT_TRUE(output.contains(
+            QStringLiteral("moved %1 rows of %2\n").arg(rowsThere.size()).arg(table).toUtf8()))
             << output.toStdString();
         accounted << table;
     }
@@ -235,7 +246,8 @@ TEST_F(ServedMigratePostgresTest, EveryTableMovesRowForRowAndItsUsersWorkOnTheNe
     EXPECT_EQ(tablesOf(*source), accounted) << "every table of the schema moves or is transient";
     EXPECT_EQ(tablesOf(*moved), accounted);
     for (const char *transient : {"sessions", "function_locks"}) {
-        EXPECT_FALSE(tableRows(*source, QLatin1String(transient), QStringLiteral("1")).isEmpty()) << transient;
+        EXPECT_FALSE(tableRows(*source, QLatin1String(transient), QStringLiteral("1")).isEmpty())
+            << transient;
         EXPECT_TRUE(tableRows(*moved, QLatin1String(transient), QStringLiteral("1")).isEmpty()) << transient;
     }
     EXPECT_EQ(tableRows(*moved, QStringLiteral("schema_version"), QStringLiteral("1")),
@@ -254,8 +266,8 @@ TEST_F(ServedMigratePostgresTest, EveryTableMovesRowForRowAndItsUsersWorkOnTheNe
                                     {bobThere, projectPackage(QStringLiteral("after the move"), 0, 3)})
                             .longValue();
     EXPECT_GT(next, saved);
-    EXPECT_NO_THROW(
-        call(projectserver::GLDataProgId, projectserver::gldata::WriteLog, {QStringLiteral("K151103"), qint16(2)}, bobThere));
+    EXPECT_NO_THROW(call(projectserver::GLDataProgId, projectserver::gldata::WriteLog,
+                         {QStringLiteral("K151103"), qint16(2)}, bobThere));
     EXPECT_GT(loginObject(bobThere).take(7.0).longValue(), 0) << "no lock of the old server moved";
 }
 
@@ -299,7 +311,9 @@ TEST(MigratePostgresTest, ATargetHoldingProjectsOrOtherDataIsRefusedAndLeftAsItW
          },
          "holds rows in its table base_data already"},
         {"OtherTables",
-         [&](const QString &location) { run(location, QStringLiteral("CREATE TABLE inventory (item TEXT)")); },
+         [&](const QString &location) {
+             run(location, QStringLiteral("CREATE TABLE inventory (item TEXT)"));
+         },
          "is not empty (it holds the table inventory)"},
     };
     const MoveSource source;
@@ -327,13 +341,18 @@ struct ValueCase
 TEST(MigratePostgresTest, AValueThatWouldChangeFailsTheWholeMoveAndLeavesTheTargetEmpty)
 {
     const ValueCase cases[] = {
-        {"BeyondInteger", "'carol', 'hash', 4294967296", "a number beyond the column's range of 32-bit integers in the column rights"},
-        {"RealNumber", "'carol', 'hash', 1.5", "a real number, which the column does not take in the column rights"},
-        {"TextForNumber", "'carol', 'hash', 'all'", "text, where the column takes numbers in the column rights"},
+        {"BeyondInteger", "'carol', 'hash', 4294967296",
+         "a number beyond the column's range of 32-bit integers in the column rights"},
+        {"RealNumber", "'carol', 'hash', 1.5",
+         "a real number, which the column does not take in the column rights"},
+        {"TextForNumber", "'carol', 'hash', 'all'",
+         "text, where the column takes numbers in the column rights"},
         {"Blob", "X'636172', 'hash', 0", "binary data, which the column does not take in the column name"},
         {"NotUtf8", "CAST(X'63ff72' AS TEXT), 'hash', 0", "text that is not valid UTF-8 in the column name"},
-        {"LoneSurrogate", "CAST(X'63eda080' AS TEXT), 'hash', 0", "text that is not valid UTF-8 in the column name"},
-        {"NulInText", "CAST(X'630072' AS TEXT), 'hash', 0", "text holding U+0000, which PostgreSQL cannot store in the column name"},
+        {"LoneSurrogate", "CAST(X'63eda080' AS TEXT), 'hash', 0",
+         "text that is not valid UTF-8 in the column name"},
+        {"NulInText", "CAST(X'630072' AS TEXT), 'hash', 0",
+         "text holding U+0000, which PostgreSQL cannot store in the column name"},
     };
     for (const ValueCase &testCase : cases) {
         SCOPED_TRACE(testCase.label);
@@ -343,7 +362,8 @@ TEST(MigratePostgresTest, AValueThatWouldChangeFailsTheWholeMoveAndLeavesTheTarg
         const TestDatabase target(server::Dialect::Postgres);
         QByteArray output;
         EXPECT_EQ(migrate(source.path(), target.location(), &output), 1);
-        EXPECT_TRUE(output.contains(QByteArray("The table users cannot be moved: row 1 holds ") + testCase.refusal))
+        EXPECT_TRUE(
+            output.contains(QByteArray("The table users cannot be moved: row 1 holds ") + testCase.refusal))
             << output.toStdString();
         EXPECT_TRUE(output.contains("; nothing was moved")) << output.toStdString();
         EXPECT_FALSE(output.contains("carol")) << "no value is shown";
@@ -373,7 +393,8 @@ TEST(MigratePostgresTest, ASourceThatIsNoProjectDatabaseOfThisProgramIsRefused)
              file.write(QByteArray(4096, 'x'));
          },
          "is no SQLite database: "},
-        {"NoProjectSchema", [&](const QString &path) { sqlite(path, QStringLiteral("CREATE TABLE inventory (item TEXT)")); },
+        {"NoProjectSchema",
+         [&](const QString &path) { sqlite(path, QStringLiteral("CREATE TABLE inventory (item TEXT)")); },
          "holds no project schema"},
         {"NewerSchema",
          [&](const QString &path) {
@@ -409,8 +430,10 @@ TEST(MigratePostgresTest, TheCommandLineTakesNoPasswordAndNamesBothDatabases)
         QStringList arguments;
         const char *refusal;
     } cases[] = {
-        {{from, source.path(), to, withPassword.toString()}, "a password is never given here; set PGPASSWORD"},
-        {{from, source.path(), to, target.location(), QStringLiteral("--password"), QStringLiteral("s3cret-pw")},
+        {{from, source.path(), to, withPassword.toString()},
+         "a password is never given here; set PGPASSWORD"},
+        {{from, source.path(), to, target.location(), QStringLiteral("--password"),
+          QStringLiteral("s3cret-pw")},
          "usage: pdm-server migrate --from FILE.sqlite --to postgresql://"},
         {{from, source.path()}, "usage: pdm-server migrate"},
         {{to, target.location()}, "usage: pdm-server migrate"},
@@ -467,14 +490,16 @@ TEST(MigratePostgresTest, AnOlderSchemaMovesAndTheTargetIsBroughtUpToDate)
 TEST(MigratePostgresTest, TextMovesAsTheCharactersStored)
 {
     const QStringList stored = {QStringLiteral("efbbbf41"), QStringLiteral("41efbbbf"),
-                                QStringLiteral("f09f9880e4b8ad"), QStringLiteral("5c4e090d0a5c2e0a5c"), QString()};
+                                QStringLiteral("f09f9880e4b8ad"), QStringLiteral("5c4e090d0a5c2e0a5c"),
+                                QString()};
     const MoveSource source;
     source.run(QStringLiteral("DELETE FROM base_data"));
     for (int at = 0; at < stored.size(); ++at)
-        source.run(QStringLiteral("INSERT INTO base_data (kind, class_id, number, name) VALUES ('unit', 0, '%1', "
-                                  "CAST(X'%2' AS TEXT))")
-                       .arg(at)
-                       .arg(stored.at(at)));
+        source.run(
+            QStringLiteral("INSERT INTO base_data (kind, class_id, number, name) VALUES ('unit', 0, '%1', "
+                           "CAST(X'%2' AS TEXT))")
+                .arg(at)
+                .arg(stored.at(at)));
     const TestDatabase target(server::Dialect::Postgres);
     server::moveDatabase(source.path(), target.settings());
     const auto moved = connectTo(target.settings());
