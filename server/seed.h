@@ -23,6 +23,9 @@ QList<CatalogueField> seededCatalogue(qint32 projectType);
 
 // The file names of the example projects' template workbooks.
 QStringList demoTemplateFiles();
+// The file names of every demo workbook a new database gets beside it: the example projects'
+// templates, and a PDM export that no project maps yet, for making a new project from.
+QStringList demoWorkbookFiles();
 
 // What provideDemoTemplates did: the workbooks it copied, and why it could not copy others.
 struct DemoTemplateCopy
@@ -31,7 +34,7 @@ struct DemoTemplateCopy
     QStringList problems;
 };
 
-// Copies each of the example projects' template workbooks that targetFolder lacks from
+// Copies each demo workbook (demoWorkbookFiles) that targetFolder lacks from
 // sourceFolder, creating targetFolder when needed; a file already in targetFolder is kept as
 // it is. Raises nothing: a workbook that cannot be copied is named in the problems.
 DemoTemplateCopy provideDemoTemplates(const QString &sourceFolder, const QString &targetFolder);

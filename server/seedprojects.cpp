@@ -104,4 +104,9 @@ QStringList demoTemplateFiles()
     return files;
 }
 
+QStringList demoWorkbookFiles()
+{
+    return demoTemplateFiles() << QStringLiteral("PDM物料导出.xlsx");
+}
+
 } // namespace server

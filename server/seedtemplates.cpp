@@ -36,7 +36,7 @@ DemoTemplateCopy provideDemoTemplates(const QString &sourceFolder, const QString
     DemoTemplateCopy result;
     const QDir source(sourceFolder);
     const QDir target(targetFolder);
-    for (const QString &name : demoTemplateFiles()) {
+    for (const QString &name : demoWorkbookFiles()) {
         const QString targetPath = target.filePath(name);
         const QFileInfo existing(targetPath);
         if (existing.exists() || existing.isSymLink())

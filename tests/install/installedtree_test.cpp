@@ -94,8 +94,9 @@ protected:
     void expectDemoTemplatesIn(const QString &folder) const
     {
         const QDir source(resources(QStringLiteral("templates")));
-        const QStringList workbooks = source.entryList({QStringLiteral("*.xls")}, QDir::Files);
-        EXPECT_EQ(workbooks.size(), 3);
+        const QStringList workbooks =
+            source.entryList({QStringLiteral("*.xls"), QStringLiteral("*.xlsx")}, QDir::Files);
+        EXPECT_EQ(workbooks.size(), 4);
         for (const QString &name : workbooks) {
             SCOPED_TRACE(name.toStdString());
             const QString copy = QDir(folder).filePath(name);
@@ -171,7 +172,7 @@ TEST_F(InstalledTreeTest, ServerInitCopiesTheInstalledDemoTemplatesBesideTheNewD
                               environment());
     ASSERT_EQ(init.exitCode, 0) << init.out.toStdString() << init.err.toStdString();
     EXPECT_TRUE(QFileInfo(database).isFile());
-    EXPECT_EQ(init.out.count("copied the demo template"), 3) << init.out.toStdString();
+    EXPECT_EQ(init.out.count("copied the demo template"), 4) << init.out.toStdString();
     EXPECT_TRUE(init.err.isEmpty()) << init.err.toStdString();
     expectDemoTemplatesIn(QDir(dataFolder()).filePath(QStringLiteral("PDM导出")));
 }

@@ -52,7 +52,7 @@ protected:
     {
         const QString source = pathOf(QStringLiteral("source"));
         EXPECT_TRUE(QDir().mkpath(source));
-        for (const QString &name : server::demoTemplateFiles())
+        for (const QString &name : server::demoWorkbookFiles())
             writeFile(QDir(source).filePath(name), "demo " + name.toUtf8());
         return source;
     }
@@ -117,12 +117,12 @@ TEST_F(DemoTemplateTest, MissingTemplatesAreCopiedIntoANewFolder)
 {
     const QString source = sourceWithEveryTemplate();
     const QString target = pathOf(QStringLiteral("data/PDM导出"));
-    QFile::setPermissions(QDir(source).filePath(server::demoTemplateFiles().first()), QFileDevice::ReadOwner);
+    QFile::setPermissions(QDir(source).filePath(server::demoWorkbookFiles().first()), QFileDevice::ReadOwner);
 
     const server::DemoTemplateCopy copy = server::provideDemoTemplates(source, target);
     EXPECT_TRUE(copy.problems.isEmpty()) << copy.problems.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(copy.copied.size(), server::demoTemplateFiles().size());
-    for (const QString &name : server::demoTemplateFiles()) {
+    ASSERT_EQ(copy.copied.size(), server::demoWorkbookFiles().size());
+    for (const QString &name : server::demoWorkbookFiles()) {
         SCOPED_TRACE(name.toStdString());
         const QString copied = QDir(target).filePath(name);
         EXPECT_TRUE(copy.copied.contains(copied));
@@ -136,12 +136,12 @@ TEST_F(DemoTemplateTest, AFileAlreadyInTheFolderIsKept)
     const QString source = sourceWithEveryTemplate();
     const QString target = pathOf(QStringLiteral("PDM导出"));
     ASSERT_TRUE(QDir().mkpath(target));
-    const QString kept = QDir(target).filePath(server::demoTemplateFiles().at(1));
+    const QString kept = QDir(target).filePath(server::demoWorkbookFiles().at(1));
     writeFile(kept, "the user's own workbook");
 
     const server::DemoTemplateCopy copy = server::provideDemoTemplates(source, target);
     EXPECT_TRUE(copy.problems.isEmpty());
-    EXPECT_EQ(copy.copied.size(), server::demoTemplateFiles().size() - 1);
+    EXPECT_EQ(copy.copied.size(), server::demoWorkbookFiles().size() - 1);
     EXPECT_FALSE(copy.copied.contains(kept));
     EXPECT_EQ(contentOf(kept), "the user's own workbook");
     EXPECT_TRUE(server::provideDemoTemplates(source, target).copied.isEmpty());
@@ -150,20 +150,20 @@ TEST_F(DemoTemplateTest, AFileAlreadyInTheFolderIsKept)
 TEST_F(DemoTemplateTest, TemplatesThatCannotBeCopiedAreNamedWithoutStoppingTheOthers)
 {
     const QString source = sourceWithEveryTemplate();
-    const QString missing = server::demoTemplateFiles().first();
+    const QString missing = server::demoWorkbookFiles().first();
     ASSERT_TRUE(QFile::remove(QDir(source).filePath(missing)));
     const QString target = pathOf(QStringLiteral("PDM导出"));
 
     const server::DemoTemplateCopy copy = server::provideDemoTemplates(source, target);
     ASSERT_EQ(copy.problems.size(), 1);
     EXPECT_TRUE(copy.problems.first().contains(missing)) << copy.problems.first().toStdString();
-    EXPECT_EQ(copy.copied.size(), server::demoTemplateFiles().size() - 1);
+    EXPECT_EQ(copy.copied.size(), server::demoWorkbookFiles().size() - 1);
     EXPECT_FALSE(QFileInfo::exists(QDir(target).filePath(missing)));
 
     const server::DemoTemplateCopy fromNowhere = server::provideDemoTemplates(
         pathOf(QStringLiteral("no-such-folder")), pathOf(QStringLiteral("other")));
     EXPECT_TRUE(fromNowhere.copied.isEmpty());
-    EXPECT_EQ(fromNowhere.problems.size(), server::demoTemplateFiles().size());
+    EXPECT_EQ(fromNowhere.problems.size(), server::demoWorkbookFiles().size());
 
     const QString blocker = pathOf(QStringLiteral("blocker"));
     writeFile(blocker, "a file, not a folder");
