@@ -201,16 +201,18 @@ struct LoadDatabase
             const server::OpenedSession session =
                 server::SessionStore(database).openFor(userId, user, QStringLiteral("bench"));
             logins.push_back(QStringLiteral("Session={%1}").arg(session.token));
-            names.push_back(QStringLiteral("load %1 (%2)").arg(c).arg(run));
-            Arguments args{logins.back(), projectPackage(names.back(), 0)};
+            const QString name = QStringLiteral("load %1 (%2)").arg(c).arg(run);
+            Arguments args{logins.back(), projectPackage(name, 0)};
             ids.push_back(service->invoke(project::SaveProject, automation::CallKind::Method, args).longValue());
+            packages.push_back(projectPackage(name, ids.back()));
         }
     }
 
     std::shared_ptr<server::Database> database;
     std::vector<QString> logins;
-    std::vector<QString> names;
     std::vector<qint32> ids;
+    // What each client saves again and again, made once so that the clients' own work stays small.
+    std::vector<std::shared_ptr<automation::Dictionary>> packages;
 };
 
 // What the clients ask for: every client loads, or saves, its own project, or does each by turns.
@@ -235,7 +237,7 @@ public:
     {
         Arguments args{m_load.logins[c]};
         if (save)
-            args.append(projectPackage(m_load.names[c], m_load.ids[c]));
+            args.append(m_load.packages[c]);
         else
             args.append(m_load.ids[c]);
         return args;
@@ -296,31 +298,26 @@ Call validator(const Connections &connections, const LoadDatabase &load)
     };
 }
 
-// The figures of one database served by the endpoint in this process.
-struct BackendFigures
+// A database served by an endpoint in this process, with a connection for each client.
+class ServedInProcess
 {
-    Figures loads;
-    Figures mixed;
-    Figures mixedMany;
-    Figures saves;
-};
+public:
+    explicit ServedInProcess(const LoadDatabase &load)
+        : m_dispatcher(std::make_shared<server::RpcDispatcher>(load.database, server::RpcSettings{})),
+          m_serving(server::CallHandler{[dispatcher = m_dispatcher](const QByteArray &body) {
+                                            return dispatcher->handle(body);
+                                        },
+                                        &server::RpcDispatcher::checksPassword}),
+          m_connections(connectionsTo({m_serving.address()}))
+    {
+    }
+    const Connections &connections() const { return m_connections; }
 
-BackendFigures measureBackend(const LoadDatabase &load, std::chrono::seconds duration,
-                              const std::function<void(const Connections &)> &more = {})
-{
-    const auto dispatcher = std::make_shared<server::RpcDispatcher>(load.database, server::RpcSettings{});
-    const Serving served(server::CallHandler{[dispatcher](const QByteArray &body) { return dispatcher->handle(body); },
-                                             &server::RpcDispatcher::checksPassword});
-    const Connections connections = connectionsTo({served.address()});
-    BackendFigures figures;
-    figures.loads = measureRemote(clients, duration, connections, load, Mix::Loads);
-    figures.mixed = measureRemote(clients, duration, connections, load, Mix::LoadsAndSaves);
-    figures.mixedMany = measureRemote(manyClients, duration, connections, load, Mix::LoadsAndSaves);
-    figures.saves = measureRemote(clients, duration, connections, load, Mix::Saves);
-    if (more)
-        more(connections);
-    return figures;
-}
+private:
+    std::shared_ptr<server::RpcDispatcher> m_dispatcher;
+    Serving m_serving;
+    Connections m_connections;
+};
 
 } // namespace
 
@@ -362,12 +359,29 @@ int main(int argc, char **argv)
         floorLoads = measureRemote(clients, duration, connections, sqlite, Mix::Loads);
         floorSmall = measure(1, duration, validator(connections, sqlite));
     }
+    // Each figure on SQLite is taken right before the same on PostgreSQL, so that both meet
+    // much the same load of the machine.
+    struct Pair
+    {
+        Figures sqlite;
+        Figures postgres;
+    };
+    Pair loads, mixed, mixedMany, saves;
     Figures small;
-    const BackendFigures onSqlite = measureBackend(sqlite, duration, [&](const Connections &connections) {
-        small = measure(1, duration, validator(connections, sqlite));
-    });
+    {
+        const ServedInProcess onSqlite(sqlite);
+        const ServedInProcess onPostgres(postgres);
+        const auto both = [&](int clientCount, Mix mix) {
+            return Pair{measureRemote(clientCount, duration, onSqlite.connections(), sqlite, mix),
+                        measureRemote(clientCount, duration, onPostgres.connections(), postgres, mix)};
+        };
+        loads = both(clients, Mix::Loads);
+        mixed = both(clients, Mix::LoadsAndSaves);
+        mixedMany = both(manyClients, Mix::LoadsAndSaves);
+        saves = both(clients, Mix::Saves);
+        small = measure(1, duration, validator(onSqlite.connections(), sqlite));
+    }
     const Figures inProcess = measureInProcess(clients, duration, sqlite, Mix::LoadsAndSaves);
-    const BackendFigures onPostgres = measureBackend(postgres, duration);
     Figures oneServer, twoServers;
     try {
         {
@@ -385,30 +399,30 @@ int main(int argc, char **argv)
     }
 
     print("floor: loads, 16 clients", floorLoads);
-    print("sqlite: loads, 16 clients", onSqlite.loads);
-    print("sqlite: loads and saves, 16 clients", onSqlite.mixed);
-    print("sqlite: loads and saves, 64 clients", onSqlite.mixedMany);
-    print("sqlite: saves, 16 clients", onSqlite.saves);
+    print("sqlite: loads, 16 clients", loads.sqlite);
+    print("postgresql: loads, 16 clients", loads.postgres);
+    print("sqlite: loads and saves, 16 clients", mixed.sqlite);
+    print("postgresql: loads and saves, 16 clients", mixed.postgres);
+    print("sqlite: loads and saves, 64 clients", mixedMany.sqlite);
+    print("postgresql: loads and saves, 64 clients", mixedMany.postgres);
+    print("sqlite: saves, 16 clients", saves.sqlite);
+    print("postgresql: saves, 16 clients", saves.postgres);
     print("sqlite in process: loads and saves, 16", inProcess);
-    print("postgresql: loads, 16 clients", onPostgres.loads);
-    print("postgresql: loads and saves, 16 clients", onPostgres.mixed);
-    print("postgresql: loads and saves, 64 clients", onPostgres.mixedMany);
-    print("postgresql: saves, 16 clients", onPostgres.saves);
     print("postgresql, 1 pdm-server: loads and saves, 64", oneServer);
     print("postgresql, 2 pdm-servers: loads and saves, 64", twoServers);
     print("floor: ValidateProjectName, 1 client", floorSmall);
     print("sqlite: ValidateProjectName, 1 client", small);
-    const double postgresSaves = ratio(onPostgres.saves.savesPerSecond, onSqlite.saves.savesPerSecond);
+    const double postgresSaves = ratio(saves.postgres.savesPerSecond, saves.sqlite.savesPerSecond);
     const double serverScaling = ratio(twoServers.requestsPerSecond, oneServer.requestsPerSecond);
     std::printf("saves at 16 clients, PostgreSQL to SQLite: %.2fx; loads and saves at 64 clients, 2 to 1 "
                 "pdm-server: %.2fx\n",
                 postgresSaves, serverScaling);
-    goal("loads at 16 clients: p99 within 2x the floor's", onSqlite.loads.p99Ms <= 2 * floorLoads.p99Ms);
+    goal("loads at 16 clients: p99 within 2x the floor's", loads.sqlite.p99Ms <= 2 * floorLoads.p99Ms);
     goal("loads and saves at 16 clients: 5x the former requests/s, 0 errors",
-         onSqlite.mixed.requestsPerSecond >= 5 * formerMixedRequestsPerSecond && onSqlite.mixed.errors == 0);
+         mixed.sqlite.requestsPerSecond >= 5 * formerMixedRequestsPerSecond && mixed.sqlite.errors == 0);
     goal("ValidateProjectName at 1 client: under 2x the floor's round trip", small.p50Ms < 2 * floorSmall.p50Ms);
     goal("saves at 16 clients: PostgreSQL 3x SQLite's saves/s, 0 errors",
-         postgresSaves >= 3 && onPostgres.saves.errors == 0);
+         postgresSaves >= 3 && saves.postgres.errors == 0);
     goal("loads and saves at 64 clients: 2 pdm-servers 1.6x one's requests/s, 0 errors",
          serverScaling >= 1.6 && twoServers.errors == 0 && oneServer.errors == 0);
     return 0;
