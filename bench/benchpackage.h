@@ -7,8 +7,8 @@
 constexpr int rowsPerProject = 300;
 
 // The project package the benchmarks send: a Dictionary holding a Vector of 300 field rows, each
-// a Dictionary of five values.
-inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &name, qint32 id)
+// a Dictionary of five values. Another revision has another default value in every row.
+inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &name, qint32 id, int revision = 0)
 {
     namespace package = projectserver::package;
     auto dictionary = automation::Dictionary::create();
@@ -22,7 +22,8 @@ inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &nam
         row->setValue(projectserver::row::FKey, QStringLiteral("F%1").arg(i));
         row->setValue(projectserver::row::FCaption, QStringLiteral("字段 %1").arg(i));
         row->setValue(projectserver::row::FMappingFieldName, QStringLiteral("Column %1").arg(i));
-        row->setValue(projectserver::row::FDefaultValue, QStringLiteral("default"));
+        row->setValue(projectserver::row::FDefaultValue,
+                      revision ? QStringLiteral("default %1").arg(revision) : QStringLiteral("default"));
         row->setValue(projectserver::row::FIsUpdate, qint32(i % 2));
         rows->add(row);
     }

@@ -1,10 +1,11 @@
 // Load of the network server on loopback, each figure in the same run beside a floor: the same
 // HTTP side and client answering the same bytes from memory, without the dispatcher or the
-// database. Clients load and save their own 300-row projects, on SQLite and on PostgreSQL side by
-// side, and on PostgreSQL also through one and through two pdm-server processes sharing the
-// database (clients spread over both); a small call runs at one client; the same calls made in
-// process show the server classes alone. Prints requests and saves per second, the median and
-// 99th-percentile latency and the number of failed calls of each, and the goals.
+// database. Clients load and save their own 300-row projects (every save changes every row), on
+// SQLite and on PostgreSQL side by side, and on PostgreSQL also through one and through two
+// pdm-server processes sharing the database (clients spread over both); a small call runs at one
+// client; the same calls made in process show the server classes alone. Prints requests and saves
+// per second, the median and 99th-percentile latency and the number of failed calls of each, and
+// the goals.
 // PostgreSQL: the database PDM_BENCH_POSTGRES_URL names (postgresql://USER@HOST:PORT/DBNAME,
 // which the bench may write to), or without it a throwaway cluster of the bench's own.
 // Usage: rpc-load-bench [SECONDS]
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -204,15 +206,16 @@ struct LoadDatabase
             const QString name = QStringLiteral("load %1 (%2)").arg(c).arg(run);
             Arguments args{logins.back(), projectPackage(name, 0)};
             ids.push_back(service->invoke(project::SaveProject, automation::CallKind::Method, args).longValue());
-            packages.push_back(projectPackage(name, ids.back()));
+            revisions.push_back({projectPackage(name, ids.back(), 1), projectPackage(name, ids.back(), 2)});
         }
     }
 
     std::shared_ptr<server::Database> database;
     std::vector<QString> logins;
     std::vector<qint32> ids;
-    // What each client saves again and again, made once so that the clients' own work stays small.
-    std::vector<std::shared_ptr<automation::Dictionary>> packages;
+    // The two revisions each client saves by turns, so that every save changes every row; made
+    // once, so that the clients' own work stays small.
+    std::vector<std::array<std::shared_ptr<automation::Dictionary>, 2>> revisions;
 };
 
 // What the clients ask for: every client loads, or saves, its own project, or does each by turns.
@@ -227,17 +230,18 @@ enum class Mix
 class Requests
 {
 public:
-    Requests(const LoadDatabase &load, Mix mix) : m_load(load), m_mix(mix) {}
+    Requests(const LoadDatabase &load, Mix mix) : m_load(load), m_mix(mix), m_saves(manyClients, 0) {}
 
     bool nextIsSave()
     {
         return m_mix == Mix::Saves || (m_mix == Mix::LoadsAndSaves && m_step++ % 2 == 0);
     }
-    Arguments arguments(int c, bool save) const
+    // Called by client c's thread only.
+    Arguments arguments(int c, bool save)
     {
         Arguments args{m_load.logins[c]};
         if (save)
-            args.append(m_load.packages[c]);
+            args.append(m_load.revisions[c][m_saves[c]++ % 2]);
         else
             args.append(m_load.ids[c]);
         return args;
@@ -247,6 +251,8 @@ private:
     const LoadDatabase &m_load;
     const Mix m_mix;
     std::atomic<int> m_step = 0;
+    // The saves of each client so far.
+    std::vector<int> m_saves;
 };
 
 using Connections = std::vector<std::shared_ptr<suite::RpcClient>>;
