@@ -26,7 +26,7 @@ TEST(InitTemplatesTest, InitPutsTheDemoWorkbooksBesideTheNewDatabaseAndKeepsThos
     QByteArray output;
     ASSERT_EQ(runAdmin({QStringLiteral("init"), QStringLiteral("--db"), database}, {}, &output), 0)
         << output.toStdString();
-    EXPECT_EQ(output.count("copied the demo template"), 2) << output.toStdString();
+    EXPECT_EQ(output.count("copied the demo template"), 3) << output.toStdString();
     EXPECT_FALSE(output.contains("warning")) << output.toStdString();
 
     QFile kept(own);
