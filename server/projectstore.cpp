@@ -182,16 +182,25 @@ QStringList ProjectStore::encodeRows(const FieldRows &rows)
 
 void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts)
 {
+    // Only rows whose text differs from the stored one are written: reading the stored rows in
+    // one pass costs less than offering each row to the upsert (which on PostgreSQL also locks
+    // every row it is offered), and most saves change few rows.
+    const QStringList stored = readRowTexts(transaction.connection(), transaction.dialect(), id);
+    QList<std::pair<qint32, QString>> changed;
+    for (qsizetype row = 0; row < rowTexts.size(); ++row) {
+        if (row >= stored.size() || stored.at(row) != rowTexts.at(row))
+            changed.append({qint32(row + 1), rowTexts.at(row)});
+    }
     if (transaction.dialect() == Dialect::Sqlite)
-        return sqliterows::upsert(transaction.connection(), id, rowTexts);
+        return sqliterows::write(transaction.connection(), id, changed);
     QList<QVariant> values;
-    for (qsizetype first = 0; first < rowTexts.size();) {
-        const qsizetype remaining = rowTexts.size() - first;
+    for (qsizetype first = 0; first < changed.size();) {
+        const qsizetype remaining = changed.size() - first;
         const qsizetype batch =
             remaining >= rowsPerInsert ? rowsPerInsert : qsizetype(std::bit_floor(size_t(remaining)));
         values.clear();
         for (qsizetype row = first; row < first + batch; ++row)
-            values << id << qint32(row + 1) << rowTexts.at(row);
+            values << id << changed.at(row).first << changed.at(row).second;
         Statement(transaction.connection(), rowUpsert(batch)).exec(values);
         first += batch;
     }

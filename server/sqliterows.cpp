@@ -93,19 +93,14 @@ QStringList read(const QSqlDatabase &connection, qint32 projectId)
     return texts;
 }
 
-void upsert(const QSqlDatabase &connection, qint32 projectId, const QStringList &rowTexts)
+void write(const QSqlDatabase &connection, qint32 projectId, const QList<std::pair<qint32, QString>> &rows)
 {
-    // Reading the stored rows in one pass over the index costs less than offering each row to
-    // the upsert, which must find its row alone; most saves change few rows.
-    const QStringList stored = read(connection, projectId);
     NativeStatement statement(handleOf(connection), upsertRow);
-    for (qsizetype row = 0; row < rowTexts.size(); ++row) {
-        if (row < stored.size() && stored.at(row) == rowTexts.at(row))
-            continue;
-        const QByteArray text = rowTexts.at(row).toUtf8();
+    for (const auto &[ordinal, text] : rows) {
+        const QByteArray utf8 = text.toUtf8();
         statement.bind(1, projectId);
-        statement.bind(2, qint32(row + 1));
-        statement.bind(3, text);
+        statement.bind(2, ordinal);
+        statement.bind(3, utf8);
         statement.step();
         statement.reset();
     }

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <utility>
+
 namespace server::sqliterows {
 
 // The field rows of a project on an SQLite connection of QtSql, read and written through SQLite's
@@ -15,9 +17,8 @@ namespace server::sqliterows {
 // The stored texts of the project's rows, in ordinal order.
 QStringList read(const QSqlDatabase &connection, qint32 projectId);
 
-// Stores the texts as the project's rows 1..n: a row whose ordinal is new is inserted, a stored
-// row whose text differs is replaced, a row left as it was is not written. Runs inside the
-// caller's write transaction.
-void upsert(const QSqlDatabase &connection, qint32 projectId, const QStringList &rowTexts);
+// Stores each text as the project's row of that 1-based ordinal, inserted or replacing the
+// stored one. Runs inside the caller's write transaction.
+void write(const QSqlDatabase &connection, qint32 projectId, const QList<std::pair<qint32, QString>> &rows);
 
 } // namespace server::sqliterows
