@@ -43,8 +43,8 @@ SheetCell::Kind kindOf(QStringView type)
 class SheetRowsReader
 {
 public:
-    SheetRowsReader(const ZipArchive &archive, const QString &part, int firstRow, int lastRow)
-        : m_xml(archive, part, maxSheetPartRead), m_firstRow(firstRow), m_lastRow(lastRow)
+    SheetRowsReader(const ZipArchive &archive, const QString &part, int firstRow, int lastRow, bool plain)
+        : m_xml(archive, part, maxSheetPartRead, plain), m_firstRow(firstRow), m_lastRow(lastRow)
     {}
 
     std::map<int, SheetRow> read()
@@ -154,7 +154,13 @@ private:
 std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow,
                                       int lastRow)
 {
-    return SheetRowsReader(archive, part, firstRow, lastRow).read();
+    // Sheets as spreadsheet programs write them are read by the plain reader; any other XML
+    // is read again from its start with QXmlStreamReader.
+    try {
+        return SheetRowsReader(archive, part, firstRow, lastRow, true).read();
+    } catch (const PlainXmlReader::OutsidePlainXml &) {
+        return SheetRowsReader(archive, part, firstRow, lastRow, false).read();
+    }
 }
 
 } // namespace templates::xlsx

@@ -17,14 +17,28 @@ void appendBounded(QString &into, QStringView text)
     into.append(text);
 }
 
-XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead)
+XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain)
     : m_entry(archive, name, maxRead)
 {
     m_xml.setNamespaceProcessing(true);
+    if (plain)
+        m_plain.emplace([this] { return m_entry.read(pieceSize); }, maxTokenBytes);
 }
 
 QXmlStreamReader::TokenType XmlPart::readToken()
 {
+    if (m_plain) {
+        switch (m_plain->readNext()) {
+        case PlainXmlReader::Token::StartElement:
+            return m_token = QXmlStreamReader::StartElement;
+        case PlainXmlReader::Token::EndElement:
+            return m_token = QXmlStreamReader::EndElement;
+        case PlainXmlReader::Token::Characters:
+            return m_token = QXmlStreamReader::Characters;
+        case PlainXmlReader::Token::EndDocument:
+            return m_token = QXmlStreamReader::EndDocument;
+        }
+    }
     for (;;) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token != QXmlStreamReader::Invalid) {
@@ -32,7 +46,7 @@ QXmlStreamReader::TokenType XmlPart::readToken()
             m_attributesTaken = false;
             if (token == QXmlStreamReader::DTD)
                 raise(Problem::Damaged);
-            return token;
+            return m_token = token;
         }
         if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             raise(Problem::Damaged);
@@ -50,7 +64,7 @@ QXmlStreamReader::TokenType XmlPart::readToken()
 bool XmlPart::next()
 {
     for (;;) {
-        if (m_xml.isEndElement())
+        if (isEnd())
             --m_depth;
         switch (readToken()) {
         case QXmlStreamReader::StartElement:
@@ -69,6 +83,8 @@ bool XmlPart::next()
 
 QStringView XmlPart::attribute(QStringView localName)
 {
+    if (m_plain)
+        return m_plain->attribute(localName);
     if (!m_attributesTaken) {
         m_attributes = m_xml.attributes();
         m_attributesTaken = true;
@@ -85,11 +101,11 @@ QString XmlPart::elementText()
     QString text;
     const int depth = m_depth;
     for (;;) {
-        if (m_xml.isEndElement())
+        if (isEnd())
             --m_depth;
         const QXmlStreamReader::TokenType token = readToken();
         if (token == QXmlStreamReader::Characters)
-            appendBounded(text, m_xml.text());
+            appendBounded(text, m_plain ? m_plain->text() : m_xml.text());
         else if (token == QXmlStreamReader::StartElement && ++m_depth > maxDepth)
             raise(Problem::PartTooLarge);
         else if (token == QXmlStreamReader::EndElement && m_depth == depth)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "plainxml.h"
 #include "ziparchive.h"
 
 #include <QXmlStreamReader>
+
+#include <optional>
 
 namespace templates {
 
@@ -19,15 +22,16 @@ public:
     // The most characters of a text the readers take: the most a cell can hold.
     static constexpr qsizetype maxTextLength = 32767;
 
-    // Unpacks at most `maxRead` bytes of the part.
-    XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead);
+    // Unpacks at most `maxRead` bytes of the part. A `plain` part is read with PlainXmlReader,
+    // which throws PlainXmlReader::OutsidePlainXml where the part is more than plain XML.
+    XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain = false);
 
     // Moves to the next start or end element; false at the end of the document.
     bool next();
-    bool isStart() const { return m_xml.isStartElement(); }
-    bool isEnd() const { return m_xml.isEndElement(); }
+    bool isStart() const { return m_token == QXmlStreamReader::StartElement; }
+    bool isEnd() const { return m_token == QXmlStreamReader::EndElement; }
     // The local name of the element at hand.
-    QStringView name() const { return m_xml.name(); }
+    QStringView name() const { return m_plain ? m_plain->name() : m_xml.name(); }
     // The value of the attribute of that local name (any namespace); empty when it has none.
     QStringView attribute(QStringView localName);
     // The depth of the element at hand: 1 for the document element.
@@ -43,6 +47,8 @@ private:
 
     ZipArchive::Entry m_entry;
     QXmlStreamReader m_xml;
+    std::optional<PlainXmlReader> m_plain;
+    QXmlStreamReader::TokenType m_token = QXmlStreamReader::NoToken;
     // The attributes of the element at hand, taken once: QXmlStreamReader copies them each time.
     QXmlStreamAttributes m_attributes;
     bool m_attributesTaken = false;

@@ -2,6 +2,13 @@
 #include "templates/numberformat.h"
 #include "testsupport.h"
 
+#include <QLocale>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 namespace {
 
 using templates::ValueKind;
@@ -80,6 +87,40 @@ TEST(CellTextTest, WritesNumbersAndSerialDatesAsText)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(templates::valueText(c.value, c.kind, c.from1904), QString::fromUtf8(c.text));
     }
+}
+
+// Number texts read as Qt writes them, so that a template shows the same text whichever reader
+// took it; the fast writer is checked against QString::number across magnitudes and bit patterns.
+TEST(CellTextTest, WritesEveryNumberAsQtWritesItsShortestForm)
+{
+    const auto qtText = [](double value) {
+        return value == std::trunc(value) && std::fabs(value) <= 9007199254740992.0
+                   ? QString::number(qint64(value))
+                   : QString::number(value, 'g', QLocale::FloatingPointShortest);
+    };
+    QList<double> values = {0.0,     -0.0,    1e-5,    1e-4,     0.001,    0.000594778, 123456.7, 1234567.8,
+                            1.5e16,  1.5e20,  1e21,    1e22,     1.25e-7,  5e-324,      1e-100,   1.7976931348623157e308,
+                            0.1,     100000.5, 9999999.5, 12345678901234.5, 169864818427456600000.0, 1e100,
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(20261218);
+    for (int i = 0; i < 200000; ++i) {
+        values.append(std::uniform_real_distribution<double>(0, 1)(random) *
+                      std::pow(10.0, std::uniform_int_distribution<int>(-30, 30)(random)));
+        const quint64 bits = random();
+        double pattern = 0;
+        std::memcpy(&pattern, &bits, sizeof pattern);
+        values.append(pattern);
+    }
+    int mismatches = 0;
+    for (const double value : std::as_const(values)) {
+        for (const double signedValue : {value, -value}) {
+            const QString expected = qtText(signedValue);
+            const QString text = templates::numberText(signedValue);
+            if (text != expected && ++mismatches <= 5)
+                ADD_FAILURE() << qPrintable(expected) << " written as " << qPrintable(text);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 } // namespace
