@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -36,9 +38,11 @@ public:
 
     Token readNext();
     // The local name of the element of the last start or end token.
-    QStringView name() const { return m_name; }
+    QStringView name() const { return m_names.at(m_name).text; }
     // The text of the last characters token.
     QStringView text() const { return m_text; }
+    // The same text, taken: the reader keeps none of it.
+    QString takeText() { return std::exchange(m_text, QString()); }
     // The value of the attribute of that local name on the last start element; empty if none.
     QStringView attribute(QStringView localName) const;
 
@@ -46,19 +50,39 @@ private:
     // The index of `c` in the buffer from the position on, reading more when needed; -1 at the end.
     qsizetype find(char c);
     Token readTag();
-    Token readText();
+    // The text up to `end`, the next '<' (-1 at the end of the part).
+    Token readText(qsizetype end);
     void readStartTag(qsizetype end);
+    // Ends the innermost open element and the namespace prefixes it declared.
+    void closeElement();
     void readDeclaration();
-    // The name that begins at `at`, and where it ends; throws for a name that is not plain.
-    std::pair<QByteArrayView, qsizetype> readName(qsizetype at) const;
-    // Appends the bytes [from, to) to `into` with their entities replaced.
-    void decodeInto(QString &into, qsizetype from, qsizetype to) const;
+    // A name as read: its bytes, the index after it, and its colons (the first at `colon`).
+    struct ScannedName
+    {
+        QByteArrayView text;
+        qsizetype end = 0;
+        qsizetype colon = -1;
+        int colons = 0;
+    };
+    // The name that begins at `at`; throws for a name that is not plain.
+    ScannedName readName(qsizetype at) const;
+    enum class Context
+    {
+        Text,
+        Attribute,
+    };
+    // Appends the bytes [from, to) of a text or an attribute value to `into` with their entities
+    // replaced; throws where that is not plain.
+    void decodeInto(QString &into, qsizetype from, qsizetype to, Context context) const;
     bool prefixDeclared(QStringView prefix) const;
-    // The name as a string shared with earlier tokens of the same name: a sheet uses a few names
-    // many times.
-    QString intern(QByteArrayView name);
+    // The index of the name in m_names, added when new.
+    int intern(QByteArrayView name);
 
     std::function<QByteArray()> m_nextPiece;
+    // Stateless: every text is decoded whole; an error ends the plain reading. A U+FEFF that
+    // begins a text is part of it: only the part's own start may hold a byte order mark.
+    mutable QStringDecoder m_utf8{QStringDecoder::Utf8,
+                                  QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     qint64 m_maxTokenBytes;
     QByteArray m_buffer;
     qsizetype m_position = 0;
@@ -66,18 +90,35 @@ private:
     bool m_started = false;
     bool m_pendingEnd = false;
     bool m_rootClosed = false;
-    QList<QString> m_open;
+    // The names of the open elements, as indexes in m_names.
+    QList<int> m_open;
     // The declared namespace prefixes, with the depth of the element that declared each.
     QList<std::pair<QString, int>> m_prefixes;
-    QString m_name;
+    int m_name = 0;
     QString m_text;
-    QList<QString> m_names;
+    // The element and attribute names met so far, as read and as text.
+    struct Name
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    QList<Name> m_names;
+    // The index in m_names of the name last found in each slot (intern), -1 for none.
+    std::array<int, 256> m_nameSlots = [] {
+        std::array<int, 256> none;
+        none.fill(-1);
+        return none;
+    }();
     // The attributes of the last start element: the first m_attributeCount entries, whose texts
     // keep their room from element to element.
     struct Attribute
     {
-        QString qualifiedName;
-        QString localName;
+        int qualifiedName = 0;
+        int localName = 0;
+        // The length of the prefix; -1 without one.
+        qsizetype prefixLength = -1;
+        // A namespace declaration: "xmlns" or "xmlns:prefix".
+        bool declaration = false;
         QString value;
     };
     QList<Attribute> m_attributes;

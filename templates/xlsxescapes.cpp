@@ -38,7 +38,7 @@ int escapeAt(const QString &text, qsizetype at)
 
 QString unescapedText(const QString &text)
 {
-    if (!text.contains(u"_x"))
+    if (!text.contains(u'_'))
         return text;
     QString result;
     result.reserve(text.size());

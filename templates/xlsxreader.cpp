@@ -153,8 +153,10 @@ QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int
     const CellTexts texts(archive, workbook, rows);
     QList<QStringList> result(std::max(lastRow - firstRow + 1, 0));
     for (const auto &[row, cells] : rows) {
+        QStringList &rowCells = result[row - firstRow];
+        rowCells.reserve(cells.back().first + 1);
         for (const auto &[column, cell] : cells)
-            placeCell(result[row - firstRow], column, texts.text(cell));
+            placeCell(rowCells, column, texts.text(cell));
     }
     return result;
 }

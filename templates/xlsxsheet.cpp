@@ -5,6 +5,8 @@
 #include "xlsxworkbook.h"
 #include "xmlpart.h"
 
+#include <algorithm>
+
 namespace templates::xlsx {
 
 namespace {
@@ -15,7 +17,9 @@ int referenceColumn(QStringView reference)
     int column = 0;
     qsizetype letters = 0;
     for (; letters < reference.size(); ++letters) {
-        const char16_t c = reference[letters].toUpper().unicode();
+        char16_t c = reference[letters].unicode();
+        if (c >= u'a' && c <= u'z')
+            c -= u'a' - u'A';
         if (c < u'A' || c > u'Z')
             break;
         column = column * 26 + (c - u'A' + 1);
@@ -38,6 +42,22 @@ SheetCell::Kind kindOf(QStringView type)
     if (type == u"str" || type == u"inlineStr" || type == u"e")
         return SheetCell::Kind::Text;
     raise(Problem::Damaged);
+}
+
+// Puts the cell at its column, replacing one already there: cells come in column order, so
+// nearly always at the end.
+void place(SheetRow &cells, int column, SheetCell cell)
+{
+    if (cells.empty() || cells.back().first < column) {
+        cells.emplace_back(column, std::move(cell));
+        return;
+    }
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const auto &placed, int wanted) { return placed.first < wanted; });
+    if (at->first == column)
+        at->second = std::move(cell);
+    else
+        cells.emplace(at, column, std::move(cell));
 }
 
 class SheetRowsReader
@@ -88,6 +108,8 @@ private:
 
     void readRow(SheetRow &cells)
     {
+        // Rows of a sheet mostly have as many cells as the one before.
+        cells.reserve(m_lastRowCells);
         int column = -1;
         int count = 0;
         while (m_xml.next() && m_xml.isStart()) {
@@ -102,13 +124,15 @@ private:
             if (column >= maxSheetColumns)
                 raise(Problem::RowTooLarge);
             SheetCell cell;
-            cell.kind = kindOf(m_xml.attribute(u"t"));
-            const bool error = m_xml.attribute(u"t") == u"e";
+            const QStringView type = m_xml.attribute(u"t");
+            cell.kind = kindOf(type);
+            const bool error = type == u"e";
             cell.style = m_xml.attribute(u"s").toUInt();
             readValue(cell);
             if (!error && !cell.value.isEmpty())
-                cells[column] = std::move(cell);
+                place(cells, column, std::move(cell));
         }
+        m_lastRowCells = cells.size();
     }
 
     // The cell's value: its "v" element, or the "t" elements of an inline string ("is").
@@ -147,6 +171,7 @@ private:
     int m_firstRow;
     int m_lastRow;
     std::map<int, SheetRow> m_rows;
+    std::size_t m_lastRowCells = 0;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace templates::xlsx {
 
@@ -29,8 +31,8 @@ struct SheetCell
     quint32 style = 0;
 };
 
-// The cells of one row by 0-based column.
-using SheetRow = std::map<int, SheetCell>;
+// The cells of one row by 0-based column, in column order.
+using SheetRow = std::vector<std::pair<int, SheetCell>>;
 
 inline constexpr int maxSheetColumns = 16384;
 inline constexpr int maxSheetRows = 1048576;

@@ -17,6 +17,17 @@ void appendBounded(QString &into, QStringView text)
     into.append(text);
 }
 
+namespace {
+
+QString takeBounded(QString text)
+{
+    if (text.size() > XmlPart::maxTextLength)
+        raise(Problem::PartTooLarge);
+    return text;
+}
+
+} // namespace
+
 XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain)
     : m_entry(archive, name, maxRead)
 {
@@ -104,7 +115,9 @@ QString XmlPart::elementText()
         if (isEnd())
             --m_depth;
         const QXmlStreamReader::TokenType token = readToken();
-        if (token == QXmlStreamReader::Characters)
+        if (token == QXmlStreamReader::Characters && m_plain && text.isEmpty())
+            text = takeBounded(m_plain->takeText());
+        else if (token == QXmlStreamReader::Characters)
             appendBounded(text, m_plain ? m_plain->text() : m_xml.text());
         else if (token == QXmlStreamReader::StartElement && ++m_depth > maxDepth)
             raise(Problem::PartTooLarge);

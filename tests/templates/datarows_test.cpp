@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         Preview{"openpyxl.xlsx", "物料", 3, openpyxlRows.mid(0, 2)},
         Preview{"openpyxl.xlsx", "Empty", 20, {}},
         Preview{"handmade.xlsx", "表一", 20, {{"", "数据", "-12.5", "0.0015"}, {}, {"四"}}},
+        Preview{"commented.xlsx", "Sheet1", 20, {{"7", "螺栓"}}},
         Preview{"xls_named.xlsx", "物料", 20, {}},
         Preview{"utf8_bom.csv", "utf8_bom", 20, {{"A-1", "螺栓", "", "个"}, {}, {"A-2", "垫圈, 平", "x"}}},
         Preview{"utf8_bom.csv", "utf8_bom", 1, {{"A-1", "螺栓", "", "个"}}},

@@ -119,6 +119,14 @@ def one_sheet(path, rows_xml, extra_parts=None, target='worksheets/sheet1.xml'):
     write_parts(path, workbook_xml([('Sheet1', 'rId1')]), [('rId1', 'worksheet', target)], parts)
 
 
+def commented(path):
+    """A sheet with a comment between its rows and a CDATA section in a text: XML that spreadsheet
+    programs do not write, read all the same."""
+    one_sheet(path, '<row r="1"><c r="A1" t="inlineStr"><is><t><![CDATA[<编码>]]></t></is></c>'
+                    '<c r="B1" t="inlineStr"><is><t>名称</t></is></c></row><!-- written by hand -->'
+                    '<row r="2"><c r="A2"><v>7</v></c><c r="B2" t="inlineStr"><is><t>螺栓</t></is></c></row>')
+
+
 def missing_part(path):
     one_sheet(path, '', target='worksheets/absent.xml')
 
@@ -186,6 +194,7 @@ FIXTURES = {
     'openpyxl.xlsx': openpyxl_workbook,
     'handmade.xlsx': handmade,
     'missing_part.xlsx': missing_part,
+    'commented.xlsx': commented,
     'deep_xml.xlsx': deep_xml,
     'too_many_columns.xlsx': too_many_columns,
     'rows_out_of_order.xlsx': rows_out_of_order,

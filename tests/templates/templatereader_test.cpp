@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("1904-01-01"), QStringLiteral("1904-01-02 12:00:00"),
                 QStringLiteral("18:00:00"), QStringLiteral("FALSE")}},
         Header{"handmade.xlsx", "Sheet 2", {QStringLiteral("Code")}},
+        Header{"commented.xlsx", "Sheet1", {QStringLiteral("<编码>"), QStringLiteral("名称")}},
         Header{"xlsx_named.xls", "Sheet 2", {QStringLiteral("Code")}},
         Header{"xls_named.xlsx",
                "BOM",
