@@ -196,7 +196,11 @@ PlainXmlReader::Token PlainXmlReader::readTag()
         if (!isBlank(m_buffer.at(at)))
             outside();
     }
-    if (m_open.isEmpty() || name.text != QByteArrayView(m_names.at(m_open.last()).bytes))
+    if (m_open.isEmpty())
+        outside();
+    const QByteArray &innermost = m_names.at(m_open.last()).bytes;
+    if (innermost.size() != name.text.size() ||
+        std::memcmp(innermost.constData(), name.text.data(), size_t(innermost.size())) != 0)
         outside();
     m_name = m_open.last();
     closeElement();

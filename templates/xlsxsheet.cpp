@@ -71,12 +71,12 @@ public:
     {
         bool found = false;
         while (!found && m_xml.next())
-            found = m_xml.isStart() && m_xml.name() == u"sheetData";
+            found = m_xml.isStart() && m_xml.isNamed(u"sheetData");
         if (!found)
             return {};
         int previous = -1;
         while (m_xml.next() && m_xml.isStart()) {
-            if (m_xml.name() != u"row") {
+            if (!m_xml.isNamed(u"row")) {
                 m_xml.skipElement();
                 continue;
             }
@@ -113,7 +113,7 @@ private:
         int column = -1;
         int count = 0;
         while (m_xml.next() && m_xml.isStart()) {
-            if (m_xml.name() != u"c") {
+            if (!m_xml.isNamed(u"c")) {
                 m_xml.skipElement();
                 continue;
             }
@@ -127,7 +127,8 @@ private:
             const QStringView type = m_xml.attribute(u"t");
             cell.kind = kindOf(type);
             const bool error = type == u"e";
-            cell.style = m_xml.attribute(u"s").toUInt();
+            if (const QStringView style = m_xml.attribute(u"s"); !style.isEmpty())
+                cell.style = style.toUInt();
             readValue(cell);
             if (!error && !cell.value.isEmpty())
                 place(cells, column, std::move(cell));
@@ -139,10 +140,10 @@ private:
     void readValue(SheetCell &cell)
     {
         while (m_xml.next() && m_xml.isStart()) {
-            if (m_xml.name() == u"v")
+            if (m_xml.isNamed(u"v"))
                 cell.value = cell.kind == SheetCell::Kind::Text ? unescapedText(m_xml.elementText())
                                                                 : m_xml.elementText();
-            else if (m_xml.name() == u"is")
+            else if (m_xml.isNamed(u"is"))
                 cell.value = unescapedText(inlineText());
             else
                 m_xml.skipElement();
@@ -159,9 +160,9 @@ private:
                 return text;
             if (!m_xml.isStart())
                 continue;
-            if (m_xml.name() == u"rPh")
+            if (m_xml.isNamed(u"rPh"))
                 m_xml.skipElement();
-            else if (m_xml.name() == u"t")
+            else if (m_xml.isNamed(u"t"))
                 appendBounded(text, m_xml.elementText());
         }
         raise(Problem::Damaged);

@@ -40,7 +40,7 @@ QHash<QString, Relationship> readRelationships(const ZipArchive &archive)
         return relationships;
     XmlPart xml(archive, QString::fromLatin1(relationshipsPart), maxSmallPartSize);
     while (xml.next()) {
-        if (!xml.isStart() || xml.name() != u"Relationship" || xml.attribute(u"TargetMode") == u"External")
+        if (!xml.isStart() || !xml.isNamed(u"Relationship") || xml.attribute(u"TargetMode") == u"External")
             continue;
         const QStringView type = xml.attribute(u"Type");
         relationships.insert(
@@ -58,14 +58,14 @@ Workbook readWorkbook(const ZipArchive &archive)
     QList<QString> sheetRelationships;
     {
         XmlPart xml(archive, QString::fromLatin1(workbookPart), maxSmallPartSize);
-        if (!xml.next() || xml.name() != u"workbook")
+        if (!xml.next() || !xml.isNamed(u"workbook"))
             raise(Problem::Damaged);
         while (xml.next()) {
             if (!xml.isStart())
                 continue;
-            if (xml.name() == u"workbookPr") {
+            if (xml.isNamed(u"workbookPr")) {
                 workbook.from1904 = isTrue(xml.attribute(u"date1904"));
-            } else if (xml.name() == u"sheet" && xml.depth() == 3) {
+            } else if (xml.isNamed(u"sheet") && xml.depth() == 3) {
                 if (workbook.sheets.size() == maxSheets)
                     raise(Problem::TooManySheets);
                 workbook.sheets.append({xml.attribute(u"name").toString(), {}, true});

@@ -32,6 +32,14 @@ public:
     bool isEnd() const { return m_token == QXmlStreamReader::EndElement; }
     // The local name of the element at hand.
     QStringView name() const { return m_plain ? m_plain->name() : m_xml.name(); }
+    // Whether the element at hand has that local name: sheets ask it of every cell, mostly of
+    // one-letter names, which the first letter decides.
+    bool isNamed(QStringView localName) const
+    {
+        const QStringView local = name();
+        return local.size() == localName.size() && !local.isEmpty() && local.front() == localName.front() &&
+               (local.size() == 1 || local == localName);
+    }
     // The value of the attribute of that local name (any namespace); empty when it has none.
     QStringView attribute(QStringView localName);
     // The depth of the element at hand: 1 for the document element.
