@@ -162,6 +162,8 @@ private:
                 continue;
             if (m_xml.isNamed(u"rPh"))
                 m_xml.skipElement();
+            else if (m_xml.isNamed(u"t") && text.isEmpty())
+                text = m_xml.elementText();
             else if (m_xml.isNamed(u"t"))
                 appendBounded(text, m_xml.elementText());
         }
