@@ -272,6 +272,8 @@ void BM_ReaderBigXlsxTemplate(benchmark::State &state)
 BENCHMARK(BM_ReaderBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sheet list and the 20 rows after the header: the goal is at most twice the header's cost.
+// Each iteration also reads the header, outside the timing, so that the counter
+// preview_to_header compares the two over the same moments of a shared machine.
 void BM_ReaderBigXlsxPreview(benchmark::State &state)
 {
     if (!xlsxWorkbookReady()) {
@@ -279,8 +281,21 @@ void BM_ReaderBigXlsxPreview(benchmark::State &state)
             "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
     }
-    for (auto _ : state)
+    qint64 headerNanoseconds = 0;
+    qint64 previewNanoseconds = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        timer.start();
+        readTemplate(bigXlsxWorkbook());
+        headerNanoseconds += timer.nsecsElapsed();
+        state.ResumeTiming();
+        timer.start();
         readPreview(bigXlsxWorkbook());
+        previewNanoseconds += timer.nsecsElapsed();
+    }
+    if (headerNanoseconds > 0)
+        state.counters["preview_to_header"] = double(previewNanoseconds) / double(headerNanoseconds);
 }
 BENCHMARK(BM_ReaderBigXlsxPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
