@@ -7,13 +7,13 @@
 
 namespace templates::xlsx {
 
-QHash<quint32, QString> readSharedStrings(const ZipArchive &archive, const QString &part,
-                                          const std::set<quint32> &wanted)
+namespace {
+
+QHash<quint32, QString> readWanted(const ZipArchive &archive, const QString &part, const std::set<quint32> &wanted,
+                                   bool plain)
 {
     QHash<quint32, QString> texts;
-    if (wanted.empty())
-        return texts;
-    XmlPart xml(archive, part, maxSharedStringsRead);
+    XmlPart xml(archive, part, maxSharedStringsRead, plain);
     const quint32 last = *wanted.rbegin();
     quint32 index = 0;
     bool inItem = false;
@@ -41,6 +41,16 @@ QHash<quint32, QString> readSharedStrings(const ZipArchive &archive, const QStri
         }
     }
     raise(Problem::Damaged);
+}
+
+} // namespace
+
+QHash<quint32, QString> readSharedStrings(const ZipArchive &archive, const QString &part,
+                                          const std::set<quint32> &wanted)
+{
+    if (wanted.empty())
+        return {};
+    return readPlainFirst([&](bool plain) { return readWanted(archive, part, wanted, plain); });
 }
 
 } // namespace templates::xlsx

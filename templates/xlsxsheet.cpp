@@ -184,11 +184,7 @@ std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &
 {
     // Sheets as spreadsheet programs write them are read by the plain reader; any other XML
     // is read again from its start with QXmlStreamReader.
-    try {
-        return SheetRowsReader(archive, part, firstRow, lastRow, true).read();
-    } catch (const PlainXmlReader::OutsidePlainXml &) {
-        return SheetRowsReader(archive, part, firstRow, lastRow, false).read();
-    }
+    return readPlainFirst([&](bool plain) { return SheetRowsReader(archive, part, firstRow, lastRow, plain).read(); });
 }
 
 } // namespace templates::xlsx

@@ -64,6 +64,17 @@ private:
     int m_depth = 0;
 };
 
+// What `read(plain)` answers when it reads a part with PlainXmlReader (`plain` true), or, where the
+// part is more than plain XML, when it reads the part again from its start with QXmlStreamReader.
+template <typename Read> auto readPlainFirst(Read read)
+{
+    try {
+        return read(true);
+    } catch (const PlainXmlReader::OutsidePlainXml &) {
+        return read(false);
+    }
+}
+
 // Appends `text` to `into`, raising Problem::PartTooLarge past XmlPart::maxTextLength.
 void appendBounded(QString &into, QStringView text);
 

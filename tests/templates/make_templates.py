@@ -120,11 +120,16 @@ def one_sheet(path, rows_xml, extra_parts=None, target='worksheets/sheet1.xml'):
 
 
 def commented(path):
-    """A sheet with a comment between its rows and a CDATA section in a text: XML that spreadsheet
-    programs do not write, read all the same."""
-    one_sheet(path, '<row r="1"><c r="A1" t="inlineStr"><is><t><![CDATA[<编码>]]></t></is></c>'
-                    '<c r="B1" t="inlineStr"><is><t>名称</t></is></c></row><!-- written by hand -->'
-                    '<row r="2"><c r="A2"><v>7</v></c><c r="B2" t="inlineStr"><is><t>螺栓</t></is></c></row>')
+    """A sheet with a comment between its rows and a CDATA section in a text, and shared strings
+    with a comment: XML that spreadsheet programs do not write, read all the same."""
+    rows = ('<row r="1"><c r="A1" t="inlineStr"><is><t><![CDATA[<编码>]]></t></is></c>'
+            '<c r="B1" t="s"><v>0</v></c></row><!-- written by hand -->'
+            '<row r="2"><c r="A2"><v>7</v></c><c r="B2" t="inlineStr"><is><t>螺栓</t></is></c></row>')
+    shared = ('<?xml version="1.0" encoding="UTF-8"?><sst xmlns="%s"><!-- by hand --><si><t>名称</t></si></sst>'
+              % MAIN_NS)
+    write_parts(path, workbook_xml([('Sheet1', 'rId1')]),
+                [('rId1', 'worksheet', 'worksheets/sheet1.xml'), ('rId2', 'sharedStrings', 'sharedStrings.xml')],
+                {'xl/worksheets/sheet1.xml': sheet_xml(rows), 'xl/sharedStrings.xml': shared})
 
 
 def missing_part(path):
