@@ -3,9 +3,12 @@
 // database. Clients load and save their own 300-row projects (saves alone change every row), on
 // SQLite and on PostgreSQL side by side, and on PostgreSQL also through one and through two
 // pdm-server processes sharing the database (clients spread over both); a small call runs at one
-// client; the same calls made in process show the server classes alone. Prints requests and saves
-// per second, the median and 99th-percentile latency and the number of failed calls of each, and
-// the goals.
+// client; the same calls made in process show the server classes alone. The saves and the calls
+// at 64 clients are made by load generators (requests encoded before the timed part, each answer
+// compared with one read in full before), so that the servers set those figures rather than the
+// bench's own encoding and decoding; the other calls go through the product's client. Prints
+// requests and saves per second, the median and 99th-percentile latency and the number of failed
+// calls of each, and the goals.
 // PostgreSQL: the database PDM_BENCH_POSTGRES_URL names (postgresql://USER@HOST:PORT/DBNAME,
 // which the bench may write to), or without it a throwaway cluster of the bench's own.
 // Usage: rpc-load-bench [SECONDS]
@@ -19,9 +22,13 @@
 #include "server/userstore.h"
 
 #include "automation/jsonmarshal.h"
+#include "automation/jsonreader.h"
+#include "automation/jsonwire.h"
 #include "benchpackage.h"
 #include "contract/projectserver.h"
+#include "contract/rpcprotocol.h"
 #include "suite/remoteobject.h"
+#include "suite/rpcclient.h"
 #include "throwawaycluster.h"
 
 #include <QCoreApplication>
@@ -38,7 +45,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <httplib.h>
 #include <optional>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -74,6 +83,8 @@ Figures measure(int clientCount, std::chrono::seconds duration, const Call &call
     const Clock::time_point end = Clock::now() + duration;
     for (int c = 0; c < clientCount; ++c) {
         threads.emplace_back([&, c] {
+            // Named so that per-thread CPU figures (top -H) tell the clients from the servers.
+            pthread_setname_np(pthread_self(), "load client");
             while (Clock::now() < end) {
                 const Clock::time_point start = Clock::now();
                 try {
@@ -99,10 +110,18 @@ Figures measure(int clientCount, std::chrono::seconds duration, const Call &call
             errors};
 }
 
-void print(const char *label, const Figures &figures)
+// How a phase's clients call: through the product's client, or as load generators sending bytes
+// made before the timed part (so that the bench's own work stays small beside the servers'), or
+// the server classes called in this process.
+constexpr const char *throughProduct = "product client";
+constexpr const char *asBytes = "bytes";
+constexpr const char *inProcessCalls = "in process";
+
+void print(const char *label, const char *through, const Figures &figures)
 {
-    std::printf("%-46s %6.0f requests/s %6.0f saves/s   p50 %7.2f ms   p99 %7.2f ms   %d errors\n", label,
-                figures.requestsPerSecond, figures.savesPerSecond, figures.p50Ms, figures.p99Ms, figures.errors);
+    std::printf("%-46s %6.0f requests/s %6.0f saves/s   p50 %7.2f ms   p99 %7.2f ms   %d errors   [%s]\n",
+                label, figures.requestsPerSecond, figures.savesPerSecond, figures.p50Ms, figures.p99Ms,
+                figures.errors, through);
 }
 
 void goal(const char *what, bool met)
@@ -115,8 +134,8 @@ double ratio(double of, double to)
     return to > 0 ? of / to : 0;
 }
 
-// The server's answer to one call, taken once from the dispatcher, for the floor to repeat.
-QByteArray recordedAnswer(server::RpcDispatcher &dispatcher, const QString &method, const Arguments &args)
+// The JSON-RPC request of a call.
+QByteArray requestBody(const QString &method, const Arguments &args)
 {
     QJsonArray params;
     for (const Variant &arg : args)
@@ -125,7 +144,13 @@ QByteArray recordedAnswer(server::RpcDispatcher &dispatcher, const QString &meth
                               {QStringLiteral("id"), 1},
                               {QStringLiteral("method"), method},
                               {QStringLiteral("params"), params}};
-    return dispatcher.handle(QJsonDocument(request).toJson(QJsonDocument::Compact)).body;
+    return QJsonDocument(request).toJson(QJsonDocument::Compact);
+}
+
+// The server's answer to one call, taken once from the dispatcher, for the floor to repeat.
+QByteArray recordedAnswer(server::RpcDispatcher &dispatcher, const QString &method, const Arguments &args)
+{
+    return dispatcher.handle(requestBody(method, args)).body;
 }
 
 // An endpoint on its own thread for as long as it lives.
@@ -229,79 +254,187 @@ enum class Mix
     Saves
 };
 
-// The arguments of client c's next request, and whether it is a save.
-class Requests
+// One call of a client's: the member of CProject, its arguments, and whether it is a save.
+struct PlannedCall
+{
+    QString member;
+    Arguments args;
+    bool save = false;
+};
+
+using Plan = std::vector<std::vector<PlannedCall>>;
+
+// The calls each of the clients makes in a mix, in the order it makes them over and over.
+Plan plan(const LoadDatabase &load, int clientCount, Mix mix)
+{
+    Plan calls(clientCount);
+    for (int c = 0; c < clientCount; ++c) {
+        const auto save = [&](int revision) {
+            return PlannedCall{project::SaveProject,
+                               project::saveProjectArgs(load.logins[c], load.packages[c][revision]), true};
+        };
+        const PlannedCall loadCall{project::LoadProject,
+                                   project::loadProjectArgs(load.logins[c], load.ids[c])};
+        switch (mix) {
+        case Mix::Loads:
+            calls[c] = {loadCall};
+            break;
+        case Mix::LoadsAndSaves:
+            calls[c] = {save(0), loadCall};
+            break;
+        case Mix::Saves:
+            calls[c] = {save(1), save(2)};
+            break;
+        }
+    }
+    return calls;
+}
+
+// Runs every client through its calls in turn until the time is up; `make(c, call)` makes one.
+template <class Turn, class Make>
+Figures measureTurns(int clientCount, std::chrono::seconds duration,
+                     const std::vector<std::vector<Turn>> &calls, const Make &make)
+{
+    std::vector<std::size_t> turns(clientCount, 0);
+    return measure(clientCount, duration, [&](int c) {
+        const Turn &call = calls[c][turns[c]++ % calls[c].size()];
+        make(c, call);
+        return call.save;
+    });
+}
+
+// A load generator's connection: request bodies posted as they are over one kept-alive HTTP
+// connection, set up as suite::RpcClient sets up its own.
+class ByteClient
 {
 public:
-    Requests(const LoadDatabase &load, Mix mix) : m_load(load), m_mix(mix), m_saves(manyClients, 0) {}
-
-    bool nextIsSave()
+    explicit ByteClient(const suite::RpcClientSettings &settings) : m_client(settings.address.toStdString())
     {
-        return m_mix == Mix::Saves || (m_mix == Mix::LoadsAndSaves && m_step++ % 2 == 0);
+        m_client.set_connection_timeout(settings.connectTimeout);
+        m_client.set_read_timeout(settings.readTimeout);
+        m_client.set_write_timeout(settings.readTimeout);
+        m_client.set_keep_alive(true);
+        m_client.set_tcp_nodelay(true);
     }
-    // Called by client c's thread only.
-    Arguments arguments(int c, bool save)
+    // The body of the HTTP 200 answer to body; raises std::runtime_error for anything else.
+    std::string post(const QByteArray &body)
     {
-        Arguments args{m_load.logins[c]};
-        if (save)
-            args.append(m_load.packages[c][m_mix == Mix::Saves ? 1 + m_saves[c]++ % 2 : 0]);
-        else
-            args.append(m_load.ids[c]);
-        return args;
+        const httplib::Result response =
+            m_client.Post(projectserver::rpc::Path.toStdString(), body.constData(), std::size_t(body.size()),
+                          "application/json");
+        if (!response)
+            throw std::runtime_error("no answer: " + httplib::to_string(response.error()));
+        if (response->status != 200)
+            throw std::runtime_error("HTTP status " + std::to_string(response->status));
+        return std::move(response->body);
     }
 
 private:
-    const LoadDatabase &m_load;
-    const Mix m_mix;
-    std::atomic<int> m_step = 0;
-    // The saves of each client's revisions so far.
-    std::vector<int> m_saves;
+    httplib::Client m_client;
 };
 
-using Connections = std::vector<std::shared_ptr<suite::RpcClient>>;
-
-// One connection for each client, spread over the addresses in turn.
-Connections connectionsTo(const std::vector<QString> &addresses)
+// One client connection for each of the clients, spread over the addresses in turn.
+template <class Client>
+std::vector<std::shared_ptr<Client>> connectionsTo(const std::vector<QString> &addresses)
 {
-    Connections connections;
+    std::vector<std::shared_ptr<Client>> connections;
     for (int c = 0; c < manyClients; ++c) {
         suite::RpcClientSettings settings;
         settings.address = addresses.at(std::size_t(c) % addresses.size());
-        connections.push_back(std::make_shared<suite::RpcClient>(settings));
+        connections.push_back(std::make_shared<Client>(settings));
     }
     return connections;
 }
 
+using Connections = std::vector<std::shared_ptr<suite::RpcClient>>;
+using ByteClients = std::vector<std::shared_ptr<ByteClient>>;
+
+// Raises std::runtime_error unless answer is the JSON-RPC result of the call: for a load, the
+// project `id` with all its rows; for a save, the id it was stored under.
+void checkAnswer(const std::string &answer, const PlannedCall &call, qint32 id)
+{
+    const automation::JsonReader reader(answer);
+    const automation::JsonNode root = reader.root();
+    const automation::JsonNode result = root.isObject() ? root.member("result") : automation::JsonNode();
+    if (!result.isPresent() || !result.isObject())
+        throw std::runtime_error("no JSON-RPC result: " + answer.substr(0, 300));
+    const Variant value = automation::readTyped(result.member(projectserver::rpc::Value));
+    const auto package = value.objectAs<automation::Dictionary>();
+    const auto rows =
+        package ? package->value(projectserver::package::FieldMap).objectAs<automation::Vector>() : nullptr;
+    const bool right = call.save ? value == Variant(id)
+                                 : rows && rows->count() == rowsPerProject &&
+                                       package->value(projectserver::package::FInterID) == Variant(id);
+    if (!right)
+        throw std::runtime_error(call.member.toStdString() + " answered " +
+                                 value.debugString().toStdString());
+}
+
+// A call as a load generator makes it: the request encoded once, and the answer it is to get,
+// taken from the server and checked in full before the timed part.
+struct EncodedCall
+{
+    QByteArray body;
+    std::string answer;
+    bool save = false;
+};
+
+// The calls of the plan encoded, each made once by its client to take its answer.
+std::vector<std::vector<EncodedCall>> encode(const Plan &calls, const ByteClients &connections,
+                                             const LoadDatabase &load)
+{
+    std::vector<std::vector<EncodedCall>> encoded(calls.size());
+    for (std::size_t c = 0; c < calls.size(); ++c) {
+        for (const PlannedCall &call : calls[c]) {
+            EncodedCall each{
+                requestBody(projectserver::ProjectProgId + u'.' + call.member, call.args), {}, call.save};
+            each.answer = connections[c]->post(each.body);
+            checkAnswer(each.answer, call, load.ids[c]);
+            encoded[c].push_back(std::move(each));
+        }
+    }
+    return encoded;
+}
+
+// Through the product's client: every request encoded and every answer read on the call.
 Figures measureRemote(int clientCount, std::chrono::seconds duration, const Connections &connections,
                       const LoadDatabase &load, Mix mix)
 {
-    Requests requests(load, mix);
-    return measure(clientCount, duration, [&](int c) {
-        suite::RemoteObject proxy(connections[c], projectserver::ProjectProgId, QStringLiteral("CProject"));
-        const bool save = requests.nextIsSave();
-        Arguments args = requests.arguments(c, save);
-        proxy.invoke(save ? project::SaveProject : project::LoadProject, automation::CallKind::Method, args);
-        return save;
-    });
+    return measureTurns(clientCount, duration, plan(load, clientCount, mix),
+                        [&](int c, const PlannedCall &call) {
+                            suite::RemoteObject proxy(connections[c], projectserver::ProjectProgId,
+                                                      QStringLiteral("CProject"));
+                            Arguments args = call.args;
+                            proxy.invoke(call.member, automation::CallKind::Method, args);
+                        });
+}
+
+// As load generators: the requests sent as bytes made before, each answer compared with its own.
+Figures measureBytes(int clientCount, std::chrono::seconds duration, const ByteClients &connections,
+                     const LoadDatabase &load, Mix mix)
+{
+    return measureTurns(clientCount, duration, encode(plan(load, clientCount, mix), connections, load),
+                        [&](int c, const EncodedCall &call) {
+                            if (connections[c]->post(call.body) != call.answer)
+                                throw std::runtime_error("an answer other than the one taken before");
+                        });
 }
 
 Figures measureInProcess(int clientCount, std::chrono::seconds duration, const LoadDatabase &load, Mix mix)
 {
-    Requests requests(load, mix);
-    return measure(clientCount, duration, [&](int c) {
-        auto service = std::make_shared<server::ProjectService>(load.database);
-        const bool save = requests.nextIsSave();
-        Arguments args = requests.arguments(c, save);
-        service->invoke(save ? project::SaveProject : project::LoadProject, automation::CallKind::Method, args);
-        return save;
-    });
+    return measureTurns(clientCount, duration, plan(load, clientCount, mix),
+                        [&](int, const PlannedCall &call) {
+                            auto service = std::make_shared<server::ProjectService>(load.database);
+                            Arguments args = call.args;
+                            service->invoke(call.member, automation::CallKind::Method, args);
+                        });
 }
 
 Call validator(const Connections &connections, const LoadDatabase &load)
 {
     return [&](int c) {
         suite::RemoteObject proxy(connections[c], projectserver::ProjectProgId, QStringLiteral("CProject"));
-        Arguments args{load.logins[c], QStringLiteral("no such project")};
+        Arguments args = project::validateProjectNameArgs(load.logins[c], QStringLiteral("no such project"));
         proxy.invoke(project::ValidateProjectName, automation::CallKind::Method, args);
         return false;
     };
@@ -317,15 +450,18 @@ public:
                                             return dispatcher->handle(body);
                                         },
                                         &server::RpcDispatcher::checksPassword}),
-          m_connections(connectionsTo({m_serving.address()}))
+          m_connections(connectionsTo<suite::RpcClient>({m_serving.address()})),
+          m_byteClients(connectionsTo<ByteClient>({m_serving.address()}))
     {
     }
     const Connections &connections() const { return m_connections; }
+    const ByteClients &byteClients() const { return m_byteClients; }
 
 private:
     std::shared_ptr<server::RpcDispatcher> m_dispatcher;
     Serving m_serving;
     Connections m_connections;
+    ByteClients m_byteClients;
 };
 
 } // namespace
@@ -353,21 +489,12 @@ int main(int argc, char **argv)
 
     std::printf("LoadProject and SaveProject of %d-row projects, %lld s each; PostgreSQL at %s\n", rowsPerProject,
                 static_cast<long long>(duration.count()), qPrintable(postgresUrl));
+    std::printf(
+        "clients: [%s] suite::RpcClient and RemoteObject, every request encoded and every answer read; "
+        "[%s] load generators, requests encoded before the timed part, each answer compared with one "
+        "read in full before\n",
+        throughProduct, asBytes);
     Figures floorLoads, floorSmall;
-    {
-        const auto dispatcher = std::make_shared<server::RpcDispatcher>(sqlite.database, server::RpcSettings{});
-        const QString loadMethod = projectserver::ProjectProgId + u'.' + project::LoadProject;
-        const QString validateMethod = projectserver::ProjectProgId + u'.' + project::ValidateProjectName;
-        const QByteArray loadAnswer = recordedAnswer(*dispatcher, loadMethod, {sqlite.logins[0], sqlite.ids[0]});
-        const QByteArray validateAnswer =
-            recordedAnswer(*dispatcher, validateMethod, {sqlite.logins[0], QStringLiteral("no such project")});
-        const Serving floor(server::CallHandler{[&](const QByteArray &body) {
-            return server::RpcAnswer{body.contains("ValidateProjectName") ? validateAnswer : loadAnswer};
-        }});
-        const Connections connections = connectionsTo({floor.address()});
-        floorLoads = measureRemote(clients, duration, connections, sqlite, Mix::Loads);
-        floorSmall = measure(1, duration, validator(connections, sqlite));
-    }
     // Each figure on SQLite is taken right before the same on PostgreSQL, so that both meet
     // much the same load of the machine.
     struct Pair
@@ -376,51 +503,71 @@ int main(int argc, char **argv)
         Figures postgres;
     };
     Pair loads, mixed, mixedMany, saves;
-    Figures small;
-    {
-        const ServedInProcess onSqlite(sqlite);
-        const ServedInProcess onPostgres(postgres);
-        const auto both = [&](int clientCount, Mix mix) {
-            return Pair{measureRemote(clientCount, duration, onSqlite.connections(), sqlite, mix),
-                        measureRemote(clientCount, duration, onPostgres.connections(), postgres, mix)};
-        };
-        loads = both(clients, Mix::Loads);
-        mixed = both(clients, Mix::LoadsAndSaves);
-        mixedMany = both(manyClients, Mix::LoadsAndSaves);
-        saves = both(clients, Mix::Saves);
-        small = measure(1, duration, validator(onSqlite.connections(), sqlite));
-    }
-    const Figures inProcess = measureInProcess(clients, duration, sqlite, Mix::LoadsAndSaves);
-    Figures oneServer, twoServers;
+    Figures small, inProcess, oneServer, twoServers;
     try {
         {
+            const auto dispatcher =
+                std::make_shared<server::RpcDispatcher>(sqlite.database, server::RpcSettings{});
+            const QString loadMethod = projectserver::ProjectProgId + u'.' + project::LoadProject;
+            const QString validateMethod = projectserver::ProjectProgId + u'.' + project::ValidateProjectName;
+            const QByteArray loadAnswer =
+                recordedAnswer(*dispatcher, loadMethod, {sqlite.logins[0], sqlite.ids[0]});
+            const QByteArray validateAnswer = recordedAnswer(
+                *dispatcher, validateMethod, {sqlite.logins[0], QStringLiteral("no such project")});
+            const Serving floor(server::CallHandler{[&](const QByteArray &body) {
+                return server::RpcAnswer{body.contains("ValidateProjectName") ? validateAnswer : loadAnswer};
+            }});
+            const Connections connections = connectionsTo<suite::RpcClient>({floor.address()});
+            floorLoads = measureRemote(clients, duration, connections, sqlite, Mix::Loads);
+            floorSmall = measure(1, duration, validator(connections, sqlite));
+        }
+        {
+            const ServedInProcess onSqlite(sqlite);
+            const ServedInProcess onPostgres(postgres);
+            const auto remote = [&](int clientCount, Mix mix) {
+                return Pair{measureRemote(clientCount, duration, onSqlite.connections(), sqlite, mix),
+                            measureRemote(clientCount, duration, onPostgres.connections(), postgres, mix)};
+            };
+            const auto bytes = [&](int clientCount, Mix mix) {
+                return Pair{measureBytes(clientCount, duration, onSqlite.byteClients(), sqlite, mix),
+                            measureBytes(clientCount, duration, onPostgres.byteClients(), postgres, mix)};
+            };
+            loads = remote(clients, Mix::Loads);
+            mixed = remote(clients, Mix::LoadsAndSaves);
+            mixedMany = bytes(manyClients, Mix::LoadsAndSaves);
+            saves = bytes(clients, Mix::Saves);
+            small = measure(1, duration, validator(onSqlite.connections(), sqlite));
+        }
+        inProcess = measureInProcess(clients, duration, sqlite, Mix::LoadsAndSaves);
+        {
             const ServerProcess only(postgresUrl);
-            oneServer = measureRemote(manyClients, duration, connectionsTo({only.address()}), postgres,
-                                      Mix::LoadsAndSaves);
+            oneServer = measureBytes(manyClients, duration, connectionsTo<ByteClient>({only.address()}),
+                                     postgres, Mix::LoadsAndSaves);
         }
         const ServerProcess first(postgresUrl);
         const ServerProcess second(postgresUrl);
-        twoServers = measureRemote(manyClients, duration, connectionsTo({first.address(), second.address()}),
-                                   postgres, Mix::LoadsAndSaves);
-    } catch (const std::runtime_error &failure) {
+        twoServers = measureBytes(manyClients, duration,
+                                  connectionsTo<ByteClient>({first.address(), second.address()}), postgres,
+                                  Mix::LoadsAndSaves);
+    } catch (const std::exception &failure) {
         std::fprintf(stderr, "rpc-load-bench: %s\n", failure.what());
         return 1;
     }
 
-    print("floor: loads, 16 clients", floorLoads);
-    print("sqlite: loads, 16 clients", loads.sqlite);
-    print("postgresql: loads, 16 clients", loads.postgres);
-    print("sqlite: loads and saves, 16 clients", mixed.sqlite);
-    print("postgresql: loads and saves, 16 clients", mixed.postgres);
-    print("sqlite: loads and saves, 64 clients", mixedMany.sqlite);
-    print("postgresql: loads and saves, 64 clients", mixedMany.postgres);
-    print("sqlite: saves changing every row, 16", saves.sqlite);
-    print("postgresql: saves changing every row, 16", saves.postgres);
-    print("sqlite in process: loads and saves, 16", inProcess);
-    print("postgresql, 1 pdm-server: loads and saves, 64", oneServer);
-    print("postgresql, 2 pdm-servers: loads and saves, 64", twoServers);
-    print("floor: ValidateProjectName, 1 client", floorSmall);
-    print("sqlite: ValidateProjectName, 1 client", small);
+    print("floor: loads, 16 clients", throughProduct, floorLoads);
+    print("sqlite: loads, 16 clients", throughProduct, loads.sqlite);
+    print("postgresql: loads, 16 clients", throughProduct, loads.postgres);
+    print("sqlite: loads and saves, 16 clients", throughProduct, mixed.sqlite);
+    print("postgresql: loads and saves, 16 clients", throughProduct, mixed.postgres);
+    print("sqlite: loads and saves, 64 clients", asBytes, mixedMany.sqlite);
+    print("postgresql: loads and saves, 64 clients", asBytes, mixedMany.postgres);
+    print("sqlite: saves changing every row, 16", asBytes, saves.sqlite);
+    print("postgresql: saves changing every row, 16", asBytes, saves.postgres);
+    print("sqlite in process: loads and saves, 16", inProcessCalls, inProcess);
+    print("postgresql, 1 pdm-server: loads and saves, 64", asBytes, oneServer);
+    print("postgresql, 2 pdm-servers: loads and saves, 64", asBytes, twoServers);
+    print("floor: ValidateProjectName, 1 client", throughProduct, floorSmall);
+    print("sqlite: ValidateProjectName, 1 client", throughProduct, small);
     const double postgresSaves = ratio(saves.postgres.savesPerSecond, saves.sqlite.savesPerSecond);
     const double serverScaling = ratio(twoServers.requestsPerSecond, oneServer.requestsPerSecond);
     std::printf("saves changing every row at 16 clients, PostgreSQL to SQLite: %.2fx; loads and saves at 64 "
