@@ -1,6 +1,7 @@
 #include "projectstore.h"
 
 #include "fieldrowcodec.h"
+#include "sqlitestatement.h"
 #include "sqliterows.h"
 #include "sqlstatement.h"
 #include "transaction.h"
@@ -23,6 +24,7 @@ const QString updateProject = QStringLiteral("UPDATE projects SET name = ?, desc
                                              "template_path = ?, source = ? WHERE id = ?");
 const QString lockProject = QStringLiteral("SELECT id FROM projects WHERE id = ?");
 const QString selectRows = QStringLiteral("SELECT row_json FROM field_rows WHERE project_id = ? ORDER BY ordinal");
+constexpr char selectNameHolder[] = "SELECT id FROM projects WHERE name = ?";
 
 // On PostgreSQL rows go in batches of this many, three values each (well within its 65535);
 // what remains after the last full batch goes in batches of falling powers of two, so that a
@@ -216,15 +218,21 @@ bool ProjectStore::remove(qint32 id) const
 
 bool ProjectStore::nameIsFree(const QString &name) const
 {
-    return !Statement(m_database->connection(), QStringLiteral("SELECT id FROM projects WHERE name = ?"))
-                .scalar({name})
-                .isValid();
+    const QSqlDatabase connection = m_database->connection();
+    // On SQLite through its own interface, the statement kept prepared: QtSql's binding and
+    // result caching cost several times the lookup itself.
+    if (m_database->dialect() == Dialect::Sqlite) {
+        const KeptSqliteStatement holder(connection, selectNameHolder, "The project name check");
+        holder->bind(1, QStringView(name));
+        return !holder->step();
+    }
+    return !Statement(connection, QLatin1StringView(selectNameHolder)).scalar({name}).isValid();
 }
 
 bool ProjectStore::nameHeldByOther(const QString &name, qint32 id) const
 {
     const QVariant holder =
-        Statement(m_database->connection(), QStringLiteral("SELECT id FROM projects WHERE name = ?")).scalar({name});
+        Statement(m_database->connection(), QLatin1StringView(selectNameHolder)).scalar({name});
     return holder.isValid() && holder.toInt() != id;
 }
 

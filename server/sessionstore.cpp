@@ -3,17 +3,19 @@
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
 #include "loginproperties.h"
+#include "sqlitestatement.h"
 #include "sqlstatement.h"
+#include "tokenhash.h"
 #include "transaction.h"
 #include "writerqueue.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
+#include <QtNumeric>
 #include <QRandomGenerator>
 
-#include <iterator>
-
 #include <array>
+#include <iterator>
+#include <optional>
 
 namespace server {
 
@@ -35,8 +37,38 @@ OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const
     Statement(connection,
               QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen) "
                              "VALUES (?, ?, ?, ?, ?)"))
-        .exec({SessionStore::tokenHash(session.token), session.userId, machine, opened, opened});
+        .exec({TokenHash(session.token).toString(), session.userId, machine, opened, opened});
     return session;
+}
+
+constexpr char sessionLookup[] =
+    "SELECT user_id, last_seen FROM sessions WHERE token_hash = ? AND last_seen >= ?";
+
+// A session as a check finds it.
+struct SeenSession
+{
+    qint32 userId = 0;
+    QString lastSeen;
+};
+
+// The session of that hash last seen at or after the cutoff (any, for an empty one), read on its
+// own, outside a transaction. On SQLite through its own interface, the statement kept prepared.
+std::optional<SeenSession> seenSession(const Database &database, const TokenHash &hash, const QString &cutoff)
+{
+    const QSqlDatabase connection = database.connection();
+    if (database.dialect() == Dialect::Sqlite) {
+        const KeptSqliteStatement lookup(connection, sessionLookup, "The session lookup");
+        lookup->bind(1, QByteArrayView(hash.text().data(), hash.text().size()));
+        lookup->bind(2, QStringView(cutoff));
+        if (!lookup->step())
+            return std::nullopt;
+        return SeenSession{lookup->integer(0), lookup->text(1)};
+    }
+    Statement lookup(connection, QLatin1StringView(sessionLookup));
+    lookup.exec({hash.toString(), cutoff});
+    if (!lookup.next())
+        return std::nullopt;
+    return SeenSession{lookup.value(0).toInt(), lookup.value(1).toString()};
 }
 
 } // namespace
@@ -45,46 +77,75 @@ SessionStore::SessionStore(std::shared_ptr<Database> database, std::chrono::seco
     : m_database(std::move(database)), m_idleLimit(idleLimit)
 {}
 
-QString SessionStore::tokenHash(const QString &token)
+namespace {
+
+// The stored times written digit by digit: years 1000 to 9999, which Qt's ISO form writes with
+// four digits and no sign, in milliseconds since the epoch.
+constexpr qint64 firstFastTime = -30610224000000;
+constexpr qint64 lastFastTime = 253402300799999;
+constexpr qint64 msecsPerDay = 86400000;
+
+// A UTC time in Qt's ISO form with milliseconds, without Qt's calendar: a session check needs two
+// on every call, and Qt's conversions were most of their cost.
+QString storedTimeAt(qint64 msecsSinceEpoch)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+    if (msecsSinceEpoch < firstFastTime || msecsSinceEpoch > lastFastTime)
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs);
+    const qint64 days =
+        (msecsSinceEpoch >= 0 ? msecsSinceEpoch : msecsSinceEpoch - (msecsPerDay - 1)) / msecsPerDay;
+    const qint64 inDay = msecsSinceEpoch - days * msecsPerDay;
+    // The proleptic Gregorian date of the day, in eras of 400 years from 0000-03-01.
+    const qint64 shifted = days + 719468;
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const qint64 dayOfEra = shifted - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const qint64 month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    const qint64 day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    char16_t text[] = u"0000-00-00T00:00:00.000Z";
+    const auto put = [&text](qsizetype at, qint64 value, int digits) {
+        for (qsizetype i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
+    put(11, inDay / 3600000, 2);
+    put(14, inDay / 60000 % 60, 2);
+    put(17, inDay / 1000 % 60, 2);
+    put(20, inDay % 1000, 3);
+    return QString(reinterpret_cast<const QChar *>(text), qsizetype(std::size(text)) - 1);
 }
+
+} // namespace
 
 QString SessionStore::timestamp()
 {
-    return storedTime(QDateTime::currentDateTimeUtc());
+    return storedTimeAt(QDateTime::currentMSecsSinceEpoch());
 }
 
 QString SessionStore::storedTime(const QDateTime &utc)
 {
-    const QDate date = utc.date();
-    const QTime time = utc.time();
-    if (utc.timeSpec() != Qt::UTC || date.year() < 1000 || date.year() > 9999)
+    if (!utc.isValid() || utc.timeSpec() != Qt::UTC)
         return utc.toString(Qt::ISODateWithMs);
-    // Digit by digit: a session check needs two times, and Qt's formatting was most of its cost.
-    char16_t text[] = u"0000-00-00T00:00:00.000Z";
-    const auto put = [&text](qsizetype at, int value, int digits) {
-        for (qsizetype i = at + digits - 1; i >= at; --i, value /= 10)
-            text[i] = char16_t(u'0' + value % 10);
-    };
-    put(0, date.year(), 4);
-    put(5, date.month(), 2);
-    put(8, date.day(), 2);
-    put(11, time.hour(), 2);
-    put(14, time.minute(), 2);
-    put(17, time.second(), 2);
-    put(20, time.msec(), 3);
-    return QString(reinterpret_cast<const QChar *>(text), qsizetype(std::size(text)) - 1);
+    return storedTimeAt(utc.toMSecsSinceEpoch());
 }
 
-QString SessionStore::cutoff() const
+QString SessionStore::cutoff(qint64 now) const
 {
     if (m_idleLimit <= std::chrono::seconds::zero())
         return {};
-    return storedTime(QDateTime::currentDateTimeUtc().addSecs(-m_idleLimit.count()));
+    qint64 idleMsecs = 0;
+    qint64 cut = 0;
+    if (qMulOverflow(qint64(m_idleLimit.count()), qint64(1000), &idleMsecs) ||
+        qSubOverflow(now, idleMsecs, &cut))
+        return storedTime(QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).addSecs(-m_idleLimit.count()));
+    return storedTimeAt(cut);
 }
 
-QString SessionStore::refreshedBefore() const
+QString SessionStore::refreshedBefore(qint64 now) const
 {
     // A quarter of the idle time, at most a few seconds: a session in use never comes near its end.
     const std::chrono::milliseconds age =
@@ -92,7 +153,7 @@ QString SessionStore::refreshedBefore() const
             ? std::chrono::milliseconds(refreshAfter)
             : std::min<std::chrono::milliseconds>(
                   refreshAfter, std::chrono::duration_cast<std::chrono::milliseconds>(m_idleLimit) / 4);
-    return storedTime(QDateTime::currentDateTimeUtc().addMSecs(-age.count()));
+    return storedTimeAt(now - age.count());
 }
 
 OpenedSession SessionStore::open(const QString &userName, const QString &machine) const
@@ -127,7 +188,7 @@ bool SessionStore::end(const QString &token) const
 {
     const WriteTurn turn(*m_database);
     Statement ended(m_database->connection(), QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"));
-    return ended.exec({tokenHash(token)}).rowsAffected() > 0;
+    return ended.exec({TokenHash(token).toString()}).rowsAffected() > 0;
 }
 
 bool SessionStore::endNamed(const QString &login) const
@@ -167,36 +228,27 @@ qint32 SessionStore::check(const QString &login, const QString &source) const
     const QString token = loginPropertyValue(login, projectserver::login::Session);
     if (token.isEmpty())
         refuse(source);
-    const QString hash = tokenHash(token);
-    qint32 userId = 0;
-    QString lastSeen;
-    {
-        // Finished before any write, so that the write does not have to upgrade a reader.
-        Statement lookup(
-            m_database->connection(),
-            QStringLiteral(
-                "SELECT user_id, last_seen FROM sessions WHERE token_hash = ? AND last_seen >= ?"));
-        lookup.exec({hash, cutoff()});
-        if (!lookup.next())
-            refuse(source);
-        userId = lookup.value(0).toInt();
-        lastSeen = lookup.value(1).toString();
-    }
+    const TokenHash hash(token);
+    // Finished before any write, so that the write does not have to upgrade a reader.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const std::optional<SeenSession> seen = seenSession(*m_database, hash, cutoff(now));
+    if (!seen)
+        refuse(source);
     // A check is a read: the last-seen time is written only once it has aged, so that calls
     // that only read never queue behind the writers of the database.
-    if (lastSeen < refreshedBefore()) {
+    if (seen->lastSeen < refreshedBefore(now)) {
         const WriteTurn turn(*m_database);
         Statement(m_database->connection(),
                   QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ?"))
-            .exec({timestamp(), hash});
+            .exec({timestamp(), hash.toString()});
     }
-    return userId;
+    return seen->userId;
 }
 
 SessionUser SessionStore::verify(const QString &login, const QString &source) const
 {
     const qint32 userId = check(login, source);
-    const QString hash = tokenHash(loginPropertyValue(login, projectserver::login::Session));
+    const QString hash = TokenHash(loginPropertyValue(login, projectserver::login::Session)).toString();
     Statement query(
         m_database->connection(),
         QStringLiteral("SELECT users.name, users.rights, sessions.machine FROM sessions "
@@ -209,7 +261,7 @@ SessionUser SessionStore::verify(const QString &login, const QString &source) co
 
 void SessionStore::endIdleSessions(const QSqlDatabase &connection) const
 {
-    const QString before = cutoff();
+    const QString before = cutoff(QDateTime::currentMSecsSinceEpoch());
     if (!before.isEmpty())
         Statement(connection, QStringLiteral("DELETE FROM sessions WHERE last_seen < ?")).exec({before});
 }

@@ -62,17 +62,17 @@ public:
     std::chrono::seconds idleLimit() const { return m_idleLimit; }
     const Database &database() const { return *m_database; }
 
-    // The text the database keeps for a token.
-    static QString tokenHash(const QString &token);
     // Times as stored: UTC, ISO 8601 with milliseconds, so that they compare as text.
     static QString timestamp();
     // A UTC time in that form (Qt::ISODateWithMs).
     static QString storedTime(const QDateTime &utc);
 
 private:
-    QString cutoff() const;
+    // The stored time before which a session has been idle too long, at now (milliseconds since
+    // the epoch); empty without an idle limit.
+    QString cutoff(qint64 now) const;
     // Sessions last seen before this time get their last-seen time written on the next check.
-    QString refreshedBefore() const;
+    QString refreshedBefore(qint64 now) const;
     static constexpr std::chrono::milliseconds refreshAfter{5000};
     [[noreturn]] static void refuse(const QString &source);
 

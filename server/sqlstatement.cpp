@@ -3,6 +3,7 @@
 #include "database.h"
 #include "libpqwrite.h"
 #include "lostconnection.h"
+#include "sqlitestatement.h"
 
 #include "automation/automationerror.h"
 
@@ -72,6 +73,30 @@ QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedS
 
 } // namespace
 
+void raiseUnstorableText(qsizetype position, const QString &sql)
+{
+    raiseStorageError(
+        QStringLiteral("The project database cannot store value %1 of \"%2\": a text holding U+0000")
+            .arg(position + 1)
+            .arg(statementHead(sql)));
+}
+
+PreparedStatements::PreparedStatements() = default;
+
+PreparedStatements::~PreparedStatements() = default;
+
+void PreparedStatements::clear()
+{
+    m_kept.clear();
+    m_libpqNames.clear();
+    m_sqlite.clear();
+}
+
+std::unique_ptr<SqliteStatement> &PreparedStatements::sqliteStatement(std::string_view sql)
+{
+    return m_sqlite[sql];
+}
+
 std::optional<QSqlQuery> PreparedStatements::take(const QString &sql)
 {
     const auto kept = m_kept.find(sql);
@@ -119,10 +144,7 @@ void Statement::bindAll(std::span<const QVariant> values)
     for (const QVariant &value : values) {
         const bool text = value.typeId() == QMetaType::QString;
         if (text && value.toString().contains(QChar(0)))
-            raiseStorageError(QStringLiteral("The project database cannot store value %1 of \"%2\": "
-                                             "a text holding U+0000")
-                                  .arg(position + 1)
-                                  .arg(statementHead(m_sql)));
+            raiseUnstorableText(position, m_sql);
         // A null QString would be bound as NULL; text columns hold "" instead.
         const bool nullText = text && value.toString().isNull();
         const QVariant bound = nullText ? QVariant(QStringLiteral("")) : value;

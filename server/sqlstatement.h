@@ -6,21 +6,33 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 
 namespace server {
 
+class SqliteStatement;
+
 // Raises the error of a failed storage step (AutomationError 0x80004005, source
 // "W2MPDMProject.Database"). The description never holds a bound value.
 [[noreturn]] void raiseStorageError(const QString &description);
+// Raises the storage error of a text holding U+0000 given as the value at the 0-based position
+// of the statement: PostgreSQL's text columns cannot store it, so neither database takes it.
+[[noreturn]] void raiseUnstorableText(qsizetype position, const QString &sql);
 
 // The statements prepared on one connection, kept by their text for the next statement of the
 // same text. The texts are the program's own, with every value bound, so they are few.
 class PreparedStatements
 {
 public:
+    PreparedStatements();
+    ~PreparedStatements();
+    PreparedStatements(const PreparedStatements &) = delete;
+    PreparedStatements &operator=(const PreparedStatements &) = delete;
+
     // The kept statement of that text, taken out so that no other user gets it meanwhile.
     std::optional<QSqlQuery> take(const QString &sql);
     // Keeps a statement that is done with its results.
@@ -28,15 +40,16 @@ public:
     // The name under which a write of that text was prepared through libpq (libpqwrite.h): a
     // reference to keep it in, empty until it has been prepared.
     QByteArray &libpqName(const QString &sql) { return m_libpqNames[sql]; }
-    void clear()
-    {
-        m_kept.clear();
-        m_libpqNames.clear();
-    }
+    // Where the statement of that constant text prepared through SQLite's own interface
+    // (sqlitestatement.h) is kept: empty until it has been prepared, and while it is in use.
+    std::unique_ptr<SqliteStatement> &sqliteStatement(std::string_view sql);
+    // Finalizes every kept statement; done before the connection closes.
+    void clear();
 
 private:
     std::unordered_map<QString, QSqlQuery> m_kept;
     std::unordered_map<QString, QByteArray> m_libpqNames;
+    std::unordered_map<std::string_view, std::unique_ptr<SqliteStatement>> m_sqlite;
 };
 
 // A prepared statement whose failures raise: values are bound by position, never written into

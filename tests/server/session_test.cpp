@@ -1,6 +1,9 @@
 #include "serverfixture.h"
 
 #include "server/loginproperties.h"
+#include "server/tokenhash.h"
+
+#include <QCryptographicHash>
 
 using namespace automation;
 namespace member = projectserver::project;
@@ -165,9 +168,77 @@ TEST_P(SessionTest, ATextHoldingU0000IsRefusedWithAStorageError)
     EXPECT_GT(sessions().open(QStringLiteral("tester"), QStringLiteral("pc")).userId, 0);
 }
 
+// The text databases already hold for a token: the lowercase hex SHA-256 of its UTF-8.
+QString qtsTokenHash(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+TEST_P(SessionTest, TheStoredHashIsTheHexSha256OfTheToken)
+{
+    EXPECT_EQ(
+        sqlValue(QStringLiteral("SELECT token_hash FROM sessions WHERE user_id = %1").arg(session.userId))
+            .toString(),
+        qtsTokenHash(session.token));
+}
+
+// Several servers share one database: what another connection changes is seen by the next check
+// and the next name check at once, on statements kept prepared from earlier calls.
+TEST_P(SessionTest, ChangesThroughAnotherConnectionAreSeenAtOnce)
+{
+    const auto other = server::Database::connect(settings());
+    const QString name = QStringLiteral("taken elsewhere");
+    ASSERT_TRUE(callProject(member::ValidateProjectName, {login(), name}).boolean());
+    Arguments save{login(), packageOf(name, 0, vectorOf({}))};
+    ASSERT_GT(std::make_shared<server::ProjectService>(other)
+                  ->invoke(member::SaveProject, CallKind::Method, save)
+                  .longValue(),
+              0);
+    EXPECT_FALSE(callProject(member::ValidateProjectName, {login(), name}).boolean());
+    ASSERT_TRUE(server::SessionStore(other).end(session.token));
+    EXPECT_AUTOMATION_ERROR(callProject(member::ValidateProjectName, {login(), name}),
+                            projectserver::errors::SessionRefused);
+}
+
+// A session idle for longer than the limit is refused; one seen within it is taken.
+TEST_P(SessionTest, TheIdleLimitRefusesASessionIdleLongerThanIt)
+{
+    const server::SessionStore limited(database, std::chrono::seconds(60));
+    struct Case
+    {
+        qint64 idleSeconds;
+        bool taken;
+    };
+    for (const Case c :
+         {Case{1, true}, Case{50, true}, Case{70, false}, Case{400 * 24 * 3600, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.idleSeconds);
+        const QString seen =
+            QDateTime::currentDateTimeUtc().addSecs(-c.idleSeconds).toString(Qt::ISODateWithMs);
+        sqlValue(QStringLiteral("UPDATE sessions SET last_seen = '%1'").arg(seen));
+        if (c.taken)
+            EXPECT_EQ(limited.check(login(), QStringLiteral("test")), session.userId);
+        else
+            EXPECT_AUTOMATION_ERROR(limited.check(login(), QStringLiteral("test")),
+                                    projectserver::errors::SessionRefused);
+    }
+}
+
 } // namespace
 
 namespace {
+
+// The hash of any token, also one Qt's UTF-8 writes a replacement for, is the one Qt's hash gave.
+TEST(TokenHashTest, IsTheLowercaseHexSha256OfTheUtf8)
+{
+    const QList<QString> tokens = {
+        QString(),           QStringLiteral("0123456789abcdef"),
+        QString(64, u'f'),   QStringLiteral("令牌 with ä"),
+        QString(1000, u'x'), QStringLiteral("lone ") + QChar(0xd800) + QStringLiteral(" surrogate")};
+    for (const QString &token : tokens) {
+        SCOPED_TRACE(token.left(20).toStdString());
+        EXPECT_EQ(server::TokenHash(token).toString(), qtsTokenHash(token));
+    }
+}
 
 // Stored times compare as text, so the fast form must be exactly Qt's ISO form with milliseconds.
 TEST(StoredTimeTest, IsQtsIsoFormWithMilliseconds)
@@ -180,6 +251,14 @@ TEST(StoredTimeTest, IsQtsIsoFormWithMilliseconds)
         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 990), Qt::UTC),
         QDateTime(QDate(999, 12, 31), QTime(1, 2, 3, 4), Qt::UTC),
         QDateTime(QDate(2026, 6, 1), QTime(12, 0, 0, 5), Qt::OffsetFromUTC, 3600),
+        QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(1970, 1, 1), QTime(0, 0, 0, 0), Qt::UTC),
+        QDateTime(QDate(2000, 2, 29), QTime(12, 34, 56, 789), Qt::UTC),
+        QDateTime(QDate(2100, 3, 1), QTime(0, 0, 0, 1), Qt::UTC),
+        QDateTime(QDate(1600, 2, 29), QTime(8, 0, 0, 0), Qt::UTC),
+        QDateTime(QDate(1000, 1, 1), QTime(0, 0, 0, 0), Qt::UTC),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0, 0), Qt::UTC),
+        QDateTime(),
         QDateTime::currentDateTimeUtc(),
     };
     for (const QDateTime &time : times) {
