@@ -73,8 +73,11 @@ public:
 
     const Member *find(const QString &name) const
     {
-        const auto it = m_members.constFind(name.isEmpty() ? m_defaultMember : name.toCaseFolded());
-        return it == m_members.constEnd() ? nullptr : &it.value();
+        if (name.isEmpty())
+            return at(m_byFoldedName, m_defaultMember);
+        // Callers mostly spell a member as it was declared, found without folding the name.
+        const Member *declared = at(m_byName, name);
+        return declared ? declared : at(m_byFoldedName, name.toCaseFolded());
     }
 
     bool hasDefaultMember() const { return !m_defaultMember.isEmpty(); }
@@ -85,13 +88,30 @@ private:
     MemberTable &add(Member member)
     {
         const QString key = member.name.toCaseFolded();
-        if (!m_members.contains(key))
+        const auto known = m_byFoldedName.constFind(key);
+        const qsizetype index = known == m_byFoldedName.constEnd() ? m_members.size() : known.value();
+        m_byName.insert(member.name, index);
+        if (index == m_members.size()) {
             m_names.append(member.name);
-        m_members.insert(key, std::move(member));
+            m_byFoldedName.insert(key, index);
+            m_members.append(std::move(member));
+        } else {
+            m_members[index] = std::move(member);
+        }
         return *this;
     }
 
-    QHash<QString, Member> m_members;
+    const Member *at(const QHash<QString, qsizetype> &index, const QString &name) const
+    {
+        const auto found = index.constFind(name);
+        return found == index.constEnd() ? nullptr : &m_members.at(found.value());
+    }
+
+    // Each member once, reached by its name as declared and by its name case-folded; a member
+    // declared again under a name of the same letters replaces the first.
+    QList<Member> m_members;
+    QHash<QString, qsizetype> m_byName;
+    QHash<QString, qsizetype> m_byFoldedName;
     QStringList m_names;
     QString m_defaultMember;
 };

@@ -8,22 +8,23 @@ namespace server {
 
 namespace {
 
-// The text before the first delimiter; the rest (after it) stays in text.
-QString takeUntil(QStringView &text, QChar delimiter)
+// The text before the first delimiter; the rest (after it) stays in text. Views into the
+// string, so that reading the entries before the one asked for allocates nothing.
+QStringView takeUntil(QStringView &text, QChar delimiter)
 {
     const qsizetype at = text.indexOf(delimiter);
     const QStringView head = at < 0 ? text : text.left(at);
     text = at < 0 ? QStringView() : text.mid(at + 1);
-    return head.toString();
+    return head;
 }
 
-QString takeValue(QStringView &text)
+QStringView takeValue(QStringView &text)
 {
     text = text.trimmed();
     if (!text.startsWith(u'{'))
         return takeUntil(text, u';').trimmed();
     text = text.mid(1);
-    const QString value = takeUntil(text, u'}');
+    const QStringView value = takeUntil(text, u'}');
     takeUntil(text, u';');
     return value.trimmed();
 }
@@ -34,10 +35,10 @@ QString loginPropertyValue(const QString &properties, const QString &name)
 {
     QStringView text(properties);
     while (!text.isEmpty()) {
-        const QString entryName = takeUntil(text, u'=').trimmed();
-        const QString value = takeValue(text);
+        const QStringView entryName = takeUntil(text, u'=').trimmed();
+        const QStringView value = takeValue(text);
         if (!entryName.isEmpty() && entryName.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
+            return value.toString();
     }
     return {};
 }

@@ -131,8 +131,11 @@ RpcDispatcher::RpcDispatcher(std::shared_ptr<Database> database, RpcSettings set
 {
     const std::shared_ptr<Database> db = m_database;
     const std::chrono::seconds idle = settings.idleLimit;
+    // Each class under its name as given, which callers mostly send, and its name case-folded.
     const auto add = [this](const QString &name, std::function<automation::ObjectPtr()> create) {
-        m_classes.insert(name.toCaseFolded(), {name, std::move(create)});
+        const ServerClass serverClass{name, std::move(create)};
+        m_classes.insert(name, serverClass);
+        m_classes.insert(name.toCaseFolded(), serverClass);
     };
     add(projectserver::ProjectProgId, [db, idle] { return std::make_shared<ProjectService>(db, idle); });
     add(projectserver::SubmessageProgId,
@@ -200,7 +203,9 @@ QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const J
         readArguments(elements, 0, args);
         return resultResponse(id, login(args), args, args);
     }
-    const auto serverClass = m_classes.constFind(progId.toCaseFolded());
+    auto serverClass = m_classes.constFind(progId);
+    if (serverClass == m_classes.constEnd())
+        serverClass = m_classes.constFind(progId.toCaseFolded());
     if (serverClass == m_classes.constEnd())
         throw RpcFailure::methodNotFound(
             QStringLiteral("The server has no class \"%1\"").arg(quotedText(progId)), 429);
