@@ -5,6 +5,7 @@
 #include "loginproperties.h"
 #include "sqlitestatement.h"
 #include "sqlstatement.h"
+#include "storedtime.h"
 #include "tokenhash.h"
 #include "transaction.h"
 #include "writerqueue.h"
@@ -14,7 +15,6 @@
 #include <QRandomGenerator>
 
 #include <array>
-#include <iterator>
 #include <optional>
 
 namespace server {
@@ -44,31 +44,34 @@ OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const
 constexpr char sessionLookup[] =
     "SELECT user_id, last_seen FROM sessions WHERE token_hash = ? AND last_seen >= ?";
 
-// A session as a check finds it.
+// A session as a check finds it: its user, and whether it was last seen before the time from
+// which on its last-seen time is left as it is.
 struct SeenSession
 {
     qint32 userId = 0;
-    QString lastSeen;
+    bool aged = false;
 };
 
 // The session of that hash last seen at or after the cutoff (any, for an empty one), read on its
 // own, outside a transaction. On SQLite through its own interface, the statement kept prepared.
-std::optional<SeenSession> seenSession(const Database &database, const TokenHash &hash, const QString &cutoff)
+std::optional<SeenSession> seenSession(const Database &database, const TokenHash &hash,
+                                       const QByteArray &cutoff, const QByteArray &refreshedBefore)
 {
     const QSqlDatabase connection = database.connection();
     if (database.dialect() == Dialect::Sqlite) {
         const KeptSqliteStatement lookup(connection, sessionLookup, "The session lookup");
         lookup->bind(1, QByteArrayView(hash.text().data(), hash.text().size()));
-        lookup->bind(2, QStringView(cutoff));
+        lookup->bind(2, QByteArrayView(cutoff));
         if (!lookup->step())
             return std::nullopt;
-        return SeenSession{lookup->integer(0), lookup->text(1)};
+        return SeenSession{lookup->integer(0), lookup->utf8(1).compare(refreshedBefore) < 0};
     }
     Statement lookup(connection, QLatin1StringView(sessionLookup));
-    lookup.exec({hash.toString(), cutoff});
+    lookup.exec({hash.toString(), QString::fromLatin1(cutoff)});
     if (!lookup.next())
         return std::nullopt;
-    return SeenSession{lookup.value(0).toInt(), lookup.value(1).toString()};
+    return SeenSession{lookup.value(0).toInt(),
+                       lookup.value(1).toString() < QString::fromLatin1(refreshedBefore)};
 }
 
 } // namespace
@@ -77,63 +80,19 @@ SessionStore::SessionStore(std::shared_ptr<Database> database, std::chrono::seco
     : m_database(std::move(database)), m_idleLimit(idleLimit)
 {}
 
-namespace {
-
-// The stored times written digit by digit: years 1000 to 9999, which Qt's ISO form writes with
-// four digits and no sign, in milliseconds since the epoch.
-constexpr qint64 firstFastTime = -30610224000000;
-constexpr qint64 lastFastTime = 253402300799999;
-constexpr qint64 msecsPerDay = 86400000;
-
-// A UTC time in Qt's ISO form with milliseconds, without Qt's calendar: a session check needs two
-// on every call, and Qt's conversions were most of their cost.
-QString storedTimeAt(qint64 msecsSinceEpoch)
-{
-    if (msecsSinceEpoch < firstFastTime || msecsSinceEpoch > lastFastTime)
-        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs);
-    const qint64 days =
-        (msecsSinceEpoch >= 0 ? msecsSinceEpoch : msecsSinceEpoch - (msecsPerDay - 1)) / msecsPerDay;
-    const qint64 inDay = msecsSinceEpoch - days * msecsPerDay;
-    // The proleptic Gregorian date of the day, in eras of 400 years from 0000-03-01.
-    const qint64 shifted = days + 719468;
-    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
-    const qint64 dayOfEra = shifted - era * 146097;
-    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const qint64 month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
-    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    const qint64 day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
-    char16_t text[] = u"0000-00-00T00:00:00.000Z";
-    const auto put = [&text](qsizetype at, qint64 value, int digits) {
-        for (qsizetype i = at + digits - 1; i >= at; --i, value /= 10)
-            text[i] = char16_t(u'0' + value % 10);
-    };
-    put(0, year, 4);
-    put(5, month, 2);
-    put(8, day, 2);
-    put(11, inDay / 3600000, 2);
-    put(14, inDay / 60000 % 60, 2);
-    put(17, inDay / 1000 % 60, 2);
-    put(20, inDay % 1000, 3);
-    return QString(reinterpret_cast<const QChar *>(text), qsizetype(std::size(text)) - 1);
-}
-
-} // namespace
-
 QString SessionStore::timestamp()
 {
-    return storedTimeAt(QDateTime::currentMSecsSinceEpoch());
+    return QString::fromLatin1(storedTimeAt(QDateTime::currentMSecsSinceEpoch()));
 }
 
 QString SessionStore::storedTime(const QDateTime &utc)
 {
     if (!utc.isValid() || utc.timeSpec() != Qt::UTC)
         return utc.toString(Qt::ISODateWithMs);
-    return storedTimeAt(utc.toMSecsSinceEpoch());
+    return QString::fromLatin1(storedTimeAt(utc.toMSecsSinceEpoch()));
 }
 
-QString SessionStore::cutoff(qint64 now) const
+QByteArray SessionStore::cutoff(qint64 now) const
 {
     if (m_idleLimit <= std::chrono::seconds::zero())
         return {};
@@ -141,11 +100,14 @@ QString SessionStore::cutoff(qint64 now) const
     qint64 cut = 0;
     if (qMulOverflow(qint64(m_idleLimit.count()), qint64(1000), &idleMsecs) ||
         qSubOverflow(now, idleMsecs, &cut))
-        return storedTime(QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).addSecs(-m_idleLimit.count()));
+        return QDateTime::fromMSecsSinceEpoch(now, Qt::UTC)
+            .addSecs(-m_idleLimit.count())
+            .toString(Qt::ISODateWithMs)
+            .toLatin1();
     return storedTimeAt(cut);
 }
 
-QString SessionStore::refreshedBefore(qint64 now) const
+QByteArray SessionStore::refreshedBefore(qint64 now) const
 {
     // A quarter of the idle time, at most a few seconds: a session in use never comes near its end.
     const std::chrono::milliseconds age =
@@ -231,12 +193,12 @@ qint32 SessionStore::check(const QString &login, const QString &source) const
     const TokenHash hash(token);
     // Finished before any write, so that the write does not have to upgrade a reader.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const std::optional<SeenSession> seen = seenSession(*m_database, hash, cutoff(now));
+    const std::optional<SeenSession> seen = seenSession(*m_database, hash, cutoff(now), refreshedBefore(now));
     if (!seen)
         refuse(source);
     // A check is a read: the last-seen time is written only once it has aged, so that calls
     // that only read never queue behind the writers of the database.
-    if (seen->lastSeen < refreshedBefore(now)) {
+    if (seen->aged) {
         const WriteTurn turn(*m_database);
         Statement(m_database->connection(),
                   QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ?"))
@@ -261,9 +223,10 @@ SessionUser SessionStore::verify(const QString &login, const QString &source) co
 
 void SessionStore::endIdleSessions(const QSqlDatabase &connection) const
 {
-    const QString before = cutoff(QDateTime::currentMSecsSinceEpoch());
+    const QByteArray before = cutoff(QDateTime::currentMSecsSinceEpoch());
     if (!before.isEmpty())
-        Statement(connection, QStringLiteral("DELETE FROM sessions WHERE last_seen < ?")).exec({before});
+        Statement(connection, QStringLiteral("DELETE FROM sessions WHERE last_seen < ?"))
+            .exec({QString::fromLatin1(before)});
 }
 
 } // namespace server

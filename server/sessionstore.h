@@ -70,9 +70,9 @@ public:
 private:
     // The stored time before which a session has been idle too long, at now (milliseconds since
     // the epoch); empty without an idle limit.
-    QString cutoff(qint64 now) const;
+    QByteArray cutoff(qint64 now) const;
     // Sessions last seen before this time get their last-seen time written on the next check.
-    QString refreshedBefore(qint64 now) const;
+    QByteArray refreshedBefore(qint64 now) const;
     static constexpr std::chrono::milliseconds refreshAfter{5000};
     [[noreturn]] static void refuse(const QString &source);
 

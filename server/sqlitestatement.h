@@ -36,6 +36,8 @@ public:
     bool step();
     qint32 integer(int column) const;
     QString text(int column) const;
+    // The column's text as SQLite holds it, until the next step or reset.
+    QByteArrayView utf8(int column) const;
     // Makes the statement ready to run again, without values; it then holds no read snapshot.
     void reset();
 

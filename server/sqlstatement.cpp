@@ -92,7 +92,7 @@ void PreparedStatements::clear()
     m_sqlite.clear();
 }
 
-std::unique_ptr<SqliteStatement> &PreparedStatements::sqliteStatement(std::string_view sql)
+std::unique_ptr<SqliteStatement> &PreparedStatements::sqliteStatement(const char *sql)
 {
     return m_sqlite[sql];
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <unordered_map>
 
 namespace server {
@@ -41,15 +40,16 @@ public:
     // reference to keep it in, empty until it has been prepared.
     QByteArray &libpqName(const QString &sql) { return m_libpqNames[sql]; }
     // Where the statement of that constant text prepared through SQLite's own interface
-    // (sqlitestatement.h) is kept: empty until it has been prepared, and while it is in use.
-    std::unique_ptr<SqliteStatement> &sqliteStatement(std::string_view sql);
+    // (sqlitestatement.h) is kept, found by the text's address: empty until it has been
+    // prepared, and while it is in use.
+    std::unique_ptr<SqliteStatement> &sqliteStatement(const char *sql);
     // Finalizes every kept statement; done before the connection closes.
     void clear();
 
 private:
     std::unordered_map<QString, QSqlQuery> m_kept;
     std::unordered_map<QString, QByteArray> m_libpqNames;
-    std::unordered_map<std::string_view, std::unique_ptr<SqliteStatement>> m_sqlite;
+    std::unordered_map<const char *, std::unique_ptr<SqliteStatement>> m_sqlite;
 };
 
 // A prepared statement whose failures raise: values are bound by position, never written into

@@ -227,16 +227,21 @@ TEST_P(SessionTest, TheIdleLimitRefusesASessionIdleLongerThanIt)
 
 namespace {
 
-// The hash of any token, also one Qt's UTF-8 writes a replacement for, is the one Qt's hash gave.
+// The hash of any token, also one Qt's UTF-8 writes a replacement for, is the one Qt's hash gave,
+// the first time and again from the hashes kept of the tokens seen lately (more than are kept).
 TEST(TokenHashTest, IsTheLowercaseHexSha256OfTheUtf8)
 {
-    const QList<QString> tokens = {
+    QList<QString> tokens = {
         QString(),           QStringLiteral("0123456789abcdef"),
         QString(64, u'f'),   QStringLiteral("令牌 with ä"),
         QString(1000, u'x'), QStringLiteral("lone ") + QChar(0xd800) + QStringLiteral(" surrogate")};
-    for (const QString &token : tokens) {
-        SCOPED_TRACE(token.left(20).toStdString());
-        EXPECT_EQ(server::TokenHash(token).toString(), qtsTokenHash(token));
+    for (int other = 0; other < 300; ++other)
+        tokens.append(QString::number(other, 16).rightJustified(64, u'0'));
+    for (int round = 1; round <= 2; ++round) {
+        for (const QString &token : std::as_const(tokens)) {
+            SCOPED_TRACE(QStringLiteral("%1, round %2").arg(token.left(20)).arg(round).toStdString());
+            EXPECT_EQ(server::TokenHash(token).toString(), qtsTokenHash(token));
+        }
     }
 }
 
