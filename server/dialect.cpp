@@ -46,6 +46,13 @@ QString lockedForUpdate(Dialect dialect)
     return dialect == Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString nameLock(Dialect dialect)
+{
+    // The first key sets the project names apart from any other lock taken on the database.
+    return dialect == Dialect::Postgres ? QStringLiteral("SELECT pg_advisory_xact_lock(1, hashtext(?))")
+                                        : QString();
+}
+
 QString tableLock(Dialect dialect, const QString &table)
 {
     return dialect == Dialect::Postgres

@@ -36,6 +36,13 @@ QString beginTransaction(Dialect dialect, bool write);
 // the whole file.
 QString lockedForUpdate(Dialect dialect);
 
+// The statement (one parameter: the name) that makes writers of one project name take turns until
+// the transaction ends, taken before a project row is written with that name. On PostgreSQL two
+// transactions inserting one name under the unique name's exclusion constraint each wait for the
+// other's row and one of them fails as a deadlock, not as a duplicate; in turns, the later one
+// finds the name taken. None on SQLite, whose writer holds the whole file.
+QString nameLock(Dialect dialect);
+
 // The statement that keeps other writers off a whole table until the transaction ends, for the
 // rare writes that decide from all of a table's rows what to write (readers go on); none on
 // SQLite, whose writer holds the whole file.

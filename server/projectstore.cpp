@@ -122,6 +122,8 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
                             .scalar({id})
                             .isValid())
         return 0;
+    if (const QString lock = nameLock(transaction.dialect()); !lock.isEmpty())
+        Statement(transaction.connection(), lock).exec({project.name});
     {
         Statement head(transaction.connection(), inserting ? insertProject : updateProject);
         const bool stored =
