@@ -2,7 +2,8 @@
 // HTTP side and client answering the same bytes from memory, without the dispatcher or the
 // database. Clients load and save their own 300-row projects (saves alone change every row), on
 // SQLite and on PostgreSQL side by side, and on PostgreSQL also through one and through two
-// pdm-server processes sharing the database (clients spread over both); a small call runs at one
+// pdm-server processes sharing the database (clients spread over both, each server held to a
+// quarter of the machine's cores as on a host of its own); a small call runs at one
 // client; the same calls made in process show the server classes alone. The saves and the calls
 // at 64 clients are made by load generators (requests encoded before the timed part, each answer
 // compared with one read in full before), so that the servers set those figures rather than the
@@ -48,6 +49,7 @@
 #include <httplib.h>
 #include <optional>
 #include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -174,13 +176,48 @@ private:
     std::thread m_thread;
 };
 
-// A pdm-server process serving the database on a port the system chooses, until the object goes.
+// The cores a pdm-server process of the bench runs on: the server of the given place (0 or 1)
+// is held to its own quarter of the cores the bench may use, as on a host of its own, so that
+// two servers have twice one's processors while the database and the clients share the rest.
+// On fewer than four cores every server shares them all.
+std::vector<int> serverCores(int place)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> usable;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (CPU_ISSET(core, &allowed))
+                usable.push_back(core);
+        }
+    }
+    const size_t share = usable.size() / 4;
+    if (share == 0)
+        return usable;
+    return {usable.begin() + place * share, usable.begin() + (place + 1) * share};
+}
+
+QString coreList(const std::vector<int> &cores)
+{
+    return cores.empty() ? QStringLiteral("none")
+                         : QStringLiteral("%1-%2").arg(cores.front()).arg(cores.back());
+}
+
+// A pdm-server process serving the database on a port the system chooses, until the object goes,
+// held to the cores given.
 class ServerProcess
 {
 public:
-    explicit ServerProcess(const QString &databaseLocation)
+    ServerProcess(const QString &databaseLocation, const std::vector<int> &cores)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setChildProcessModifier([cores] {
+            cpu_set_t held;
+            CPU_ZERO(&held);
+            for (const int core : cores)
+                CPU_SET(core, &held);
+            sched_setaffinity(0, sizeof held, &held);
+        });
         m_process.start(QStringLiteral(PDM_SERVER_EXECUTABLE),
                         {QStringLiteral("serve"), QStringLiteral("--db"), databaseLocation, QStringLiteral("--listen"),
                          QStringLiteral("127.0.0.1:0")});
@@ -494,6 +531,9 @@ int main(int argc, char **argv)
         "[%s] load generators, requests encoded before the timed part, each answer compared with one "
         "read in full before\n",
         throughProduct, asBytes);
+    std::printf("pdm-server processes: the first on cores %s, the second on cores %s, each as on a host of its "
+                "own\n",
+                qPrintable(coreList(serverCores(0))), qPrintable(coreList(serverCores(1))));
     Figures floorLoads, floorSmall;
     // Each figure on SQLite is taken right before the same on PostgreSQL, so that both meet
     // much the same load of the machine.
@@ -540,12 +580,12 @@ int main(int argc, char **argv)
         }
         inProcess = measureInProcess(clients, duration, sqlite, Mix::LoadsAndSaves);
         {
-            const ServerProcess only(postgresUrl);
+            const ServerProcess only(postgresUrl, serverCores(0));
             oneServer = measureBytes(manyClients, duration, connectionsTo<ByteClient>({only.address()}),
                                      postgres, Mix::LoadsAndSaves);
         }
-        const ServerProcess first(postgresUrl);
-        const ServerProcess second(postgresUrl);
+        const ServerProcess first(postgresUrl, serverCores(0));
+        const ServerProcess second(postgresUrl, serverCores(1));
         twoServers = measureBytes(manyClients, duration,
                                   connectionsTo<ByteClient>({first.address(), second.address()}), postgres,
                                   Mix::LoadsAndSaves);
