@@ -35,6 +35,8 @@ public:
     void reserve(qsizetype count);
     bool remove(const QString &key);
     const QStringList &keys() const { return m_keys; }
+    // The items in the order of keys().
+    const QList<Variant> &items() const { return m_items; }
     // 0-based, in insertion order.
     QString keyAt(qsizetype index) const { return m_keys.at(index); }
     Variant itemAt(qsizetype index) const { return m_items.at(index); }

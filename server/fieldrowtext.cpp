@@ -2,6 +2,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -12,83 +16,152 @@ using automation::Variant;
 
 namespace {
 
-// Text as a JSON string: runs of characters that need no escape are copied whole.
-void appendString(QString &out, QStringView text)
+// Writes a row's text into a string sized ahead, growing it when the guess was short: a row is
+// some fifty pieces, and QString::append costs more per piece than the copying itself.
+class RowWriter
 {
-    out += u'"';
+public:
+    explicit RowWriter(qsizetype expected) : m_text(expected, Qt::Uninitialized), m_units(units(m_text)) {}
+
+    void put(char16_t unit) { *room(1) = unit; }
+    void put(QStringView text) { std::copy_n(text.utf16(), text.size(), room(text.size())); }
+    // A fixed text of the layout, its length known rather than searched for.
+    template <size_t length> void put(const char16_t (&text)[length])
+    {
+        std::copy_n(text, length - 1, room(length - 1));
+    }
+
+    QString take() &&
+    {
+        m_text.truncate(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    static char16_t *units(QString &text) { return reinterpret_cast<char16_t *>(text.data()); }
+
+    char16_t *room(qsizetype count)
+    {
+        if (m_used + count > m_text.size()) {
+            m_text.resize(std::max(2 * m_text.size(), m_used + count));
+            m_units = units(m_text);
+        }
+        char16_t *at = m_units + m_used;
+        m_used += count;
+        return at;
+    }
+
+    QString m_text;
+    char16_t *m_units;
+    qsizetype m_used = 0;
+};
+
+// A whole number in decimal digits.
+void writeWhole(RowWriter &out, qint64 number)
+{
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    char16_t units[std::size(digits)];
+    std::copy(digits, written.ptr, units);
+    out.put(QStringView(units, written.ptr - digits));
+}
+
+// True for a character a JSON string holds as it is, apart from surrogates, which are written as
+// they are only in pairs.
+bool plainCharacter(char16_t c)
+{
+    return c >= 0x20 && c != u'"' && c != u'\\' && (c < 0xd800 || c > 0xdfff);
+}
+
+// Text as a JSON string: runs of characters that need no escape are copied whole.
+void writeString(RowWriter &out, QStringView text)
+{
+    out.put(u'"');
     qsizetype plainFrom = 0;
+    const char16_t *units = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool loneSurrogate =
-            c.isSurrogate() && !(c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                                                     : i > 0 && text.at(i - 1).isHighSurrogate());
-        if (c != u'"' && c != u'\\' && c.unicode() >= 0x20 && !loneSurrogate)
+        if (plainCharacter(units[i]))
             continue;
-        out += text.sliced(plainFrom, i - plainFrom);
+        const QChar c = text.at(i);
+        const bool pairedSurrogate =
+            c.isSurrogate() && (c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                                                    : i > 0 && text.at(i - 1).isHighSurrogate());
+        if (pairedSurrogate)
+            continue;
+        out.put(text.sliced(plainFrom, i - plainFrom));
+        out.put(u'\\');
         if (c == u'"' || c == u'\\') {
-            out += u'\\';
-            out += c;
+            out.put(c.unicode());
         } else {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            static constexpr char16_t hex[] = u"0123456789abcdef";
+            out.put(u'u');
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out.put(hex[(c.unicode() >> shift) & 0xf]);
         }
         plainFrom = i + 1;
     }
-    out += text.sliced(plainFrom);
-    out += u'"';
+    out.put(text.sliced(plainFrom));
+    out.put(u'"');
 }
 
-bool appendNumber(QString &out, double number)
+bool writeNumber(RowWriter &out, double number)
 {
     if (!std::isfinite(number))
         return false;
     if (number == 0 && std::signbit(number))
-        out += QLatin1String("\"-0\"");
+        out.put(u"\"-0\"");
     else
-        out += QString::number(number, 'g', QLocale::FloatingPointShortest);
+        out.put(QString::number(number, 'g', QLocale::FloatingPointShortest));
     return true;
 }
 
 // The value part of {"type":T,"value":V} or {"type":T}.
-bool appendValue(QString &out, const Variant &value)
+bool writeValue(RowWriter &out, const Variant &value)
 {
-    out += QLatin1String("{\"type\":\"");
-    out += value.typeName();
-    out += u'"';
     switch (value.type()) {
     case Variant::Type::Empty:
+        out.put(u"{\"type\":\"Empty\"");
+        break;
     case Variant::Type::Null:
+        out.put(u"{\"type\":\"Null\"");
         break;
     case Variant::Type::Boolean:
-        out += value.boolean() ? QLatin1String(",\"value\":true") : QLatin1String(",\"value\":false");
+        if (value.boolean())
+            out.put(u"{\"type\":\"Boolean\",\"value\":true");
+        else
+            out.put(u"{\"type\":\"Boolean\",\"value\":false");
         break;
     case Variant::Type::Integer:
-        out += QLatin1String(",\"value\":") + QString::number(value.integer());
+        out.put(u"{\"type\":\"Integer\",\"value\":");
+        writeWhole(out, value.integer());
         break;
     case Variant::Type::Long:
-        out += QLatin1String(",\"value\":") + QString::number(value.longValue());
+        out.put(u"{\"type\":\"Long\",\"value\":");
+        writeWhole(out, value.longValue());
         break;
     case Variant::Type::Single:
-        out += QLatin1String(",\"value\":");
-        if (!appendNumber(out, double(value.single())))
+        out.put(u"{\"type\":\"Single\",\"value\":");
+        if (!writeNumber(out, double(value.single())))
             return false;
         break;
     case Variant::Type::Double:
-        out += QLatin1String(",\"value\":");
-        if (!appendNumber(out, value.doubleValue()))
+        out.put(u"{\"type\":\"Double\",\"value\":");
+        if (!writeNumber(out, value.doubleValue()))
             return false;
         break;
     case Variant::Type::String:
-        out += QLatin1String(",\"value\":");
-        appendString(out, value.string());
+        out.put(u"{\"type\":\"String\",\"value\":");
+        writeString(out, value.string());
         break;
     case Variant::Type::Object:
         if (!value.isNothing())
             return false;
+        out.put(u"{\"type\":\"Nothing\"");
         break;
     case Variant::Type::Date:
         return false;
     }
-    out += u'}';
+    out.put(u'}');
     return true;
 }
 
@@ -339,23 +412,27 @@ private:
 
 std::optional<QString> writePlainRow(const automation::Dictionary &row)
 {
-    QString out;
-    out.reserve(64 + row.count() * 64);
-    out += QLatin1String("{\"class\":\"Dictionary\",\"entries\":[");
-    bool first = true;
-    for (const QString &key : row.keys()) {
-        if (!first)
-            out += u',';
-        first = false;
-        out += QLatin1String("{\"key\":");
-        appendString(out, key);
-        out += QLatin1String(",\"value\":");
-        if (!appendValue(out, row.value(key)))
+    const QStringList &keys = row.keys();
+    const QList<Variant> &items = row.items();
+    // The layout's own characters per entry, and the texts' characters as they are when none
+    // needs an escape.
+    qsizetype expected = 64 + 48 * keys.size();
+    for (qsizetype entry = 0; entry < keys.size(); ++entry)
+        expected += keys.at(entry).size() + (items.at(entry).isString() ? items.at(entry).string().size() : 0);
+    RowWriter out(expected);
+    out.put(u"{\"class\":\"Dictionary\",\"entries\":[");
+    for (qsizetype entry = 0; entry < keys.size(); ++entry) {
+        if (entry > 0)
+            out.put(u',');
+        out.put(u"{\"key\":");
+        writeString(out, keys.at(entry));
+        out.put(u",\"value\":");
+        if (!writeValue(out, items.at(entry)))
             return std::nullopt;
-        out += u'}';
+        out.put(u'}');
     }
-    out += QLatin1String("],\"type\":\"Object\"}");
-    return out;
+    out.put(u"],\"type\":\"Object\"}");
+    return std::move(out).take();
 }
 
 std::shared_ptr<automation::Dictionary> readPlainRow(QStringView text, const automation::Dictionary *previous)
