@@ -61,9 +61,9 @@ QString restartGeneratedKeys(Dialect dialect);
 QString connectOptions(Dialect dialect, bool readOnly);
 
 // Sets up a connection just opened: on SQLite write-ahead logging (left as the file has it on a
-// read-only connection), foreign keys and the busy time-out; on PostgreSQL the same bound (the
-// settings' writeWait) on waiting for a row lock, and read-only transactions for a readOnly
-// database. Raises when a setting is refused.
+// read-only connection), foreign keys and the busy time-out; on PostgreSQL, which must be version
+// 15 or later, the same bound (the settings' writeWait) on waiting for a row lock, and read-only
+// transactions for a readOnly database. Raises when a setting is refused or the server is older.
 void configureConnection(const QSqlDatabase &connection, const DatabaseSettings &settings, Dialect dialect);
 
 } // namespace server

@@ -55,7 +55,8 @@ bool writesThroughLibpq(const QSqlDatabase &connection, const QString &sql)
         return false;
     const bool write = sql.startsWith(QLatin1StringView("INSERT"), Qt::CaseInsensitive) ||
                        sql.startsWith(QLatin1StringView("UPDATE"), Qt::CaseInsensitive) ||
-                       sql.startsWith(QLatin1StringView("DELETE"), Qt::CaseInsensitive);
+                       sql.startsWith(QLatin1StringView("DELETE"), Qt::CaseInsensitive) ||
+                       sql.startsWith(QLatin1StringView("MERGE"), Qt::CaseInsensitive);
     return write && !sql.contains(QLatin1StringView("RETURNING"), Qt::CaseInsensitive);
 }
 

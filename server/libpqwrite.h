@@ -15,8 +15,8 @@ namespace server {
 // Writes that answer no rows therefore go to libpq itself, with the values sent apart from the
 // text, on the same connection (and so in the same transaction).
 
-// True for a statement that goes to libpq: on a QPSQL connection, an INSERT, UPDATE or DELETE
-// without RETURNING.
+// True for a statement that goes to libpq: on a QPSQL connection, an INSERT, UPDATE, DELETE or
+// MERGE without RETURNING.
 bool writesThroughLibpq(const QSqlDatabase &connection, const QString &sql);
 
 // The statement's text as libpq takes it: each "?" placeholder numbered ($1, $2, ...). The texts

@@ -1,6 +1,7 @@
 #include "projectstore.h"
 
 #include "fieldrowcodec.h"
+#include "postgresrows.h"
 #include "sqlitestatement.h"
 #include "sqliterows.h"
 #include "sqlstatement.h"
@@ -9,8 +10,6 @@
 
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
-
-#include <bit>
 
 namespace server {
 
@@ -25,22 +24,6 @@ const QString updateProject = QStringLiteral("UPDATE projects SET name = ?, desc
 const QString lockProject = QStringLiteral("SELECT id FROM projects WHERE id = ?");
 const QString selectRows = QStringLiteral("SELECT row_json FROM field_rows WHERE project_id = ? ORDER BY ordinal");
 constexpr char selectNameHolder[] = "SELECT id FROM projects WHERE name = ?";
-
-// On PostgreSQL rows go in batches of this many, three values each (well within its 65535);
-// what remains after the last full batch goes in batches of falling powers of two, so that a
-// connection keeps few texts of row inserts.
-constexpr qsizetype rowsPerInsert = 100;
-
-// Inserts rows, or replaces the stored row of the same ordinal when its text differs: a row the
-// save leaves as it was is not written again.
-QString rowUpsert(qsizetype rows)
-{
-    QString sql = QStringLiteral("INSERT INTO field_rows (project_id, ordinal, row_json) VALUES (?, ?, ?)");
-    for (qsizetype row = 1; row < rows; ++row)
-        sql += QStringLiteral(", (?, ?, ?)");
-    return sql + QStringLiteral(" ON CONFLICT (project_id, ordinal) DO UPDATE SET row_json = "
-                                "excluded.row_json WHERE field_rows.row_json <> excluded.row_json");
-}
 
 ProjectRecord recordAt(const QSqlQuery &query)
 {
@@ -186,28 +169,17 @@ QStringList ProjectStore::encodeRows(const FieldRows &rows)
 
 void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts)
 {
+    if (transaction.dialect() == Dialect::Postgres)
+        return postgresrows::write(transaction.connection(), id, rowTexts);
     // Only rows whose text differs from the stored one are written: reading the stored rows in
-    // one pass costs less than offering each row to the upsert (which on PostgreSQL also locks
-    // every row it is offered), and most saves change few rows.
-    const QStringList stored = readRowTexts(transaction.connection(), transaction.dialect(), id);
+    // one pass costs less than offering each row to the upsert, and most saves change few rows.
+    const QStringList stored = sqliterows::read(transaction.connection(), id);
     QList<std::pair<qint32, QString>> changed;
     for (qsizetype row = 0; row < rowTexts.size(); ++row) {
         if (row >= stored.size() || stored.at(row) != rowTexts.at(row))
             changed.append({qint32(row + 1), rowTexts.at(row)});
     }
-    if (transaction.dialect() == Dialect::Sqlite)
-        return sqliterows::write(transaction.connection(), id, changed);
-    QList<QVariant> values;
-    for (qsizetype first = 0; first < changed.size();) {
-        const qsizetype remaining = changed.size() - first;
-        const qsizetype batch =
-            remaining >= rowsPerInsert ? rowsPerInsert : qsizetype(std::bit_floor(size_t(remaining)));
-        values.clear();
-        for (qsizetype row = first; row < first + batch; ++row)
-            values << id << changed.at(row).first << changed.at(row).second;
-        Statement(transaction.connection(), rowUpsert(batch)).exec(values);
-        first += batch;
-    }
+    sqliterows::write(transaction.connection(), id, changed);
 }
 
 bool ProjectStore::remove(qint32 id) const

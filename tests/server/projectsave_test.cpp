@@ -341,4 +341,35 @@ TEST_F(PostgresRowLockTest, ASaveWaitsOnlyForTheRowsOfItsOwnProject)
     EXPECT_GT(save(impatient, packageOf(QStringLiteral("pending"), 1, numberedRows(1, QStringLiteral("w")))), 0);
 }
 
+// A save merges its rows into the stored ones: rows left as they were keep their stored version
+// and take no lock (their xmin and xmax stay), a changed row is replaced, a new one inserted and
+// those past the new count removed.
+TEST_F(PostgresRowLockTest, ARowLeftAsItWasIsNeitherWrittenNorLocked)
+{
+    const auto rows = numberedRows(6, QStringLiteral("r"));
+    const qint32 id = save(packageOf(QStringLiteral("merged"), 1, rows));
+    const auto versions = [&] {
+        return sqlValue(QStringLiteral("SELECT string_agg(ordinal || ':' || xmin || ':' || xmax, ' ' ORDER BY ordinal) "
+                                       "FROM field_rows WHERE project_id = %1")
+                            .arg(id))
+            .toString()
+            .split(u' ');
+    };
+    const QStringList before = versions();
+    ASSERT_EQ(before.size(), 6);
+
+    auto revised = numberedRows(7, QStringLiteral("r"));
+    revised->item(2).objectAs<Dictionary>()->setValue(row::FPage, qint32(2));
+    save(packageOf(QStringLiteral("merged"), 1, revised, id));
+    const QStringList after = versions();
+    ASSERT_EQ(after.size(), 7);
+    for (int ordinal : {1, 3, 4, 5, 6})
+        EXPECT_EQ(after.at(ordinal - 1), before.at(ordinal - 1)) << ordinal;
+    EXPECT_NE(after.at(1), before.at(1));
+    EXPECT_EQ(storedRows(id), typedJson(revised));
+
+    save(packageOf(QStringLiteral("merged"), 1, numberedRows(2, QStringLiteral("r")), id));
+    EXPECT_EQ(storedRows(id), typedJson(numberedRows(2, QStringLiteral("r"))));
+}
+
 } // namespace
