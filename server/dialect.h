@@ -20,8 +20,9 @@ enum class Dialect
 // The dialect of a QtSql driver ("QSQLITE" or "QPSQL"); raises a storage error for any other.
 Dialect dialectOf(const QString &driver);
 
-// A schema statement with "{identity}" (a generated key column) and "{uniqueName}" (the unique
-// project name) written out for the dialect. On PostgreSQL every TEXT column compares and sorts
+// A schema statement with "{identity}" (a generated key column), "{uniqueName}" (the unique
+// project name) and "{rowStorage}" (after the field rows' table: how its pages are filled)
+// written out for the dialect. On PostgreSQL every TEXT column compares and sorts
 // by code point (collation "C"), as SQLite's do, whatever the database's own collation.
 QString schemaInDialect(QString statement, Dialect dialect);
 

@@ -37,7 +37,7 @@ const std::vector<Migration> &migrations()
                             " project_id INTEGER NOT NULL REFERENCES projects (id) ON DELETE CASCADE,"
                             " ordinal INTEGER NOT NULL,"
                             " row_json TEXT NOT NULL,"
-                            " PRIMARY KEY (project_id, ordinal))"),
+                            " PRIMARY KEY (project_id, ordinal)){rowStorage}"),
              QStringLiteral("CREATE TABLE import_fields ("
                             " project_type INTEGER NOT NULL,"
                             " ordinal INTEGER NOT NULL,"
