@@ -26,7 +26,8 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace rpc = projectserver::rpc;
 using boost::system::error_code;
-using Response = http::response<http::string_body>;
+// An answer refers to its body rather than copying it: the body outlives the sending.
+using Response = http::response<http::span_body<char const>>;
 using Request = http::request<http::string_body>;
 
 // Read at once when a request begins: the whole of a small call.
@@ -44,7 +45,7 @@ Response jsonResponse(http::status status, unsigned version, const QByteArray &b
 {
     Response response{status, version};
     response.set(http::field::content_type, "application/json");
-    response.body().assign(body.constData(), std::size_t(body.size()));
+    response.body() = {body.constData(), std::size_t(body.size())};
     response.keep_alive(keepAlive);
     response.prepare_payload();
     return response;
