@@ -47,6 +47,19 @@ LibpqOutcome failed(PGconn *pg, const PGresult *result)
                       QSqlError::StatementError, QString::fromLatin1(state ? state : ""))};
 }
 
+LibpqOutcome noConnection()
+{
+    return {false, 0, QSqlError(QStringLiteral("QPSQL: no libpq connection"), {}, QSqlError::ConnectionError)};
+}
+
+LibpqOutcome outcomeOf(PGconn *pg, PGresult *result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return {true, QByteArray(PQcmdTuples(result)).toInt(), {}};
+    return failed(pg, result);
+}
+
 } // namespace
 
 bool writesThroughLibpq(const QSqlDatabase &connection, const QString &sql)
@@ -55,8 +68,7 @@ bool writesThroughLibpq(const QSqlDatabase &connection, const QString &sql)
         return false;
     const bool write = sql.startsWith(QLatin1StringView("INSERT"), Qt::CaseInsensitive) ||
                        sql.startsWith(QLatin1StringView("UPDATE"), Qt::CaseInsensitive) ||
-                       sql.startsWith(QLatin1StringView("DELETE"), Qt::CaseInsensitive) ||
-                       sql.startsWith(QLatin1StringView("MERGE"), Qt::CaseInsensitive);
+                       sql.startsWith(QLatin1StringView("DELETE"), Qt::CaseInsensitive);
     return write && !sql.contains(QLatin1StringView("RETURNING"), Qt::CaseInsensitive);
 }
 
@@ -82,8 +94,7 @@ LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &n
 {
     PGconn *pg = libpqConnection(connection);
     if (!pg)
-        return {false, 0,
-                QSqlError(QStringLiteral("QPSQL: no libpq connection"), {}, QSqlError::ConnectionError)};
+        return noConnection();
     std::vector<QByteArray> texts;
     std::vector<const char *> parameters;
     texts.reserve(values.size());
@@ -108,10 +119,36 @@ LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &n
     const std::unique_ptr<PGresult, ResultDeleter> result(
         prepare ? PQexecPrepared(pg, preparedName.constData(), count, parameters.data(), nullptr, nullptr, 0)
                 : PQexecParams(pg, numberedSql.constData(), count, nullptr, parameters.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return {true, QByteArray(PQcmdTuples(result.get())).toInt(), {}};
-    return failed(pg, result.get());
+    return outcomeOf(pg, result.get());
+}
+
+LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
+                                   std::span<const LibpqBinaryParameter> parameters, QByteArray &preparedName)
+{
+    PGconn *pg = libpqConnection(connection);
+    if (!pg)
+        return noConnection();
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<Oid> types;
+    for (const LibpqBinaryParameter &parameter : parameters) {
+        values.push_back(parameter.bytes.constData());
+        lengths.push_back(int(parameter.bytes.size()));
+        types.push_back(parameter.typeOid);
+    }
+    const int count = int(parameters.size());
+    if (preparedName.isEmpty()) {
+        const QByteArray name = QByteArrayLiteral("pdm_write_") + QByteArray::number(++preparedWrites);
+        const std::unique_ptr<PGresult, ResultDeleter> prepared(
+            PQprepare(pg, name.constData(), numberedSql.constData(), count, types.data()));
+        if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            return failed(pg, prepared.get());
+        preparedName = name;
+    }
+    const std::vector<int> binary(parameters.size(), 1);
+    const std::unique_ptr<PGresult, ResultDeleter> result(
+        PQexecPrepared(pg, preparedName.constData(), count, values.data(), lengths.data(), binary.data(), 0));
+    return outcomeOf(pg, result.get());
 }
 
 } // namespace server

@@ -15,8 +15,8 @@ namespace server {
 // Writes that answer no rows therefore go to libpq itself, with the values sent apart from the
 // text, on the same connection (and so in the same transaction).
 
-// True for a statement that goes to libpq: on a QPSQL connection, an INSERT, UPDATE, DELETE or
-// MERGE without RETURNING.
+// True for a statement that goes to libpq: on a QPSQL connection, an INSERT, UPDATE or DELETE
+// without RETURNING.
 bool writesThroughLibpq(const QSqlDatabase &connection, const QString &sql);
 
 // The statement's text as libpq takes it: each "?" placeholder numbered ($1, $2, ...). The texts
@@ -37,5 +37,18 @@ struct LibpqOutcome
 // to the new name); without, it is parsed for this run only.
 LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
                              std::span<const QVariant> values, QByteArray &preparedName, bool prepare);
+
+// A parameter as it goes to libpq: its bytes in the binary form of its type (typeOid, which the
+// statement is prepared with).
+struct LibpqBinaryParameter
+{
+    QByteArray bytes;
+    unsigned typeOid = 0;
+};
+
+// Runs the numbered text with binary parameters, prepared on the connection under preparedName
+// first when that is empty (which is then set to the new name).
+LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
+                                   std::span<const LibpqBinaryParameter> parameters, QByteArray &preparedName);
 
 } // namespace server

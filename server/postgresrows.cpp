@@ -1,56 +1,78 @@
 #include "postgresrows.h"
 
+#include "database.h"
+#include "libpqwrite.h"
+#include "lostconnection.h"
 #include "sqlstatement.h"
 
-#include <bit>
-#include <map>
+#include <QSqlDriver>
+#include <QtEndian>
 
 namespace server::postgresrows {
 
 namespace {
 
-// Rows go in batches of this many, two values each (well within PostgreSQL's 65535); what
-// remains after the last full batch goes in batches of falling powers of two, so that a
-// connection keeps few statements prepared.
-constexpr qsizetype rowsPerBatch = 100;
+// PostgreSQL's type numbers (pg_type.oid) of the parameters.
+constexpr unsigned integerType = 23;
+constexpr unsigned textArrayType = 1009;
+constexpr quint32 textType = 25;
 
-// The merge of that many rows: (ordinal, text) pairs, then the project id twice.
-const QString &rowMerge(qsizetype rows)
+// All rows in one statement, whatever their number: the texts go as one array, each row's
+// ordinal its place in it.
+const QString mergeRows = QStringLiteral(
+    "MERGE INTO field_rows AS stored USING unnest($2::text[]) WITH ORDINALITY AS saved (row_json, ordinal) "
+    "ON stored.project_id = $1 AND stored.ordinal = saved.ordinal "
+    "WHEN MATCHED AND stored.row_json <> saved.row_json THEN UPDATE SET row_json = saved.row_json "
+    "WHEN NOT MATCHED THEN INSERT (project_id, ordinal, row_json) VALUES ($1, saved.ordinal, saved.row_json)");
+
+void appendWord(QByteArray &out, quint32 word)
 {
-    static const std::map<qsizetype, QString> merges = [] {
-        std::map<qsizetype, QString> made;
-        for (qsizetype size = rowsPerBatch; size > 0; size = qsizetype(std::bit_floor(size_t(size - 1)))) {
-            QString sql = QStringLiteral("MERGE INTO field_rows AS stored USING (VALUES (?::integer, ?)");
-            for (qsizetype row = 1; row < size; ++row)
-                sql += QStringLiteral(", (?, ?)");
-            made[size] =
-                sql + QStringLiteral(
-                          ") AS saved (ordinal, row_json) ON stored.project_id = ? AND stored.ordinal = "
-                          "saved.ordinal WHEN MATCHED AND stored.row_json <> saved.row_json THEN UPDATE SET "
-                          "row_json = saved.row_json WHEN NOT MATCHED THEN INSERT (project_id, ordinal, "
-                          "row_json) VALUES (?, saved.ordinal, saved.row_json)");
-        }
-        return made;
-    }();
-    return merges.at(rows);
+    const quint32 big = qToBigEndian(word);
+    out.append(reinterpret_cast<const char *>(&big), sizeof big);
+}
+
+QByteArray binaryInteger(qint32 value)
+{
+    QByteArray bytes;
+    appendWord(bytes, quint32(value));
+    return bytes;
+}
+
+// The texts as a one-dimensional text[] in PostgreSQL's binary form: no element needs quoting
+// or escaping, and none is converted on the way but to UTF-8.
+QByteArray binaryTextArray(const QStringList &texts)
+{
+    QByteArray array;
+    array.reserve(20 + texts.size() * 4);
+    appendWord(array, 1);        // dimensions
+    appendWord(array, 0);        // no element is NULL
+    appendWord(array, textType); // of the elements
+    appendWord(array, quint32(texts.size()));
+    appendWord(array, 1); // the first index
+    for (const QString &text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        appendWord(array, quint32(utf8.size()));
+        array.append(utf8);
+    }
+    return array;
 }
 
 } // namespace
 
 void write(const QSqlDatabase &connection, qint32 projectId, const QStringList &rowTexts)
 {
-    QList<QVariant> values;
-    for (qsizetype first = 0; first < rowTexts.size();) {
-        const qsizetype remaining = rowTexts.size() - first;
-        const qsizetype batch =
-            remaining >= rowsPerBatch ? rowsPerBatch : qsizetype(std::bit_floor(size_t(remaining)));
-        values.clear();
-        for (qsizetype row = first; row < first + batch; ++row)
-            values << qint32(row + 1) << rowTexts.at(row);
-        values << projectId << projectId;
-        Statement(connection, rowMerge(batch)).exec(values);
-        first += batch;
-    }
+    if (rowTexts.isEmpty())
+        return;
+    static const QByteArray numberedSql = mergeRows.toUtf8();
+    const LibpqBinaryParameter parameters[] = {{binaryInteger(projectId), integerType},
+                                               {binaryTextArray(rowTexts), textArrayType}};
+    PreparedStatements *kept = Database::preparedStatements(connection);
+    QByteArray unkept;
+    StorageAttempt::sent(connection.driver(), mergeRows);
+    const LibpqOutcome outcome =
+        runBinaryThroughLibpq(connection, numberedSql, parameters, kept ? kept->libpqName(mergeRows) : unkept);
+    if (!outcome.succeeded)
+        raiseFailure(connection, outcome.error, QStringLiteral("The project database cannot store the field rows: "));
 }
 
 } // namespace server::postgresrows

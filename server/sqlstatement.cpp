@@ -46,9 +46,10 @@ bool connectionLost(const QSqlDatabase &connection, const QSqlError &error)
            state == QLatin1StringView("57P02") || state == QLatin1StringView("57P03");
 }
 
-// Raises the failure of a statement, what it was doing followed by the reason: as a lost
-// connection, closed so that the next use of the database opens a new one, or as a storage error.
-[[noreturn]] void raiseFailure(QSqlDatabase connection, const QSqlError &error, const QString &doing)
+
+} // namespace
+
+void raiseFailure(QSqlDatabase connection, const QSqlError &error, const QString &doing)
 {
     const QString description = doing + failureOf(error);
     if (connectionLost(connection, error)) {
@@ -57,6 +58,8 @@ bool connectionLost(const QSqlDatabase &connection, const QSqlError &error)
     }
     raiseStorageError(description);
 }
+
+namespace {
 
 // The kept statement of that text, or a new one prepared on the connection.
 QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedStatements *kept)

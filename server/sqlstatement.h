@@ -21,6 +21,10 @@ class SqliteStatement;
 // Raises the storage error of a text holding U+0000 given as the value at the 0-based position
 // of the statement: PostgreSQL's text columns cannot store it, so neither database takes it.
 [[noreturn]] void raiseUnstorableText(qsizetype position, const QString &sql);
+// Raises the failure of a statement, what it was doing followed by the reason: as a lost
+// connection (lostconnection.h), closed so that the next use of the database opens a new one, or
+// as a storage error.
+[[noreturn]] void raiseFailure(QSqlDatabase connection, const QSqlError &error, const QString &doing);
 
 // The statements prepared on one connection, kept by their text for the next statement of the
 // same text. The texts are the program's own, with every value bound, so they are few.
