@@ -123,7 +123,8 @@ LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &n
 }
 
 LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
-                                   std::span<const LibpqBinaryParameter> parameters, QByteArray &preparedName)
+                                   std::span<const LibpqBinaryParameter> parameters, QByteArray &preparedName,
+                                   const std::function<void(QByteArrayView)> &eachFirstValue)
 {
     PGconn *pg = libpqConnection(connection);
     if (!pg)
@@ -148,6 +149,10 @@ LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteAr
     const std::vector<int> binary(parameters.size(), 1);
     const std::unique_ptr<PGresult, ResultDeleter> result(
         PQexecPrepared(pg, preparedName.constData(), count, values.data(), lengths.data(), binary.data(), 0));
+    if (eachFirstValue && result && PQresultStatus(result.get()) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            eachFirstValue(QByteArrayView(PQgetvalue(result.get(), row, 0), PQgetlength(result.get(), row, 0)));
+    }
     return outcomeOf(pg, result.get());
 }
 

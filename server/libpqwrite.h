@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <functional>
 #include <span>
 
 namespace server {
@@ -47,8 +48,10 @@ struct LibpqBinaryParameter
 };
 
 // Runs the numbered text with binary parameters, prepared on the connection under preparedName
-// first when that is empty (which is then set to the new name).
+// first when that is empty (which is then set to the new name). A query hands the text of each
+// answered row's first column to eachFirstValue, in order.
 LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
-                                   std::span<const LibpqBinaryParameter> parameters, QByteArray &preparedName);
+                                   std::span<const LibpqBinaryParameter> parameters, QByteArray &preparedName,
+                                   const std::function<void(QByteArrayView)> &eachFirstValue = {});
 
 } // namespace server

@@ -22,7 +22,6 @@ const QString insertProject = QStringLiteral("INSERT INTO projects (name, descri
 const QString updateProject = QStringLiteral("UPDATE projects SET name = ?, description = ?, project_type = ?, "
                                              "template_path = ?, source = ? WHERE id = ?");
 const QString lockProject = QStringLiteral("SELECT id FROM projects WHERE id = ?");
-const QString selectRows = QStringLiteral("SELECT row_json FROM field_rows WHERE project_id = ? ORDER BY ordinal");
 constexpr char selectNameHolder[] = "SELECT id FROM projects WHERE name = ?";
 
 ProjectRecord recordAt(const QSqlQuery &query)
@@ -33,15 +32,7 @@ ProjectRecord recordAt(const QSqlQuery &query)
 
 QStringList readRowTexts(const QSqlDatabase &connection, Dialect dialect, qint32 id)
 {
-    if (dialect == Dialect::Sqlite)
-        return sqliterows::read(connection, id);
-    Statement query(connection, selectRows);
-    query.exec({id});
-    QStringList texts;
-    QSqlQuery &results = query.query();
-    while (results.next())
-        texts.append(results.value(0).toString());
-    return texts;
+    return dialect == Dialect::Sqlite ? sqliterows::read(connection, id) : postgresrows::read(connection, id);
 }
 
 FieldRows readRows(const QSqlDatabase &connection, Dialect dialect, qint32 id)
@@ -169,17 +160,19 @@ QStringList ProjectStore::encodeRows(const FieldRows &rows)
 
 void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts)
 {
-    if (transaction.dialect() == Dialect::Postgres)
-        return postgresrows::write(transaction.connection(), id, rowTexts);
     // Only rows whose text differs from the stored one are written: reading the stored rows in
-    // one pass costs less than offering each row to the upsert, and most saves change few rows.
-    const QStringList stored = sqliterows::read(transaction.connection(), id);
+    // one pass costs less than offering each row to an upsert (which on PostgreSQL also locks
+    // every row it is offered), and most saves change few rows.
+    const QStringList stored = readRowTexts(transaction.connection(), transaction.dialect(), id);
     QList<std::pair<qint32, QString>> changed;
     for (qsizetype row = 0; row < rowTexts.size(); ++row) {
         if (row >= stored.size() || stored.at(row) != rowTexts.at(row))
             changed.append({qint32(row + 1), rowTexts.at(row)});
     }
-    sqliterows::write(transaction.connection(), id, changed);
+    if (transaction.dialect() == Dialect::Sqlite)
+        sqliterows::write(transaction.connection(), id, changed);
+    else
+        postgresrows::write(transaction.connection(), id, changed);
 }
 
 bool ProjectStore::remove(qint32 id) const
