@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace server {
@@ -60,6 +61,22 @@ LibpqOutcome outcomeOf(PGconn *pg, PGresult *result)
     return failed(pg, result);
 }
 
+// Prepares the statement under a new name unless preparedName holds one already (then set to
+// the new name); the failure when preparing fails.
+std::optional<LibpqOutcome> prepareOnce(PGconn *pg, const QByteArray &numberedSql, int count, const Oid *types,
+                                        QByteArray &preparedName)
+{
+    if (!preparedName.isEmpty())
+        return std::nullopt;
+    const QByteArray name = QByteArrayLiteral("pdm_write_") + QByteArray::number(++preparedWrites);
+    const std::unique_ptr<PGresult, ResultDeleter> prepared(
+        PQprepare(pg, name.constData(), numberedSql.constData(), count, types));
+    if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+        return failed(pg, prepared.get());
+    preparedName = name;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool writesThroughLibpq(const QSqlDatabase &connection, const QString &sql)
@@ -108,13 +125,9 @@ LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &n
         parameters.push_back(texts.back().constData());
     }
     const int count = int(parameters.size());
-    if (prepare && preparedName.isEmpty()) {
-        const QByteArray name = QByteArrayLiteral("pdm_write_") + QByteArray::number(++preparedWrites);
-        const std::unique_ptr<PGresult, ResultDeleter> prepared(
-            PQprepare(pg, name.constData(), numberedSql.constData(), count, nullptr));
-        if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            return failed(pg, prepared.get());
-        preparedName = name;
+    if (prepare) {
+        if (std::optional<LibpqOutcome> failure = prepareOnce(pg, numberedSql, count, nullptr, preparedName))
+            return *failure;
     }
     const std::unique_ptr<PGresult, ResultDeleter> result(
         prepare ? PQexecPrepared(pg, preparedName.constData(), count, parameters.data(), nullptr, nullptr, 0)
@@ -138,14 +151,8 @@ LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteAr
         types.push_back(parameter.typeOid);
     }
     const int count = int(parameters.size());
-    if (preparedName.isEmpty()) {
-        const QByteArray name = QByteArrayLiteral("pdm_write_") + QByteArray::number(++preparedWrites);
-        const std::unique_ptr<PGresult, ResultDeleter> prepared(
-            PQprepare(pg, name.constData(), numberedSql.constData(), count, types.data()));
-        if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            return failed(pg, prepared.get());
-        preparedName = name;
-    }
+    if (std::optional<LibpqOutcome> failure = prepareOnce(pg, numberedSql, count, types.data(), preparedName))
+        return *failure;
     const std::vector<int> binary(parameters.size(), 1);
     const std::unique_ptr<PGresult, ResultDeleter> result(
         PQexecPrepared(pg, preparedName.constData(), count, values.data(), lengths.data(), binary.data(), 0));

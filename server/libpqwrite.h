@@ -14,7 +14,8 @@ namespace server {
 // text of an EXECUTE as a quoted literal, which the database server then reads back character by
 // character: for a save's row inserts (300 values of JSON text) most of the work on both sides.
 // Writes that answer no rows therefore go to libpq itself, with the values sent apart from the
-// text, on the same connection (and so in the same transaction).
+// text, on the same connection (and so in the same transaction), and so do the field rows'
+// reads and writes (postgresrows.h) with their values in binary form.
 
 // True for a statement that goes to libpq: on a QPSQL connection, an INSERT, UPDATE or DELETE
 // without RETURNING.
