@@ -120,13 +120,8 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
             id = head.value(0).toInt();
         }
     }
-    if (rowTexts) {
+    if (rowTexts)
         writeRows(transaction, id, *rowTexts);
-        if (!inserting)
-            Statement(transaction.connection(),
-                      QStringLiteral("DELETE FROM field_rows WHERE project_id = ? AND ordinal > ?"))
-                .exec({id, qint32(rowTexts->size())});
-    }
     transaction.commit();
     return id;
 }
@@ -173,6 +168,10 @@ void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const QS
         sqliterows::write(transaction.connection(), id, changed);
     else
         postgresrows::write(transaction.connection(), id, changed);
+    if (stored.size() > rowTexts.size())
+        Statement(transaction.connection(),
+                  QStringLiteral("DELETE FROM field_rows WHERE project_id = ? AND ordinal > ?"))
+            .exec({id, qint32(rowTexts.size())});
 }
 
 bool ProjectStore::remove(qint32 id) const

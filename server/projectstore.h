@@ -62,6 +62,8 @@ public:
 private:
     // The rows as stored, in order; raises error 5 naming the first row that cannot be stored.
     static QStringList encodeRows(const FieldRows &rows);
+    // Makes the texts the project's rows 1..n: writes those that differ from the stored ones and
+    // removes the stored rows past n.
     static void writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts);
     bool nameHeldByOther(const QString &name, qint32 id) const;
 
