@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
-
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 

@@ -46,21 +46,6 @@ bool connectionLost(const QSqlDatabase &connection, const QSqlError &error)
            state == QLatin1StringView("57P02") || state == QLatin1StringView("57P03");
 }
 
-
-} // namespace
-
-void raiseFailure(QSqlDatabase connection, const QSqlError &error, const QString &doing)
-{
-    const QString description = doing + failureOf(error);
-    if (connectionLost(connection, error)) {
-        connection.close();
-        throw LostConnection(description);
-    }
-    raiseStorageError(description);
-}
-
-namespace {
-
 // The kept statement of that text, or a new one prepared on the connection.
 QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedStatements *kept)
 {
@@ -75,6 +60,16 @@ QSqlQuery prepared(const QSqlDatabase &connection, const QString &sql, PreparedS
 }
 
 } // namespace
+
+void raiseFailure(QSqlDatabase connection, const QSqlError &error, const QString &doing)
+{
+    const QString description = doing + failureOf(error);
+    if (connectionLost(connection, error)) {
+        connection.close();
+        throw LostConnection(description);
+    }
+    raiseStorageError(description);
+}
 
 void raiseUnstorableText(qsizetype position, const QString &sql)
 {
