@@ -3,7 +3,8 @@
 // database. Clients load and save their own 300-row projects (saves alone change every row), on
 // SQLite and on PostgreSQL side by side, and on PostgreSQL also through one and through two
 // pdm-server processes sharing the database (clients spread over both, each server held to a
-// quarter of the machine's cores as on a host of its own); a small call runs at one
+// quarter of the machine's cores as on a host of its own, the clients and the bench's own
+// database to the rest; one server and two in alternating rounds); a small call runs at one
 // client; the same calls made in process show the server classes alone. The saves and the calls
 // at 64 clients are made by load generators (requests encoded before the timed part, each answer
 // compared with one read in full before), so that the servers set those figures rather than the
@@ -33,6 +34,8 @@
 #include "throwawaycluster.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +121,7 @@ Figures measure(int clientCount, std::chrono::seconds duration, const Call &call
 constexpr const char *throughProduct = "product client";
 constexpr const char *asBytes = "bytes";
 constexpr const char *inProcessCalls = "in process";
+constexpr const char *asBytesInRounds = "bytes, mean of alternating rounds";
 
 void print(const char *label, const char *through, const Figures &figures)
 {
@@ -176,11 +180,17 @@ private:
     std::thread m_thread;
 };
 
-// The cores a pdm-server process of the bench runs on: the server of the given place (0 or 1)
-// is held to its own quarter of the cores the bench may use, as on a host of its own, so that
-// two servers have twice one's processors while the database and the clients share the rest.
-// On fewer than four cores every server shares them all.
-std::vector<int> serverCores(int place)
+// The cores of the machine as the phases with pdm-server processes share them: each of the two
+// servers on a quarter of its own, as on a host of its own, and the database and the clients on
+// the rest, so that two servers have twice one's processors and nothing else runs on them. On
+// fewer than four cores everything shares them all.
+struct CorePlan
+{
+    std::array<std::vector<int>, 2> servers;
+    std::vector<int> rest;
+};
+
+CorePlan planCores()
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -191,10 +201,44 @@ std::vector<int> serverCores(int place)
                 usable.push_back(core);
         }
     }
-    const size_t share = usable.size() / 4;
+    const auto share = std::ptrdiff_t(usable.size() / 4);
     if (share == 0)
-        return usable;
-    return {usable.begin() + place * share, usable.begin() + (place + 1) * share};
+        return {{usable, usable}, usable};
+    return {{std::vector<int>(usable.begin(), usable.begin() + share),
+             std::vector<int>(usable.begin() + share, usable.begin() + 2 * share)},
+            std::vector<int>(usable.begin() + 2 * share, usable.end())};
+}
+
+// Holds the thread or process of that id (0: the calling thread) to the cores; the threads and
+// processes it starts afterwards inherit them.
+void holdTo(pid_t id, const std::vector<int> &cores)
+{
+    cpu_set_t held;
+    CPU_ZERO(&held);
+    for (const int core : cores)
+        CPU_SET(core, &held);
+    sched_setaffinity(id, sizeof held, &held);
+}
+
+// Holds a PostgreSQL server and every process it has started (one per connection) to the cores;
+// those it starts later inherit them from it.
+void holdServerProcessesTo(pid_t server, const std::vector<int> &cores)
+{
+    holdTo(server, cores);
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString &entry : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numbered = false;
+        const pid_t id = entry.toInt(&numbered);
+        QFile stat(processes.filePath(entry + QStringLiteral("/stat")));
+        if (!numbered || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold spaces and parentheses, so fields are
+        // counted from the last parenthesis.
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> afterName = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (afterName.size() > 1 && afterName[1].toInt() == server)
+            holdTo(id, cores);
+    }
 }
 
 QString coreList(const std::vector<int> &cores)
@@ -211,13 +255,7 @@ public:
     ServerProcess(const QString &databaseLocation, const std::vector<int> &cores)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setChildProcessModifier([cores] {
-            cpu_set_t held;
-            CPU_ZERO(&held);
-            for (const int core : cores)
-                CPU_SET(core, &held);
-            sched_setaffinity(0, sizeof held, &held);
-        });
+        m_process.setChildProcessModifier([cores] { holdTo(0, cores); });
         m_process.start(QStringLiteral(PDM_SERVER_EXECUTABLE),
                         {QStringLiteral("serve"), QStringLiteral("--db"), databaseLocation, QStringLiteral("--listen"),
                          QStringLiteral("127.0.0.1:0")});
@@ -447,14 +485,34 @@ Figures measureRemote(int clientCount, std::chrono::seconds duration, const Conn
 }
 
 // As load generators: the requests sent as bytes made before, each answer compared with its own.
+Figures measureEncoded(int clientCount, std::chrono::seconds duration, const ByteClients &connections,
+                       const std::vector<std::vector<EncodedCall>> &calls)
+{
+    return measureTurns(clientCount, duration, calls, [&](int c, const EncodedCall &call) {
+        if (connections[c]->post(call.body) != call.answer)
+            throw std::runtime_error("an answer other than the one taken before");
+    });
+}
+
 Figures measureBytes(int clientCount, std::chrono::seconds duration, const ByteClients &connections,
                      const LoadDatabase &load, Mix mix)
 {
-    return measureTurns(clientCount, duration, encode(plan(load, clientCount, mix), connections, load),
-                        [&](int c, const EncodedCall &call) {
-                            if (connections[c]->post(call.body) != call.answer)
-                                throw std::runtime_error("an answer other than the one taken before");
-                        });
+    return measureEncoded(clientCount, duration, connections,
+                          encode(plan(load, clientCount, mix), connections, load));
+}
+
+// The mean of figures taken in rounds; failed calls added up.
+Figures meanOf(const std::vector<Figures> &rounds)
+{
+    Figures mean;
+    for (const Figures &round : rounds) {
+        mean.requestsPerSecond += round.requestsPerSecond / double(rounds.size());
+        mean.savesPerSecond += round.savesPerSecond / double(rounds.size());
+        mean.p50Ms += round.p50Ms / double(rounds.size());
+        mean.p99Ms += round.p99Ms / double(rounds.size());
+        mean.errors += round.errors;
+    }
+    return mean;
 }
 
 Figures measureInProcess(int clientCount, std::chrono::seconds duration, const LoadDatabase &load, Mix mix)
@@ -501,6 +559,26 @@ private:
     ByteClients m_byteClients;
 };
 
+// Loads and saves at 64 clients through the first server alone and spread over both, in
+// alternating rounds on the same two running servers, so that a passing disturbance of the
+// machine falls on both figures alike; each the mean of its rounds.
+std::pair<Figures, Figures> measureScaling(std::chrono::seconds duration, const ServerProcess &first,
+                                           const ServerProcess &second, const LoadDatabase &load)
+{
+    constexpr int rounds = 3;
+    const ByteClients toOne = connectionsTo<ByteClient>({first.address()});
+    const ByteClients toBoth = connectionsTo<ByteClient>({first.address(), second.address()});
+    const Plan calls = plan(load, manyClients, Mix::LoadsAndSaves);
+    const auto throughOne = encode(calls, toOne, load);
+    const auto throughBoth = encode(calls, toBoth, load);
+    std::vector<Figures> one, both;
+    for (int round = 0; round < rounds; ++round) {
+        one.push_back(measureEncoded(manyClients, duration, toOne, throughOne));
+        both.push_back(measureEncoded(manyClients, duration, toBoth, throughBoth));
+    }
+    return {meanOf(one), meanOf(both)};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -531,9 +609,11 @@ int main(int argc, char **argv)
         "[%s] load generators, requests encoded before the timed part, each answer compared with one "
         "read in full before\n",
         throughProduct, asBytes);
+    const CorePlan cores = planCores();
     std::printf("pdm-server processes: the first on cores %s, the second on cores %s, each as on a host of its "
-                "own\n",
-                qPrintable(coreList(serverCores(0))), qPrintable(coreList(serverCores(1))));
+                "own; beside them the clients%s on cores %s\n",
+                qPrintable(coreList(cores.servers[0])), qPrintable(coreList(cores.servers[1])),
+                cluster ? " and the database" : "", qPrintable(coreList(cores.rest)));
     Figures floorLoads, floorSmall;
     // Each figure on SQLite is taken right before the same on PostgreSQL, so that both meet
     // much the same load of the machine.
@@ -579,16 +659,12 @@ int main(int argc, char **argv)
             small = measure(1, duration, validator(onSqlite.connections(), sqlite));
         }
         inProcess = measureInProcess(clients, duration, sqlite, Mix::LoadsAndSaves);
-        {
-            const ServerProcess only(postgresUrl, serverCores(0));
-            oneServer = measureBytes(manyClients, duration, connectionsTo<ByteClient>({only.address()}),
-                                     postgres, Mix::LoadsAndSaves);
-        }
-        const ServerProcess first(postgresUrl, serverCores(0));
-        const ServerProcess second(postgresUrl, serverCores(1));
-        twoServers = measureBytes(manyClients, duration,
-                                  connectionsTo<ByteClient>({first.address(), second.address()}), postgres,
-                                  Mix::LoadsAndSaves);
+        holdTo(0, cores.rest);
+        if (const qint64 database = cluster ? cluster->serverProcessId() : 0; database > 0)
+            holdServerProcessesTo(pid_t(database), cores.rest);
+        const ServerProcess first(postgresUrl, cores.servers[0]);
+        const ServerProcess second(postgresUrl, cores.servers[1]);
+        std::tie(oneServer, twoServers) = measureScaling(duration, first, second, postgres);
     } catch (const std::exception &failure) {
         std::fprintf(stderr, "rpc-load-bench: %s\n", failure.what());
         return 1;
@@ -604,8 +680,8 @@ int main(int argc, char **argv)
     print("sqlite: saves changing every row, 16", asBytes, saves.sqlite);
     print("postgresql: saves changing every row, 16", asBytes, saves.postgres);
     print("sqlite in process: loads and saves, 16", inProcessCalls, inProcess);
-    print("postgresql, 1 pdm-server: loads and saves, 64", asBytes, oneServer);
-    print("postgresql, 2 pdm-servers: loads and saves, 64", asBytes, twoServers);
+    print("postgresql, 1 pdm-server: loads and saves, 64", asBytesInRounds, oneServer);
+    print("postgresql, 2 pdm-servers: loads and saves, 64", asBytesInRounds, twoServers);
     print("floor: ValidateProjectName, 1 client", throughProduct, floorSmall);
     print("sqlite: ValidateProjectName, 1 client", throughProduct, small);
     const double postgresSaves = ratio(saves.postgres.savesPerSecond, saves.sqlite.savesPerSecond);

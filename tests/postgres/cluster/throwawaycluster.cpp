@@ -47,6 +47,18 @@ void ThrowawayCluster::resume() const
     run(QStringLiteral("resume"));
 }
 
+qint64 ThrowawayCluster::serverProcessId() const
+{
+    QFile elsewhere(m_dir.filePath(QStringLiteral("data-elsewhere")));
+    const QString data = elsewhere.open(QIODevice::ReadOnly) ? QString::fromUtf8(elsewhere.readAll()).trimmed()
+                                                             : m_dir.filePath(QStringLiteral("data"));
+    // The first line of postmaster.pid is the server's process id.
+    QFile pidFile(data + QStringLiteral("/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    return pidFile.readLine().trimmed().toLongLong();
+}
+
 void ThrowawayCluster::run(const QString &action) const
 {
     QProcess script;

@@ -22,6 +22,9 @@ public:
     // Stops the server, keeping its data and port, until resume() starts it again.
     void halt() const;
     void resume() const;
+    // The process id of the cluster's server while it runs, the parent of one process per
+    // connection; 0 when it cannot be read.
+    qint64 serverProcessId() const;
 
 private:
     void run(const QString &action) const;
