@@ -12,7 +12,8 @@
 // requests and saves per second, the median and 99th-percentile latency and the number of failed
 // calls of each, and the goals.
 // PostgreSQL: the database PDM_BENCH_POSTGRES_URL names (postgresql://USER@HOST:PORT/DBNAME,
-// which the bench may write to), or without it a throwaway cluster of the bench's own.
+// which the bench may write to), or without it a throwaway cluster of the bench's own, flushing
+// to disk as SQLite in WAL mode with synchronous = NORMAL does.
 // Usage: rpc-load-bench [SECONDS]
 
 #include "server/database.h"
@@ -592,7 +593,7 @@ int main(int argc, char **argv)
     QString postgresUrl = qEnvironmentVariable("PDM_BENCH_POSTGRES_URL");
     try {
         if (postgresUrl.isEmpty()) {
-            cluster.emplace();
+            cluster.emplace(ThrowawayCluster::Flushing::LikeSqlite);
             postgresUrl = cluster->url();
         }
     } catch (const std::runtime_error &failure) {
@@ -602,8 +603,9 @@ int main(int argc, char **argv)
     const LoadDatabase sqlite(server::DatabaseSettings::sqlite(directory.filePath(QStringLiteral("load.sqlite"))));
     const LoadDatabase postgres(server::databaseAt(postgresUrl));
 
-    std::printf("LoadProject and SaveProject of %d-row projects, %lld s each; PostgreSQL at %s\n", rowsPerProject,
-                static_cast<long long>(duration.count()), qPrintable(postgresUrl));
+    std::printf("LoadProject and SaveProject of %d-row projects, %lld s each; PostgreSQL at %s%s\n", rowsPerProject,
+                static_cast<long long>(duration.count()), qPrintable(postgresUrl),
+                cluster ? ", flushing as SQLite does (fsync on, commits not waited for)" : "");
     std::printf(
         "clients: [%s] suite::RpcClient and RemoteObject, every request encoded and every answer read; "
         "[%s] load generators, requests encoded before the timed part, each answer compared with one "

@@ -12,11 +12,14 @@ constexpr int stepLimitMs = 120000;
 
 } // namespace
 
-ThrowawayCluster::ThrowawayCluster()
+ThrowawayCluster::ThrowawayCluster(Flushing flushing)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder for a PostgreSQL cluster");
-    run(QStringLiteral("start"));
+    QStringList start{QStringLiteral("start"), m_dir.path()};
+    if (flushing == Flushing::LikeSqlite)
+        start << QStringLiteral("flushed");
+    run(start);
     QFile url(m_dir.filePath(QStringLiteral("url")));
     if (!url.open(QIODevice::ReadOnly))
         throw std::runtime_error("the PostgreSQL cluster started without its URL");
@@ -26,7 +29,7 @@ ThrowawayCluster::ThrowawayCluster()
 ThrowawayCluster::~ThrowawayCluster()
 {
     try {
-        run(QStringLiteral("stop"));
+        run({QStringLiteral("stop"), m_dir.path()});
     } catch (const std::runtime_error &) {
         // Stopping passes over a server that has gone already; nothing else is left to try.
     }
@@ -34,17 +37,17 @@ ThrowawayCluster::~ThrowawayCluster()
 
 void ThrowawayCluster::restart() const
 {
-    run(QStringLiteral("restart"));
+    run({QStringLiteral("restart"), m_dir.path()});
 }
 
 void ThrowawayCluster::halt() const
 {
-    run(QStringLiteral("halt"));
+    run({QStringLiteral("halt"), m_dir.path()});
 }
 
 void ThrowawayCluster::resume() const
 {
-    run(QStringLiteral("resume"));
+    run({QStringLiteral("resume"), m_dir.path()});
 }
 
 qint64 ThrowawayCluster::serverProcessId() const
@@ -59,15 +62,15 @@ qint64 ThrowawayCluster::serverProcessId() const
     return pidFile.readLine().trimmed().toLongLong();
 }
 
-void ThrowawayCluster::run(const QString &action) const
+void ThrowawayCluster::run(const QStringList &arguments) const
 {
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral(PDM_PGCLUSTER_SCRIPT), {action, m_dir.path()});
+    script.start(QStringLiteral(PDM_PGCLUSTER_SCRIPT), arguments);
     const bool ended = script.waitForStarted(stepLimitMs) && script.waitForFinished(stepLimitMs);
     if (!ended)
         script.kill();
     if (!ended || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
-        throw std::runtime_error("pgcluster " + action.toStdString() + " failed: " +
+        throw std::runtime_error("pgcluster " + arguments.constFirst().toStdString() + " failed: " +
                                  script.readAll().toStdString());
 }

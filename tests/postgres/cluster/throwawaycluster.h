@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A PostgreSQL cluster of one program's own: created and started in a temporary folder on a free
@@ -10,7 +11,11 @@
 class ThrowawayCluster
 {
 public:
-    ThrowawayCluster();
+    // How the cluster writes to disk: tests skip flushing; a benchmark that sets it beside SQLite
+    // flushes as SQLite in WAL mode with synchronous = NORMAL does.
+    enum class Flushing { Skipped, LikeSqlite };
+
+    explicit ThrowawayCluster(Flushing flushing = Flushing::Skipped);
     ~ThrowawayCluster();
     ThrowawayCluster(const ThrowawayCluster &) = delete;
     ThrowawayCluster &operator=(const ThrowawayCluster &) = delete;
@@ -27,7 +32,7 @@ public:
     qint64 serverProcessId() const;
 
 private:
-    void run(const QString &action) const;
+    void run(const QStringList &arguments) const;
 
     QTemporaryDir m_dir;
     QString m_url;
