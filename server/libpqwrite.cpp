@@ -137,7 +137,7 @@ LibpqOutcome runThroughLibpq(const QSqlDatabase &connection, const QByteArray &n
 
 LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
                                    std::span<const LibpqBinaryParameter> parameters, QByteArray &preparedName,
-                                   const std::function<void(QByteArrayView)> &eachFirstValue)
+                                   const std::function<void(std::span<const QByteArrayView>)> &eachRow)
 {
     PGconn *pg = libpqConnection(connection);
     if (!pg)
@@ -155,10 +155,15 @@ LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteAr
         return *failure;
     const std::vector<int> binary(parameters.size(), 1);
     const std::unique_ptr<PGresult, ResultDeleter> result(
-        PQexecPrepared(pg, preparedName.constData(), count, values.data(), lengths.data(), binary.data(), 0));
-    if (eachFirstValue && result && PQresultStatus(result.get()) == PGRES_TUPLES_OK) {
-        for (int row = 0; row < PQntuples(result.get()); ++row)
-            eachFirstValue(QByteArrayView(PQgetvalue(result.get(), row, 0), PQgetlength(result.get(), row, 0)));
+        PQexecPrepared(pg, preparedName.constData(), count, values.data(), lengths.data(), binary.data(), 1));
+    if (eachRow && result && PQresultStatus(result.get()) == PGRES_TUPLES_OK) {
+        std::vector<QByteArrayView> columns(std::size_t(PQnfields(result.get())));
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            for (int column = 0; column < int(columns.size()); ++column)
+                columns[std::size_t(column)] = QByteArrayView(PQgetvalue(result.get(), row, column),
+                                                              PQgetlength(result.get(), row, column));
+            eachRow(columns);
+        }
     }
     return outcomeOf(pg, result.get());
 }

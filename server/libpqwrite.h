@@ -49,10 +49,10 @@ struct LibpqBinaryParameter
 };
 
 // Runs the numbered text with binary parameters, prepared on the connection under preparedName
-// first when that is empty (which is then set to the new name). A query hands the text of each
-// answered row's first column to eachFirstValue, in order.
+// first when that is empty (which is then set to the new name). A query hands each answered row's
+// columns, in the binary form of their types (for text, its UTF-8 bytes), to eachRow, in order.
 LibpqOutcome runBinaryThroughLibpq(const QSqlDatabase &connection, const QByteArray &numberedSql,
                                    std::span<const LibpqBinaryParameter> parameters, QByteArray &preparedName,
-                                   const std::function<void(QByteArrayView)> &eachFirstValue = {});
+                                   const std::function<void(std::span<const QByteArrayView>)> &eachRow = {});
 
 } // namespace server

@@ -43,6 +43,17 @@ FieldRows readRows(const QSqlDatabase &connection, Dialect dialect, qint32 id)
     return rows;
 }
 
+// The rows whose text differs from the stored one, with their 1-based ordinals.
+QList<std::pair<qint32, QString>> changedRows(const QStringList &stored, const QStringList &rowTexts)
+{
+    QList<std::pair<qint32, QString>> changed;
+    for (qsizetype row = 0; row < rowTexts.size(); ++row) {
+        if (row >= stored.size() || stored.at(row) != rowTexts.at(row))
+            changed.append({qint32(row + 1), rowTexts.at(row)});
+    }
+    return changed;
+}
+
 } // namespace
 
 ProjectStore::ProjectStore(std::shared_ptr<Database> database) : m_database(std::move(database)) {}
@@ -158,17 +169,17 @@ void ProjectStore::writeRows(const Transaction &transaction, qint32 id, const QS
     // Only rows whose text differs from the stored one are written: reading the stored rows in
     // one pass costs less than offering each row to an upsert (which on PostgreSQL also locks
     // every row it is offered), and most saves change few rows.
-    const QStringList stored = readRowTexts(transaction.connection(), transaction.dialect(), id);
-    QList<std::pair<qint32, QString>> changed;
-    for (qsizetype row = 0; row < rowTexts.size(); ++row) {
-        if (row >= stored.size() || stored.at(row) != rowTexts.at(row))
-            changed.append({qint32(row + 1), rowTexts.at(row)});
+    qsizetype storedCount = 0;
+    if (transaction.dialect() == Dialect::Sqlite) {
+        const QStringList stored = sqliterows::read(transaction.connection(), id);
+        sqliterows::write(transaction.connection(), id, changedRows(stored, rowTexts));
+        storedCount = stored.size();
+    } else {
+        const postgresrows::StoredRows stored = postgresrows::readForSave(transaction.connection(), id);
+        postgresrows::write(transaction.connection(), id, changedRows(stored.texts, rowTexts), stored.places);
+        storedCount = stored.texts.size();
     }
-    if (transaction.dialect() == Dialect::Sqlite)
-        sqliterows::write(transaction.connection(), id, changed);
-    else
-        postgresrows::write(transaction.connection(), id, changed);
-    if (stored.size() > rowTexts.size())
+    if (storedCount > rowTexts.size())
         Statement(transaction.connection(),
                   QStringLiteral("DELETE FROM field_rows WHERE project_id = ? AND ordinal > ?"))
             .exec({id, qint32(rowTexts.size())});

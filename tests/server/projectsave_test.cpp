@@ -44,6 +44,34 @@ protected:
     // The stored rows as the field map the server answers, in typed JSON.
     QString storedRows(qint32 id) const { return typedJson(callProject(member::GetFieldMap, {login(), id})); }
     int projectCount() const { return sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(); }
+
+    static constexpr int savingWriters = 4;
+    static constexpr int savesEach = 10;
+    // Runs saveOnce(connection, writer, round) savesEach times on each of the writers' threads,
+    // all starting at once, each writer on a database connection of its own; answers how many
+    // of the saves answered False or raised.
+    template <class SaveOnce> int saveConcurrently(const SaveOnce &saveOnce) const
+    {
+        std::latch start(savingWriters);
+        std::atomic<int> failed{0};
+        std::vector<std::thread> threads;
+        for (int writer = 0; writer < savingWriters; ++writer)
+            threads.emplace_back([&, writer] {
+                const auto own = server::Database::open(settings());
+                start.arrive_and_wait();
+                for (int round = 0; round < savesEach; ++round) {
+                    try {
+                        if (!saveOnce(own, writer, round))
+                            failed++;
+                    } catch (const AutomationError &) {
+                        failed++;
+                    }
+                }
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        return failed;
+    }
     int rowCount() const { return sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows")).toInt(); }
 };
 
@@ -273,29 +301,32 @@ INSTANTIATE_TEST_SUITE_P(Connections, NameRaceTest, casesOnEveryBackend(::testin
 
 TEST_P(ProjectSaveTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
 {
-    constexpr int writers = 4;
-    constexpr int savesEach = 10;
-    std::latch start(writers);
-    std::atomic<int> saved{0};
-    std::atomic<int> failed{0};
-    std::vector<std::thread> threads;
-    for (int writer = 0; writer < writers; ++writer)
-        threads.emplace_back([&, writer] {
-            const auto own = server::Database::open(settings());
-            start.arrive_and_wait();
-            for (int i = 0; i < savesEach; ++i) {
-                try {
-                    const QString name = QStringLiteral("writer %1 save %2").arg(writer).arg(i);
-                    (save(own, packageOf(name, 0, numberedRows(30, name))) > 0 ? saved : failed)++;
-                } catch (const AutomationError &) {
-                    failed++;
-                }
-            }
-        });
-    for (std::thread &thread : threads)
-        thread.join();
-    EXPECT_EQ(saved.load(), writers * savesEach);
-    EXPECT_EQ(failed.load(), 0);
+    const int projectsBefore = projectCount();
+    const int failed = saveConcurrently([&](const auto &own, int writer, int round) {
+        const QString name = QStringLiteral("writer %1 save %2").arg(writer).arg(round);
+        return save(own, packageOf(name, 0, numberedRows(30, name))) > 0;
+    });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(projectCount(), projectsBefore + savingWriters * savesEach);
+}
+
+// Saves of one project from several connections at once, each with rows of its own and of a
+// count of its own (so that rows are replaced, added and removed), take turns: every save
+// succeeds, and the project holds exactly the rows of one of them, whole.
+TEST_P(ProjectSaveTest, ConcurrentSavesOfOneProjectLeaveOneOfThemWhole)
+{
+    const qint32 id = save(packageOf(QStringLiteral("shared"), 1, numberedRows(20, QStringLiteral("first"))));
+    const auto rowsOf = [](int writer, int round) {
+        return numberedRows(10 + 7 * writer + round % 3, QStringLiteral("w%1").arg(writer));
+    };
+    const int failed = saveConcurrently([&](const auto &own, int writer, int round) {
+        return save(own, packageOf(QStringLiteral("shared"), 1, rowsOf(writer, round), id)) == id;
+    });
+    EXPECT_EQ(failed, 0);
+    QStringList lastSaves;
+    for (int writer = 0; writer < savingWriters; ++writer)
+        lastSaves.append(typedJson(rowsOf(writer, savesEach - 1)));
+    EXPECT_TRUE(lastSaves.contains(storedRows(id))) << qPrintable(storedRows(id));
 }
 
 // On PostgreSQL a save locks the rows it writes, not the table. While another transaction is in
