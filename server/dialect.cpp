@@ -7,13 +7,6 @@
 
 namespace server {
 
-namespace {
-
-// As server_version_num gives it.
-constexpr int minimumPostgresVersion = 150000;
-
-} // namespace
-
 Dialect dialectOf(const QString &driver)
 {
     if (driver == QLatin1String("QSQLITE"))
@@ -109,17 +102,6 @@ QString connectOptions(Dialect dialect, bool readOnly)
 void configureConnection(const QSqlDatabase &connection, const DatabaseSettings &settings, Dialect dialect)
 {
     if (dialect == Dialect::Postgres) {
-        // Saves merge their rows (MERGE came with PostgreSQL 15).
-        const int version =
-            Statement(connection, QStringLiteral("SELECT current_setting('server_version_num')::integer"))
-                .scalar()
-                .toInt();
-        if (version < minimumPostgresVersion)
-            raiseStorageError(
-                QStringLiteral("The project database %1 runs PostgreSQL %2.%3; version 15 or later is needed")
-                    .arg(settings.databaseName)
-                    .arg(version / 10000)
-                    .arg(version % 10000));
         Statement::run(connection, QStringLiteral("SET lock_timeout = %1").arg(settings.writeWait.count()));
         if (settings.readOnly)
             Statement::run(connection, QStringLiteral("SET default_transaction_read_only = on"));
