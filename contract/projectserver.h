@@ -64,8 +64,8 @@ inline const QString Logout = QStringLiteral("Logout");
 // () -> True; marks the session as in use.
 inline const QString KeepAlive = QStringLiteral("KeepAlive");
 // (function code Long, function id String, computer name String, the Integer 3, two Longs[,
-// locked object]) -> Long task id above 0 when granted, 0 when another session holds the
-// function and object.
+// locked object]) -> Long task id above 0 when granted; when another session holds the
+// function and object, -1 if that session is the same user's (another window), else 0.
 inline const QString TaskExec = QStringLiteral("taskexec");
 // (task id Long) -> Boolean: True when the session held that lock and released it.
 inline const QString CommitTask = QStringLiteral("CommitTask");

@@ -38,11 +38,12 @@ QString EmbeddedServer::operatingSystemUser()
     return fromEnvironment.isEmpty() ? QStringLiteral("uid%1").arg(geteuid()) : fromEnvironment;
 }
 
-EmbeddedServer::EmbeddedServer(const QString &path) : m_path(path)
+EmbeddedServer::EmbeddedServer(const QString &path, const QStringList &holders) : m_path(path)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     m_database = Database::open(DatabaseSettings::sqlite(m_path));
-    m_session = SessionStore(m_database).open(operatingSystemUser(), QSysInfo::machineHostName());
+    m_session = SessionStore(m_database).open(operatingSystemUser(), QSysInfo::machineHostName(),
+                                              holders.join(u' '));
     const std::shared_ptr<Database> database = m_database;
     m_projectClass = std::make_unique<automation::ScopedFactory>(
         projectserver::ProjectProgId, [database] { return std::make_shared<ProjectService>(database); });

@@ -1,11 +1,14 @@
 #include "functionlocks.h"
 
 #include "arguments.h"
+#include "sessionprocess.h"
 #include "sqlstatement.h"
 #include "transaction.h"
 #include "writerqueue.h"
 
 #include "automation/conversions.h"
+
+#include <QSysInfo>
 
 namespace server {
 
@@ -45,6 +48,7 @@ qint32 FunctionLocks::take(const SessionUser &session, qint32 functionCode, cons
     Transaction transaction(*m_database, Transaction::Mode::Write);
     const QSqlDatabase &connection = transaction.connection();
     m_sessions.endIdleSessions(connection);
+    SessionStore::endSessionsOfEndedProcesses(connection);
     // The unique key decides between sessions taking the same lock at once: the later insert waits
     // for the earlier one's transaction and then does nothing.
     const QVariant taken =
@@ -57,16 +61,21 @@ qint32 FunctionLocks::take(const SessionUser &session, qint32 functionCode, cons
         transaction.commit();
         return taken.toInt();
     }
-    Statement holder(connection, QStringLiteral("SELECT id, session_hash FROM function_locks "
-                                                "WHERE function_code = ? AND function_id = ? AND locked_object = ?"));
+    Statement holder(connection,
+                     QStringLiteral("SELECT function_locks.id, function_locks.session_hash, sessions.user_id "
+                                    "FROM function_locks JOIN sessions ON sessions.token_hash = function_locks.session_hash "
+                                    "WHERE function_code = ? AND function_id = ? AND locked_object = ?"));
     holder.exec({functionCode, functionId, objectKey});
     if (!holder.next())
         raiseStorageError(QStringLiteral("The function lock could not be stored"));
     const qint32 held = holder.value(0).toInt();
     const bool own = holder.value(1).toString() == session.tokenHash;
+    const bool sameUser = holder.value(2).toInt() == session.userId;
     holder.query().finish();
     transaction.commit();
-    return own ? held : 0;
+    if (own)
+        return held;
+    return sameUser ? heldByOwnOtherSession : heldByOtherUser;
 }
 
 bool FunctionLocks::release(const SessionUser &session, qint32 taskId) const
@@ -77,19 +86,33 @@ bool FunctionLocks::release(const SessionUser &session, qint32 taskId) const
     return released.exec({taskId, session.tokenHash}).rowsAffected() > 0;
 }
 
+int FunctionLocks::releaseHeld(const QList<qint32> &taskIds) const
+{
+    const WriteTurn turn(*m_database);
+    Statement released(m_database->connection(), QStringLiteral("DELETE FROM function_locks WHERE id = ?"));
+    int count = 0;
+    for (const qint32 taskId : taskIds)
+        count += released.exec({taskId}).rowsAffected() > 0 ? 1 : 0;
+    return count;
+}
+
 QList<HeldLock> FunctionLocks::list() const
 {
     Statement query(m_database->connection(),
                     QStringLiteral("SELECT function_locks.id, users.name, function_locks.machine, function_code, "
-                                   "function_id, locked_object, taken, sessions.last_seen FROM function_locks "
+                                   "function_id, locked_object, taken, sessions.last_seen, sessions.machine, "
+                                   "sessions.process FROM function_locks "
                                    "JOIN sessions ON sessions.token_hash = function_locks.session_hash "
                                    "JOIN users ON users.id = sessions.user_id ORDER BY function_locks.id"));
     query.exec();
+    const QString thisMachine = QSysInfo::machineHostName();
     QList<HeldLock> locks;
     while (query.next())
         locks.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
                       query.value(3).toInt(), query.value(4).toString(), query.value(5).toString(),
-                      query.value(6).toString(), query.value(7).toString()});
+                      query.value(6).toString(), query.value(7).toString(),
+                      query.value(8).toString() == thisMachine &&
+                          sessionprocess::hasEnded(query.value(9).toString())});
     return locks;
 }
 

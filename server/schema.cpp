@@ -100,6 +100,12 @@ const std::vector<Migration> &migrations()
                             " function_code TEXT NOT NULL,"
                             " kind INTEGER NOT NULL)"),
          }},
+        {4,
+         {
+             // The process of this machine that holds an embedded session (sessionprocess.h); empty
+             // or none for a session opened over the network.
+             QStringLiteral("ALTER TABLE sessions ADD COLUMN process TEXT"),
+         }},
     };
     return steps;
 }

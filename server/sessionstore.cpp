@@ -3,6 +3,7 @@
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
 #include "loginproperties.h"
+#include "sessionprocess.h"
 #include "sqlitestatement.h"
 #include "sqlstatement.h"
 #include "storedtime.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QtNumeric>
 #include <QRandomGenerator>
+#include <QSysInfo>
 
 #include <array>
 #include <optional>
@@ -30,14 +32,15 @@ QString newToken()
 }
 
 OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const QString &userName,
-                            const QString &machine)
+                            const QString &machine, const QString &process = {})
 {
     OpenedSession session{newToken(), userId, userName};
     const QString opened = SessionStore::timestamp();
     Statement(connection,
-              QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen) "
-                             "VALUES (?, ?, ?, ?, ?)"))
-        .exec({TokenHash(session.token).toString(), session.userId, machine, opened, opened});
+              QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen, process) "
+                             "VALUES (?, ?, ?, ?, ?, ?)"))
+        .exec({TokenHash(session.token).toString(), session.userId, machine, opened, opened,
+               process});
     return session;
 }
 
@@ -118,7 +121,7 @@ QByteArray SessionStore::refreshedBefore(qint64 now) const
     return storedTimeAt(now - age.count());
 }
 
-OpenedSession SessionStore::open(const QString &userName, const QString &machine) const
+OpenedSession SessionStore::open(const QString &userName, const QString &machine, const QString &process) const
 {
     if (userName.trimmed().isEmpty())
         throw automation::AutomationError(automation::error::InvalidProcedureCall,
@@ -133,7 +136,8 @@ OpenedSession SessionStore::open(const QString &userName, const QString &machine
         Statement(connection, QStringLiteral("SELECT id FROM users WHERE name = ?")).scalar({userName});
     if (!userId.isValid())
         raiseStorageError(QStringLiteral("The user of a new session could not be stored"));
-    OpenedSession session = insertSession(connection, userId.toInt(), userName, machine);
+    endSessionsOfEndedProcesses(connection);
+    OpenedSession session = insertSession(connection, userId.toInt(), userName, machine, process);
     transaction.commit();
     return session;
 }
@@ -227,6 +231,24 @@ void SessionStore::endIdleSessions(const QSqlDatabase &connection) const
     if (!before.isEmpty())
         Statement(connection, QStringLiteral("DELETE FROM sessions WHERE last_seen < ?"))
             .exec({QString::fromLatin1(before)});
+}
+
+void SessionStore::endSessionsOfEndedProcesses(const QSqlDatabase &connection)
+{
+    // Only this machine's processes can be looked at; the sessions of its processes carry its name.
+    const QString machine = QSysInfo::machineHostName();
+    Statement held(connection,
+                   QStringLiteral("SELECT token_hash, process FROM sessions WHERE process <> '' AND machine = ?"));
+    held.exec({machine});
+    QStringList ended;
+    while (held.next()) {
+        if (sessionprocess::hasEnded(held.value(1).toString()))
+            ended.append(held.value(0).toString());
+    }
+    held.query().finish();
+    Statement end(connection, QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"));
+    for (const QString &hash : std::as_const(ended))
+        end.exec({hash});
 }
 
 } // namespace server

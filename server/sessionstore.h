@@ -41,8 +41,12 @@ public:
                           std::chrono::seconds idleLimit = std::chrono::seconds::zero());
 
     // Opens a session for the user on the machine, creating the user (with all rights and no
-    // password) when there is none of that name. An empty user name raises error 5.
-    OpenedSession open(const QString &userName, const QString &machine) const;
+    // password) when there is none of that name. `process` names the processes of this machine
+    // that hold it (sessionprocess.h), so that the session ends once one of them has; empty for
+    // none.
+    // Sessions of processes of this machine that have ended are ended first. An empty user name
+    // raises error 5.
+    OpenedSession open(const QString &userName, const QString &machine, const QString &process = {}) const;
     // Opens a session for a user known to exist (one whose password was checked).
     OpenedSession openFor(qint32 userId, const QString &userName, const QString &machine) const;
     // Ends a session; False when the token was not known.
@@ -58,6 +62,9 @@ public:
     // Ends every session idle longer than the limit, on the connection (inside the caller's
     // transaction); their locks go with them.
     void endIdleSessions(const QSqlDatabase &connection) const;
+    // Ends every session held by a process of this machine that has ended, on the connection
+    // (inside the caller's transaction); their locks go with them.
+    static void endSessionsOfEndedProcesses(const QSqlDatabase &connection);
 
     std::chrono::seconds idleLimit() const { return m_idleLimit; }
     const Database &database() const { return *m_database; }

@@ -196,6 +196,10 @@
         <translation>This function is in use by another user and cannot be used at the moment.</translation>
     </message>
     <message>
+        <source>当前使用的功能正在您的另一个窗口中使用,目前无法使用!</source>
+        <translation>This function is in use in another window of yours and cannot be used at the moment.</translation>
+    </message>
+    <message>
         <source>模板文件不存在！</source>
         <translation>The template file does not exist.</translation>
     </message>

@@ -141,11 +141,39 @@ int locks(const server::DatabaseSettings &location, const QStringList &arguments
     const auto database = openExistingDatabase(location);
     for (const server::HeldLock &lock :
          server::FunctionLocks(database, server::SessionStore(database)).list())
-        print(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\ttaken %7\tlast seen %8")
+        print(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\ttaken %7\tlast seen %8%9")
                   .arg(lock.taskId)
                   .arg(lock.userName, lock.machine)
                   .arg(lock.functionCode)
-                  .arg(lock.functionId, lock.lockedObject, lock.taken, lock.lastSeen));
+                  .arg(lock.functionId, lock.lockedObject, lock.taken, lock.lastSeen,
+                       lock.holderEnded ? QStringLiteral("\tits program has ended") : QString()));
+    return 0;
+}
+
+// Frees locks by task id, or every lock of a user (--user NAME), whoever holds them.
+int unlock(const server::DatabaseSettings &location, const QStringList &arguments)
+{
+    constexpr auto usage = "unlock TASKID... | --user NAME --db LOCATION";
+    if (arguments.isEmpty())
+        throw CommandError{QStringLiteral("usage: pdm-server %1").arg(QLatin1String(usage))};
+    const auto database = openExistingDatabase(location);
+    const server::FunctionLocks locks(database, server::SessionStore(database));
+    QList<qint32> taskIds;
+    if (arguments.first() == u"--user") {
+        expectCount(arguments, 2, usage);
+        for (const server::HeldLock &lock : locks.list()) {
+            if (lock.userName == arguments.at(1))
+                taskIds.append(lock.taskId);
+        }
+    } else {
+        for (const QString &argument : arguments) {
+            bool isNumber = false;
+            taskIds.append(argument.toInt(&isNumber));
+            if (!isNumber || taskIds.last() <= 0)
+                throw CommandError{QStringLiteral("\"%1\" is no task id (see pdm-server locks)").arg(argument)};
+        }
+    }
+    print(QStringLiteral("released %1 of %2 locks").arg(locks.releaseHeld(taskIds)).arg(taskIds.size()));
     return 0;
 }
 
@@ -169,6 +197,7 @@ bool isAdminCommand(const QString &command)
                                          QStringLiteral("revoke"),
                                          QStringLiteral("import-base-data"),
                                          QStringLiteral("locks"),
+                                         QStringLiteral("unlock"),
                                          QStringLiteral("oplog")};
     return commands.contains(command);
 }
@@ -188,6 +217,8 @@ int runAdminCommand(const QString &command, const QStringList &arguments)
             return importBaseData(location, rest);
         if (command == u"locks")
             return locks(location, rest);
+        if (command == u"unlock")
+            return unlock(location, rest);
         return oplog(location, rest);
     } catch (const CommandError &usage) {
         std::cerr << "pdm-server " << command.toStdString() << ": " << usage.text.toStdString() << '\n';

@@ -60,12 +60,16 @@ struct RefusalCase
 {
     Variant answer;
     bool raise;
+    QString text = conflictText;
 };
 
 TEST_F(FunctionLockTest, RefusalRaisesTheLocalizedConflictOnlyWhenAsked)
 {
-    for (const RefusalCase &refusal : {RefusalCase{qint32(0), true}, RefusalCase{qint32(-3), true},
-                                       RefusalCase{qint32(0), false}, RefusalCase{qint32(-3), false}}) {
+    const QString ownWindowText = QStringLiteral("当前使用的功能正在您的另一个窗口中使用,目前无法使用!");
+    for (const RefusalCase &refusal :
+         {RefusalCase{qint32(0), true}, RefusalCase{qint32(-3), true}, RefusalCase{qint32(-1), true, ownWindowText},
+          RefusalCase{qint32(0), false}, RefusalCase{qint32(-3), false}, RefusalCase{qint32(-1), false}}) {
+        SCOPED_TRACE(refusal.answer.longValue());
         loginObject.answer(QStringLiteral("taskexec"), refusal.answer);
         if (!refusal.raise) {
             EXPECT_EQ(MNetControl::ExecFunc(25, QStringLiteral("JH0901"), 0, 0, Variant(1.0), false),
@@ -79,8 +83,8 @@ TEST_F(FunctionLockTest, RefusalRaisesTheLocalizedConflictOnlyWhenAsked)
             EXPECT_EQ(conflict.number(), MNetControl::FunctionConflict);
             EXPECT_EQ(conflict.number(), 16390);
             EXPECT_EQ(conflict.source(), QStringLiteral("MNetControl.ExecFunc"));
-            EXPECT_EQ(conflict.description(), MMTS::LoadLocalString(conflictText));
-            EXPECT_EQ(conflict.description(), conflictText); // the login's language is chs
+            EXPECT_EQ(conflict.description(), MMTS::LoadLocalString(refusal.text));
+            EXPECT_EQ(conflict.description(), refusal.text); // the login's language is chs
         }
     }
 }

@@ -41,6 +41,49 @@ TEST_P(FunctionLockTest, LocksOfAnEndedSessionAreFree)
     EXPECT_GT(second.take(7.0).longValue(), 0);
 }
 
+TEST_P(FunctionLockTest, TheSameUsersOtherWindowIsToldApartFromAnotherUser)
+{
+    const auto first = loginObject(login(QStringLiteral("bob"), bobPassword));
+    const auto second = loginObject(login(QStringLiteral("bob"), bobPassword));
+    const auto other = loginObject(login(QStringLiteral("alice"), alicePassword));
+    ASSERT_GT(first.take(7.0).longValue(), 0);
+    EXPECT_EQ(second.take(7.0), Variant(qint32(-1)));
+    EXPECT_EQ(other.take(7.0), Variant(qint32(0)));
+}
+
+TEST_P(FunctionLockTest, AnAdministratorReleasesLocksWhoeverHoldsThem)
+{
+    const auto bob = loginObject(login(QStringLiteral("bob"), bobPassword));
+    const auto alice = loginObject(login(QStringLiteral("alice"), alicePassword));
+    const qint32 seven = bob.take(7.0).longValue();
+    const qint32 eight = bob.take(8.0).longValue();
+    const qint32 nine = bob.take(9.0).longValue();
+    ASSERT_GT(seven, 0);
+    ASSERT_GT(eight, 0);
+    ASSERT_GT(nine, 0);
+    const QStringList db{QStringLiteral("--db"), databaseLocation()};
+
+    QByteArray said;
+    ASSERT_EQ(runAdmin(QStringList{QStringLiteral("unlock"), QString::number(seven)} + db, {}, &said), 0);
+    EXPECT_EQ(said, "released 1 of 1 locks\n");
+    EXPECT_GT(alice.take(7.0).longValue(), 0);
+    EXPECT_EQ(alice.take(8.0), Variant(qint32(0)));
+
+    ASSERT_EQ(runAdmin(QStringList{QStringLiteral("unlock"), QStringLiteral("--user"), QStringLiteral("bob")} + db, {},
+                       &said),
+              0);
+    EXPECT_EQ(said, "released 2 of 2 locks\n");
+    EXPECT_GT(alice.take(8.0).longValue(), 0);
+    EXPECT_GT(alice.take(9.0).longValue(), 0);
+
+    for (const QStringList &wrong : {QStringList{QStringLiteral("unlock")}, QStringList{QStringLiteral("unlock"), QStringLiteral("x")},
+                                     QStringList{QStringLiteral("unlock"), QStringLiteral("-4")},
+                                     QStringList{QStringLiteral("unlock"), QStringLiteral("--user")}}) {
+        SCOPED_TRACE(wrong.join(u' ').toStdString());
+        EXPECT_EQ(runAdmin(wrong + db, {}, &said), 2);
+    }
+}
+
 class ExpiringLocks : public NetworkTest
 {
 protected:

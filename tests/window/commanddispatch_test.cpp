@@ -106,7 +106,8 @@ TEST_F(CommandDispatchTest, AConflictingEditIsReportedAndLeavesTheWindowViewing)
     runModal([&] {
         glData().answer(projectserver::gldata::AccessCheck, Variant(true));
         clickNode(1);
-        // A second session of the same database holds the lock of project 1.
+        // A second session of the same user on the same database (the user's other window) holds
+        // the lock of project 1.
         server::EmbeddedServer other(dir.filePath(QStringLiteral("projects.sqlite")));
         const qint32 held = automation::CLng(other.loginObject()->call(
             QStringLiteral("taskexec"),
@@ -116,7 +117,7 @@ TEST_F(CommandDispatchTest, AConflictingEditIsReportedAndLeavesTheWindowViewing)
         EXPECT_EQ(state(), QStringLiteral("OK"));
         EXPECT_EQ(window->m_ITaskID, 0);
         ASSERT_EQ(reported.size(), 1);
-        EXPECT_EQ(reported.first(), QStringLiteral("当前使用的功能与其他用户有冲突,目前无法使用!"));
+        EXPECT_EQ(reported.first(), QStringLiteral("当前使用的功能正在您的另一个窗口中使用,目前无法使用!"));
         other.loginObject()->call(QStringLiteral("CommitTask"), {held});
         click("Modify");
         EXPECT_EQ(state(), QStringLiteral("MODIFY"));
