@@ -5,10 +5,7 @@
 #include "contract/projectserver.h"
 #include "contract/rpcprotocol.h"
 
-#include <QUrl>
-
 #include <cmath>
-#include <httplib.h>
 #include <optional>
 
 namespace suite {
@@ -45,42 +42,27 @@ QString textOf(const automation::JsonNode &json)
 
 } // namespace
 
-RpcClient::RpcClient(const RpcClientSettings &settings) : m_address(settings.address)
-{
-    const QUrl url(settings.address);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https") ||
-        !(url.path().isEmpty() || url.path() == u"/"))
-        throw automation::AutomationError(
-            automation::error::InvalidProcedureCall,
-            QStringLiteral("The server address \"%1\" is no http://HOST:PORT or https://HOST:PORT")
-                .arg(m_address),
-            source);
-    m_client = std::make_unique<httplib::Client>(
-        QStringLiteral("%1://%2:%3")
-            .arg(scheme, url.host().contains(u':') ? u'[' + url.host() + u']' : url.host())
-            .arg(url.port(scheme == u"https" ? 443 : 80))
-            .toStdString());
-    m_client->set_connection_timeout(settings.connectTimeout);
-    m_client->set_read_timeout(settings.readTimeout);
-    m_client->set_write_timeout(settings.readTimeout);
-    m_client->set_keep_alive(true);
-    // A call is one small request and one answer: waiting to fill packets only delays both.
-    m_client->set_tcp_nodelay(true);
-    if (scheme == u"https") {
-        m_client->enable_server_certificate_verification(true);
-        if (!settings.caCertificateFile.isEmpty())
-            m_client->set_ca_cert_path(settings.caCertificateFile.toStdString());
-    }
-}
+RpcClient::RpcClient(const RpcClientSettings &settings) : RpcClient(std::make_unique<HttpTransport>(settings)) {}
+
+RpcClient::RpcClient(std::unique_ptr<RpcTransport> transport) : m_transport(std::move(transport)) {}
 
 RpcClient::~RpcClient() = default;
 
-void RpcClient::raiseUnreachable(const QString &why) const
+void raiseUnreachable(const QString &address, const QString &why)
 {
     throw automation::AutomationError(projectserver::errors::ServerUnreachable,
-                                      QStringLiteral("The project server at %1 %2").arg(m_address, why),
-                                      source);
+                                      QStringLiteral("The project server at %1 %2").arg(address, why), source);
+}
+
+void RpcClient::raiseUnreachable(const QString &why) const
+{
+    suite::raiseUnreachable(m_transport->address(), why);
+}
+
+automation::Variant RpcClient::readResult(const QByteArray &answer) const
+{
+    automation::Arguments none;
+    return readAnswer(answer, none);
 }
 
 automation::Variant RpcClient::readAnswer(const QByteArray &body, automation::Arguments &args) const
@@ -137,19 +119,12 @@ automation::Variant RpcClient::call(const QString &method, automation::Arguments
     request.endArray();
     request.endObject();
     const QByteArray body = request.take();
-    std::string answer;
+    QByteArray answer;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        const httplib::Result response = m_client->Post(rpc::Path.toStdString(), body.constData(),
-                                                        size_t(body.size()), "application/json");
-        if (!response)
-            raiseUnreachable(QStringLiteral("cannot be reached (%1)")
-                                 .arg(QString::fromStdString(httplib::to_string(response.error()))));
-        if (response->status != 200 && response->body.empty())
-            raiseUnreachable(QStringLiteral("answered HTTP status %1").arg(response->status));
-        answer = std::move(response->body);
+        answer = m_transport->exchange(body);
     }
-    return readAnswer(QByteArray::fromStdString(answer), args);
+    return readAnswer(answer, args);
 }
 
 } // namespace suite

@@ -43,7 +43,7 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, QStrin
 
 QString hostOptionsUsage()
 {
-    return QStringLiteral("  --embedded [PATH]        the project server in process on PATH (default %1)\n"
+    return QStringLiteral("  --embedded [PATH]        the embedded project server on the file PATH (default %1)\n"
                           "  --server URL --user NAME a remote project server (http://HOST:PORT or https://...);\n"
                           "                           the password from PDM_PASSWORD or the first line of stdin\n"
                           "  --ca-cert FILE           certificate authorities to trust for https\n")

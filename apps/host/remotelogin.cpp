@@ -19,15 +19,27 @@ namespace key = projectserver::session;
 
 RemoteLogin::RemoteLogin(const suite::RpcClientSettings &settings, const QString &userName,
                          const QByteArray &password)
-    : m_client(std::make_shared<suite::RpcClient>(settings))
+    : RemoteLogin(std::make_shared<suite::RpcClient>(settings), userName, password)
 {
-    automation::Arguments args{userName, QString::fromUtf8(password), QSysInfo::machineHostName()};
-    const auto session =
-        m_client->call(projectserver::SessionClass + u'.' + key::Login, args).objectAs<automation::Dictionary>();
+}
+
+RemoteLogin::RemoteLogin(std::shared_ptr<suite::RpcClient> client, const QString &userName,
+                         const QByteArray &password)
+    : RemoteLogin(client, [&] {
+          automation::Arguments args{userName, QString::fromUtf8(password), QSysInfo::machineHostName()};
+          return client->call(projectserver::SessionClass + u'.' + key::Login, args);
+      }())
+{
+}
+
+RemoteLogin::RemoteLogin(std::shared_ptr<suite::RpcClient> client, const automation::Variant &answer)
+    : m_client(std::move(client))
+{
+    const auto session = answer.objectAs<automation::Dictionary>();
     if (!session)
         throw automation::AutomationError(projectserver::errors::ServerUnreachable,
                                           QStringLiteral("The project server at %1 answered the login with no session")
-                                              .arg(settings.address),
+                                              .arg(m_client->address()),
                                           QStringLiteral("W2MPDMProject.Remote"));
     m_userName = session->value(key::UserName).string();
     m_userId = session->value(key::UserID).longValue();

@@ -1,4 +1,5 @@
 #include "admincommands.h"
+#include "embeddedcommand.h"
 #include "migratecommand.h"
 #include "servecommand.h"
 
@@ -20,8 +21,11 @@ void printUsage(std::ostream &out)
            "  revoke NAME MASK --db LOCATION         removes rights\n"
            "  import-base-data KIND FILE.csv --db LOCATION\n"
            "  locks --db LOCATION                    the function locks held\n"
+           "  unlock TASKID... --db LOCATION         frees those locks, whoever holds them\n"
+           "  unlock --user NAME --db LOCATION       frees every lock of the user\n"
            "  oplog --db LOCATION                    the operation log\n"
            "  migrate --from FILE --to URL           moves an SQLite database into an empty PostgreSQL one\n"
+        << pdmserver::embeddedUsage().toStdString() <<
            "LOCATION is an SQLite file, or postgresql://USER@HOST:PORT/DBNAME with the password in\n"
            "PGPASSWORD or ~/.pgpass.\n";
 }
@@ -36,6 +40,8 @@ int main(int argc, char **argv)
     const QString command = arguments.value(0);
     if (command == u"serve")
         return pdmserver::runServe(arguments.mid(1));
+    if (command == u"embedded")
+        return pdmserver::runEmbedded(arguments.mid(1));
     if (command == u"migrate")
         return pdmserver::runMigrate(arguments.mid(1));
     if (pdmserver::isAdminCommand(command))

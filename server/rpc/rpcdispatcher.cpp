@@ -166,14 +166,28 @@ Variant RpcDispatcher::login(const Arguments &args)
     const QString user = textArgument(args.at(0), QStringLiteral("The user name"), source);
     const QByteArray password = textArgument(args.at(1), QStringLiteral("The password"), source).toUtf8();
     const QString machine = textArgument(args.at(2), QStringLiteral("The machine name"), source);
-    const OpenedSession session = m_logins.login(user, password, machine);
+    return sessionValue(m_logins.login(user, password, machine), m_settings.idleLimit);
+}
+
+Variant RpcDispatcher::sessionValue(const OpenedSession &session, std::chrono::seconds idleLimit)
+{
     namespace key = projectserver::session;
     auto answer = automation::Dictionary::create();
     answer->setValue(key::Token, session.token);
     answer->setValue(key::UserID, session.userId);
     answer->setValue(key::UserName, session.userName);
-    answer->setValue(key::IdleTimeout, qint32(m_settings.idleLimit.count()));
+    answer->setValue(key::IdleTimeout, qint32(idleLimit.count()));
     return answer;
+}
+
+QByteArray RpcDispatcher::sessionAnswer(const OpenedSession &session, std::chrono::seconds idleLimit)
+{
+    return resultResponse(nullId, sessionValue(session, idleLimit), {}, {});
+}
+
+QByteArray RpcDispatcher::failureAnswer(const automation::AutomationError &failure)
+{
+    return errorResponse(nullId, RpcFailure{rpc::CallFailed, failure});
 }
 
 void RpcDispatcher::readAfterSession(const QString &source, const QList<JsonNode> &params, Arguments &args,

@@ -48,6 +48,10 @@ public:
     static QByteArray tooLarge();
     // The error answer to a request the endpoint refuses before reading it (not JSON).
     static QByteArray refused(const QString &description);
+    // The answer to a login that opened `session` (also what the embedded server's process says
+    // first), and the error answer that the process says instead when it cannot serve.
+    static QByteArray sessionAnswer(const OpenedSession &session, std::chrono::seconds idleLimit);
+    static QByteArray failureAnswer(const automation::AutomationError &failure);
 
 private:
     struct ServerClass
@@ -60,6 +64,7 @@ private:
     // The response to a call of method with the params (an absent node for none).
     QByteArray call(QByteArrayView id, const QString &method, const automation::JsonNode &params);
     automation::Variant login(const automation::Arguments &args);
+    static automation::Variant sessionValue(const OpenedSession &session, std::chrono::seconds idleLimit);
     // Checks the session that the first argument names before the others are read.
     // The session stays checked for the rest of the call.
     void readAfterSession(const QString &source, const QList<automation::JsonNode> &params,
