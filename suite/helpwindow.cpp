@@ -1,5 +1,8 @@
 #include "helpwindow.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -10,14 +13,27 @@ namespace {
 
 QPointer<HelpWindow> openWindow;
 
+bool isOwnedBy(const QWidget *widget, const QWidget *owner)
+{
+    for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (parent == owner)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-HelpWindow::HelpWindow() : m_browser(new QTextBrowser(this))
+HelpWindow::HelpWindow()
+    : m_browser(new QTextBrowser(this)), m_buttons(new QDialogButtonBox(QDialogButtonBox::Close, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::Window);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { close(); });
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_browser);
+    layout->addWidget(m_browser, 1);
+    layout->addWidget(m_buttons);
+    setFocusProxy(m_browser);
     resize(760, 560);
 }
 
@@ -36,11 +52,37 @@ HelpWindow *HelpWindow::showTopic(qint32 id)
         window = new HelpWindow;
         openWindow = window;
     }
+    window->belongTo(QApplication::activeModalWidget());
     window->display(HelpTopic::load(id));
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
+    window->m_browser->setFocus();
     return window;
+}
+
+void HelpWindow::belongTo(QWidget *owner)
+{
+    if (!owner || owner == this || isOwnedBy(this, owner))
+        return;
+    const QRect frame = geometry();
+    const bool placed = isVisible();
+    // A widget hides when its parent changes; showTopic shows it again.
+    setParent(owner, windowFlags() | Qt::Window);
+    if (placed)
+        setGeometry(frame);
+}
+
+// Escape reaches the window from the browser, which leaves it alone, whether or not the window
+// is the active one.
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::display(const HelpTopic &topic)
