@@ -6,7 +6,9 @@
 #include "automation/conversions.h"
 #include "automation/registry.h"
 #include "automation/standardclasses.h"
+#include "suite/languagesetting.h"
 #include "suite/procedurelog.h"
+#include "suite/qttranslations.h"
 #include "suite/suiteclasses.h"
 
 #include <QApplication>
@@ -158,6 +160,8 @@ int main(int argc, char **argv)
     automation::registerStandardClasses();
     suite::registerSuiteClasses();
     R2OZAVurevuv::registerComponentClasses();
+    // Qt's own buttons and dialogs in the language the login and the window use.
+    suite::QtTranslations::install(suite::LanguageSetting::currentLanguage());
 
     if (!clientOptions->logFile.isEmpty() && !suite::ProcedureLogSink::instance().open(clientOptions->logFile)) {
         std::cerr << "pdm-client: cannot write the procedure log to " << clientOptions->logFile.toStdString() << "\n";
