@@ -10,12 +10,23 @@
 
 namespace templates {
 
-// Record numbers of the BIFF8 workbook stream that the reader looks at.
+// The versions of the workbook stream the reader reads, told by the version its first BOF record
+// gives. Biff5 stands for BIFF5 and BIFF7 (Excel 5.0 and 95), whose records are the same: texts of
+// 8-bit characters in the workbook's code page, no shared-string table, 16-bit row numbers in
+// INDEX. Biff8 (Excel 97-2003) stores its texts in UTF-16 or Latin-1.
+enum class BiffVersion
+{
+    Biff5,
+    Biff8,
+};
+
+// Record numbers of the workbook stream that the reader looks at, the same in BIFF5 and BIFF8.
 namespace record {
 constexpr quint16 Bof = 0x0809;
 constexpr quint16 Eof = 0x000A;
 constexpr quint16 FilePass = 0x002F;
 constexpr quint16 DateMode = 0x0022;
+constexpr quint16 CodePage = 0x0042;
 constexpr quint16 Format = 0x041E;
 constexpr quint16 Xf = 0x00E0;
 constexpr quint16 BoundSheet = 0x0085;
@@ -51,7 +62,7 @@ struct BiffRecord
 class BiffCursor
 {
 public:
-    // A record body is at most this long in BIFF8.
+    // A record body is at most this long in BIFF8 (and shorter in BIFF5).
     static constexpr qint64 maxBodySize = 8224;
 
     BiffCursor(const CompoundStream &stream, qint64 position);

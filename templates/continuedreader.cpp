@@ -74,6 +74,11 @@ void ContinuedReader::skip(qint64 length)
     }
 }
 
+QByteArray ContinuedReader::bytes(qint64 count)
+{
+    return QByteArray(take(count), count);
+}
+
 QString ContinuedReader::characters(qint64 count, bool wide, bool keep)
 {
     QString text;

@@ -21,8 +21,11 @@ public:
     // `count` characters stored one or two bytes each (`wide`); a CONTINUE record within them
     // begins with a byte saying how wide the rest is. Returns them when `keep`, else skips them.
     QString characters(qint64 count, bool wide, bool keep);
-    // A text as a cell or a formula result holds it: length, option byte and characters.
+    // A text as a BIFF8 cell or formula result holds it: length, option byte and characters.
     QString unicodeString();
+    // `count` bytes as they are, a CONTINUE record within them adding no byte of its own (as the
+    // 8-bit texts of BIFF5 run on).
+    QByteArray bytes(qint64 count);
     // Whether the data read so far ends at a record boundary with no CONTINUE record after it.
     bool atEnd();
 

@@ -63,8 +63,9 @@ struct CellPlace
 class StoredRowsReader
 {
 public:
-    StoredRowsReader(const CompoundStream &stream, qint64 position, quint16 firstRow, quint16 lastRow)
-        : m_cursor(stream, position), m_firstRow(firstRow), m_lastRow(lastRow)
+    StoredRowsReader(const CompoundStream &stream, qint64 position, quint16 firstRow, quint16 lastRow,
+                     WorkbookText text)
+        : m_cursor(stream, position), m_firstRow(firstRow), m_lastRow(lastRow), m_text(std::move(text))
     {}
 
     std::map<quint16, StoredRow> read()
@@ -91,7 +92,7 @@ private:
         case record::String:
             if (m_formulaText) {
                 ContinuedReader reader(m_cursor, record);
-                setText(*m_formulaText, reader.unicodeString());
+                setText(*m_formulaText, m_text.cellText(reader));
                 m_formulaText.reset();
             }
             return true;
@@ -107,13 +108,15 @@ private:
     // A sheet with an index stores its rows in blocks in row order (every sheet Excel writes has
     // one), so the rows wanted end at the first cell of a later row; others may hold rows in any
     // order and are read to the end of their cells. The index also says when the rows wanted are
-    // all empty.
+    // all empty. BIFF5 numbers the rows in it with 16 bits, BIFF8 with 32.
     bool index(const BiffRecord &record)
     {
         requireSize(record, 12);
         m_rowsInOrder = true;
-        const quint32 firstRow = le::u32(record.body.constData() + 4);
-        const quint32 rowsEnd = le::u32(record.body.constData() + 8);
+        const char *body = record.body.constData();
+        const bool biff5 = m_text.version() == BiffVersion::Biff5;
+        const quint32 firstRow = biff5 ? le::u16(body + 4) : le::u32(body + 4);
+        const quint32 rowsEnd = biff5 ? le::u16(body + 6) : le::u32(body + 8);
         return firstRow <= m_lastRow && rowsEnd > m_firstRow;
     }
 
@@ -139,7 +142,7 @@ private:
         case record::Label:
         case record::RString: {
             ContinuedReader reader(m_cursor, record, 6);
-            setText({row, column}, reader.unicodeString());
+            setText({row, column}, m_text.cellText(reader));
             break;
         }
         case record::Number:
@@ -223,6 +226,7 @@ private:
     BiffCursor m_cursor;
     quint16 m_firstRow;
     quint16 m_lastRow;
+    WorkbookText m_text;
     std::map<quint16, StoredRow> m_rows;
     std::optional<CellPlace> m_formulaText;
     bool m_rowsInOrder = false;
@@ -232,9 +236,9 @@ private:
 } // namespace
 
 std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position, quint16 firstRow,
-                                            quint16 lastRow)
+                                            quint16 lastRow, WorkbookText text)
 {
-    return StoredRowsReader(stream, position, firstRow, lastRow).read();
+    return StoredRowsReader(stream, position, firstRow, lastRow, std::move(text)).read();
 }
 
 } // namespace templates

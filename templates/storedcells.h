@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compoundfile.h"
+#include "workbooktext.h"
 
 #include <QString>
 
@@ -35,9 +36,10 @@ using StoredRow = std::map<quint16, StoredCell>;
 // begin at `position`, by row; rows without such a cell are left out, blank and error cells too,
 // and formulas give their stored result. Only the sheet's cell records are read, and of a sheet
 // that keeps its rows in order (with an index, as Excel writes them) only as far as `lastRow`.
-// Raises Problem::Damaged for records the format does not allow, Problem::PartTooLarge when the
-// texts of the rows come to more than maxStoredTextLength characters.
+// Texts are read as `text` says for the workbook's version. Raises Problem::Damaged for records
+// the format does not allow, Problem::PartTooLarge when the texts of the rows come to more than
+// maxStoredTextLength characters.
 std::map<quint16, StoredRow> readStoredRows(const CompoundStream &stream, qint64 position, quint16 firstRow,
-                                            quint16 lastRow);
+                                            quint16 lastRow, WorkbookText text);
 
 } // namespace templates

@@ -27,6 +27,8 @@ QString description(Problem problem)
         return QStringLiteral("模板文件不是Excel工作簿或CSV文件！");
     case Problem::UnsupportedEncoding:
         return QStringLiteral("模板文件的文字编码无法识别，请另存为UTF-8编码的CSV文件！");
+    case Problem::UnknownCodePage:
+        return QStringLiteral("模板文件使用的代码页无法识别，请用Excel另存为Excel 97-2003工作簿！");
     case Problem::SheetPartMissing:
         return QStringLiteral("模板文件中缺少该工作表的数据，无法读取！");
     case Problem::PartTooLarge:

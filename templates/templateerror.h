@@ -17,6 +17,8 @@ enum class Problem
     NotTemplate,
     // Text in neither UTF-8 nor GB18030.
     UnsupportedEncoding,
+    // An Excel 5.0/95 workbook whose texts are in a code page the reader cannot decode.
+    UnknownCodePage,
     // The workbook lists the sheet, but its cells are not in the file.
     SheetPartMissing,
     // A part of the workbook unpacks to more than the reader takes, nests too deep, or holds a

@@ -28,8 +28,8 @@ constexpr Format xlsFormat{xls::sheetNames, xls::rowTexts};
 constexpr Format xlsxFormat{xlsx::sheetNames, xlsx::rowTexts};
 constexpr Format csvFormat{csv::sheetNames, csv::rowTexts};
 
-// The format of a file by its first bytes: an OLE compound file is an Excel 97-2003 workbook, a
-// zip archive an Excel workbook, anything else text.
+// The format of a file by its first bytes: an OLE compound file is an Excel 97-2003 or 5.0/95
+// workbook, a zip archive an Excel workbook, anything else text.
 const Format &formatOf(QFile &file)
 {
     const QByteArray start = file.read(sizeof CompoundFile::signature - 1);

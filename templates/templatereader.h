@@ -3,8 +3,8 @@
 #include <QList>
 #include <QStringList>
 
-// Spreadsheet templates: Excel 97-2003 workbooks (.xls), Excel workbooks (.xlsx) and CSV text,
-// each told by the file's content rather than by its name. Every function raises
+// Spreadsheet templates: Excel 97-2003 and 5.0/95 workbooks (.xls), Excel workbooks (.xlsx) and
+// CSV text, each told by the file's content rather than by its name. Every function raises
 // automation::AutomationError, number automation::error::GenericFailure (0x80004005), with a
 // Chinese description saying what is wrong.
 namespace templates {

@@ -4,11 +4,13 @@
 #include "continuedreader.h"
 #include "littleendian.h"
 #include "templateerror.h"
+#include "workbooktext.h"
 
 namespace templates {
 
 namespace {
 
+constexpr quint16 Biff5Version = 0x0500;
 constexpr quint16 Biff8Version = 0x0600;
 constexpr quint16 GlobalsType = 0x0005;
 constexpr quint8 WorksheetType = 0x00;
@@ -23,26 +25,33 @@ void requireSize(const BiffRecord &record, qint64 size)
         raise(Problem::Damaged);
 }
 
-void checkBof(const std::optional<BiffRecord> &bof)
+// The version of the workbook whose globals begin with `bof`.
+BiffVersion bofVersion(const std::optional<BiffRecord> &bof)
 {
     if (!bof || bof->id != record::Bof || bof->body.size() < 4)
         raise(Problem::NotExcelWorkbook);
     const char *body = bof->body.constData();
-    if (le::u16(body) != Biff8Version || le::u16(body + 2) != GlobalsType)
+    if (le::u16(body + 2) != GlobalsType)
         raise(Problem::NotExcelWorkbook);
+    switch (le::u16(body)) {
+    case Biff5Version:
+        return BiffVersion::Biff5;
+    case Biff8Version:
+        return BiffVersion::Biff8;
+    default:
+        raise(Problem::NotExcelWorkbook);
+    }
 }
 
-SheetEntry sheetEntry(const BiffRecord &record)
+SheetEntry sheetEntry(BiffCursor &cursor, const BiffRecord &record, WorkbookText &text)
 {
-    requireSize(record, 8);
+    requireSize(record, 6);
     const char *body = record.body.constData();
-    const quint8 length = le::u8(body + 6);
-    const bool wide = (le::u8(body + 7) & 0x01) != 0;
-    requireSize(record, 8 + qint64(length) * (wide ? 2 : 1));
     SheetEntry sheet;
     sheet.position = le::u32(body);
     sheet.worksheet = le::u8(body + 5) == WorksheetType;
-    sheet.name = wide ? le::utf16(body + 8, length) : QString::fromLatin1(body + 8, length);
+    ContinuedReader reader(cursor, record, 6);
+    sheet.name = text.sheetName(reader);
     return sheet;
 }
 
@@ -60,8 +69,10 @@ ValueKind WorkbookGlobals::kindOfCellFormat(quint16 xf) const
 WorkbookGlobals readWorkbookGlobals(const CompoundStream &stream)
 {
     BiffCursor cursor(stream, 0);
-    checkBof(cursor.next());
     WorkbookGlobals globals;
+    globals.version = bofVersion(cursor.next());
+    WorkbookText text(globals.version, globals.codePage);
+    bool codePageRead = false;
     while (std::optional<BiffRecord> record = cursor.next()) {
         switch (record->id) {
         case record::Eof:
@@ -71,6 +82,15 @@ WorkbookGlobals readWorkbookGlobals(const CompoundStream &stream)
             return globals;
         case record::FilePass:
             raise(Problem::PasswordProtected);
+        case record::CodePage:
+            // A workbook has one; a crafted stream of many would have a converter made for each.
+            if (codePageRead)
+                break;
+            requireSize(*record, 2);
+            codePageRead = true;
+            globals.codePage = le::u16(record->body.constData());
+            text = WorkbookText(globals.version, globals.codePage);
+            break;
         case record::DateMode:
             requireSize(*record, 2);
             globals.from1904 = le::u16(record->body.constData()) == 1;
@@ -78,7 +98,7 @@ WorkbookGlobals readWorkbookGlobals(const CompoundStream &stream)
         case record::BoundSheet:
             if (globals.sheets.size() == MaxSheets)
                 raise(Problem::Damaged);
-            globals.sheets.append(sheetEntry(*record));
+            globals.sheets.append(sheetEntry(cursor, *record, text));
             break;
         case record::Xf:
             requireSize(*record, 4);
@@ -89,7 +109,7 @@ WorkbookGlobals readWorkbookGlobals(const CompoundStream &stream)
             requireSize(*record, 2);
             const quint16 index = le::u16(record->body.constData());
             ContinuedReader reader(cursor, *record, 2);
-            globals.formatKinds.insert(index, formatCodeKind(reader.unicodeString()));
+            globals.formatKinds.insert(index, formatCodeKind(text.formatCode(reader)));
             break;
         }
         default:

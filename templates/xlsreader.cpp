@@ -23,7 +23,11 @@ struct Workbook
 Workbook openWorkbook(QFile &file)
 {
     const CompoundFile compound(file);
+    // Excel 5.0/95 names the stream "Book"; a workbook saved for both versions holds both, and the
+    // newer one is read. The stream's first record tells the version, whatever its name.
     std::optional<CompoundStream> stream = compound.rootStream(u"Workbook");
+    if (!stream)
+        stream = compound.rootStream(u"Book");
     // An Excel workbook saved with a password is a compound file holding the encrypted package.
     if (!stream)
         raise(compound.rootStream(u"EncryptedPackage") ? Problem::PasswordProtected
@@ -72,7 +76,8 @@ QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int
         raise(Problem::NoSuchSheet);
 
     const std::map<quint16, StoredRow> rows =
-        readStoredRows(workbook.stream, found->position, quint16(firstRow), quint16(lastRow));
+        readStoredRows(workbook.stream, found->position, quint16(firstRow), quint16(lastRow),
+                       WorkbookText(workbook.globals.version, workbook.globals.codePage));
     std::set<quint32> wanted;
     for (const auto &[row, cells] : rows) {
         for (const auto &[column, cell] : cells) {

@@ -4,9 +4,10 @@
 #include <QList>
 #include <QStringList>
 
-// Excel 97-2003 workbooks (BIFF8 in an OLE compound file), read from a file that is open and
-// starts with the compound-file signature. Only the parts asked for are read: the sheet list, and
-// the first rows of one sheet with the shared texts they use.
+// Excel 97-2003 workbooks (BIFF8 in an OLE compound file) and Excel 5.0/95 ones (BIFF5 and
+// BIFF7, their texts in the workbook's code page), read from a file that is open and starts with
+// the compound-file signature. Only the parts asked for are read: the sheet list, and the first
+// rows of one sheet with the shared texts they use.
 namespace templates::xls {
 
 QStringList sheetNames(QFile &file);

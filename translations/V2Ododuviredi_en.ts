@@ -236,6 +236,10 @@
         <translation>The text encoding of the template file is not recognised; save it as a CSV file in UTF-8.</translation>
     </message>
     <message>
+        <source>模板文件使用的代码页无法识别，请用Excel另存为Excel 97-2003工作簿！</source>
+        <translation>The code page of the template file is not recognised; save it from Excel as an Excel 97-2003 workbook.</translation>
+    </message>
+    <message>
         <source>模板文件中缺少该工作表的数据，无法读取！</source>
         <translation>The template file lacks the data of that worksheet and cannot be read.</translation>
     </message>

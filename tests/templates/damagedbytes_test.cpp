@@ -77,8 +77,8 @@ TEST_P(DamagedBytesTest, OverwrittenBytesAreReadOrRefused)
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, DamagedBytesTest,
                          ::testing::Values("two_sheets.xls", "headers.xls", "late_strings.xls",
-                                           "mini_stream.xls", "handmade.xlsx", "openpyxl.xlsx",
-                                           "semicolons.csv", "gb18030.csv"),
+                                           "mini_stream.xls", "biff5_cells.xls", "biff7_book.xls",
+                                           "handmade.xlsx", "openpyxl.xlsx", "semicolons.csv", "gb18030.csv"),
                          [](const ::testing::TestParamInfo<const char *> &param) {
                              return QString::fromLatin1(param.param).section(u'.', 0, 0).toStdString();
                          });

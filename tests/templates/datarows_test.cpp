@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         Preview{"rows.xls", "Rows", 0, {}},
         Preview{"headers.xls", "Gaps", 5, {{"A-1", "x", "Bolt", "y", "z", "beyond the header"}}},
         Preview{"two_sheets.xls", "BOM", 5, {}},
+        Preview{"biff5_cells.xls", "Cells", 20, {{"A-1", "螺栓", "2.5"}, {}, {"A-3", "垫圈"}}},
+        Preview{"biff5_cells.xls", "StartsLater", 20, {{"only"}}},
         Preview{"late_strings.xls", "Late", 2, {{"data 1 x", "数据1"}, {"data 2 xx", "数据2"}}},
         Preview{"openpyxl.xlsx", "物料", 20, openpyxlRows},
         Preview{"openpyxl.xlsx", "物料", 3, openpyxlRows.mid(0, 2)},

@@ -68,25 +68,43 @@ QStringList freeXlHeader(const void *handle, unsigned short sheet)
     return names.mid(0, last);
 }
 
+// The sheets and headers the reader finds in `path` against those FreeXL finds in `freeXlPath`.
+void expectAgreement(const QString &path, const QString &freeXlPath)
+{
+    const FreeXlHandle handle = openWithFreeXl(freeXlPath);
+    ASSERT_TRUE(handle);
+    unsigned int count = 0;
+    ASSERT_EQ(freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &count), FREEXL_OK);
+    QStringList sheets;
+    for (unsigned short sheet = 0; sheet < count; ++sheet) {
+        const char *name = nullptr;
+        ASSERT_EQ(freexl_get_worksheet_name(handle.get(), sheet, &name), FREEXL_OK);
+        sheets.append(QString::fromUtf8(name));
+        SCOPED_TRACE(sheets.last().toStdString());
+        EXPECT_EQ(templates::headerNames(path, sheets.last()), freeXlHeader(handle.get(), sheet));
+    }
+    EXPECT_EQ(templates::sheetNames(path), sheets);
+}
+
 TEST(FreeXlAgreementTest, SheetsAndHeadersAreThoseFreeXlReads)
 {
     for (const char *file : {"two_sheets.xls", "headers.xls", "hidden_sheet.xls", "indexed.xls",
                              "no_cells.xls", "mini_stream.xls", "large_sectors.xls"}) {
         SCOPED_TRACE(file);
-        const QString path = workbook(file);
-        const FreeXlHandle handle = openWithFreeXl(path);
-        ASSERT_TRUE(handle);
-        unsigned int count = 0;
-        ASSERT_EQ(freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &count), FREEXL_OK);
-        QStringList sheets;
-        for (unsigned short sheet = 0; sheet < count; ++sheet) {
-            const char *name = nullptr;
-            ASSERT_EQ(freexl_get_worksheet_name(handle.get(), sheet, &name), FREEXL_OK);
-            sheets.append(QString::fromUtf8(name));
-            SCOPED_TRACE(sheets.last().toStdString());
-            EXPECT_EQ(templates::headerNames(path, sheets.last()), freeXlHeader(handle.get(), sheet));
-        }
-        EXPECT_EQ(templates::sheetNames(path), sheets);
+        expectAgreement(workbook(file), workbook(file));
+    }
+}
+
+// FreeXL reads only a stream named "Workbook": it is handed copies of the Excel 5.0/95 workbooks
+// with their "Book" stream named so, which the reader must read as it reads the originals.
+TEST(FreeXlAgreementTest, Excel5SheetsAndHeadersAreThoseFreeXlReadsInTheirCodePage)
+{
+    for (const char *file : {"biff5_cp936.xls", "biff5_cp950.xls", "biff5_cp932.xls", "biff5_cp1252.xls",
+                             "biff5_cp1251.xls", "biff7_book.xls"}) {
+        SCOPED_TRACE(file);
+        const QString copy = workbook("workbook_stream/") + QString::fromLatin1(file);
+        expectAgreement(workbook(file), copy);
+        expectAgreement(copy, copy);
     }
 }
 
