@@ -40,6 +40,7 @@ TEST(ProjectToolProcessTest, ListsTheSheetsInTabOrder)
     const QList<std::pair<const char *, const char *>> cases = {
         {"hidden_sheet.xls", "Visible\nHidden\nLast\n"},
         {"openpyxl.xlsx", "物料\nHidden\nEmpty\n"},
+        {"biff7_book.xls", "物料清单\n空表\n"},
         {"gb18030.csv", "gb18030\n"},
     };
     for (const auto &[file, lines] : cases) {
@@ -64,6 +65,7 @@ TEST(ProjectToolProcessTest, ListsTheColumnsTheWindowOffersTrimmedAndEachOnce)
         {"headers.xls", "Gaps", "Code\nF2\nName\nF4\nUnit\n"},
         {"two_sheets.xls", "物料", "物料编码\n物料名称\n"},
         {"no_cells.xls", "Empty", ""},
+        {"biff5_cp950.xls", "零件清單", "料號\n品名\n規格\n"},
         {"openpyxl.xlsx", "物料",
          "物料编码\n2024\n1.5\n2024-05-01\nF5\n2024-05-01 13:45:30\nTRUE\n2023-03-15\n名称\n"},
         {"tabs.csv", "tabs", "Code\nName,Short\nUnit\n"},
@@ -97,6 +99,10 @@ TEST(ProjectToolProcessTest, TellsAFailureAsTheWindowDoesInTheUsersLanguage)
         {"en",
          {QStringLiteral("sheets"), workbook("password.xls")},
          "The template file is password-protected and cannot be read."},
+        {"en",
+         {QStringLiteral("sheets"), workbook("biff5_unknown_code_page.xls")},
+         "The code page of the template file is not recognised; save it from Excel as an Excel 97-2003 "
+         "workbook."},
     };
     for (const Failure &c : cases) {
         SCOPED_TRACE(c.message);
