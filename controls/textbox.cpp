@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QValidator>
 
+#include <algorithm>
 #include <functional>
 
 namespace controls {
@@ -153,6 +154,29 @@ void TextBox::setMaxLength(int length)
     if (length < 0)
         throw ControlError::standard(error::InvalidPropertyValue);
     m_maxLength = length;
+}
+
+int TextBox::selStart() const
+{
+    if (!m_multiLine)
+        return m_singleLine->cursorPosition();
+    const int position = m_multiLine->textCursor().position();
+    return position + int(m_multiLine->toPlainText().left(position).count(QLatin1Char('\n')));
+}
+
+void TextBox::setSelStart(int start)
+{
+    if (!m_multiLine) {
+        m_singleLine->setCursorPosition(std::clamp(start, 0, int(m_singleLine->text().size())));
+        return;
+    }
+    const QString plain = m_multiLine->toPlainText();
+    int position = 0;
+    for (int units = 0; position < plain.size() && units < start; ++position)
+        units += plain.at(position) == QLatin1Char('\n') ? 2 : 1;
+    QTextCursor cursor = m_multiLine->textCursor();
+    cursor.setPosition(position);
+    m_multiLine->setTextCursor(cursor);
 }
 
 bool TextBox::locked() const

@@ -41,6 +41,12 @@ public:
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int length);
 
+    // The caret's place, counted in the units of text() (a multi-line box's line break counts
+    // two); setting it removes any selection and clamps the place to 0 .. the text's length, a
+    // place inside a line break going after it.
+    int selStart() const;
+    void setSelStart(int start);
+
     bool locked() const override;
     void setLocked(bool locked) override;
 

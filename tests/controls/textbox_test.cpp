@@ -94,6 +94,43 @@ TEST_F(TextBoxTest, TextLongerThanTheLimitCanStillBeShortened)
     EXPECT_EQ(box->text(), QStringLiteral("12345"));
 }
 
+struct CaretCase
+{
+    const char *name;
+    TextBox::Lines lines;
+    int set;
+    int expected;
+    // The character typed at the caret afterwards, and the text it then gives.
+    const char *typed;
+    const char *textAfter;
+};
+
+// The caret counted as text() counts: "ab", a line break and "cd" are six units in a multi-line
+// box, as "abcdef" is in a single-line one.
+TEST_F(TextBoxTest, TheCaretIsPlacedAndReadInTheUnitsOfTheText)
+{
+    const CaretCase cases[] = {
+        {"single inside", TextBox::Lines::Single, 1, 1, "x", "axbcdef"},
+        {"single past the end", TextBox::Lines::Single, 40, 6, "x", "abcdefx"},
+        {"single below zero", TextBox::Lines::Single, -3, 0, "x", "xabcdef"},
+        {"multi after the line break", TextBox::Lines::Multi, 4, 4, "x", "ab\r\nxcd"},
+        {"multi before the line break", TextBox::Lines::Multi, 2, 2, "x", "abx\r\ncd"},
+        {"multi inside the line break goes after it", TextBox::Lines::Multi, 3, 4, "x", "ab\r\nxcd"},
+        {"multi past the end", TextBox::Lines::Multi, 40, 6, "x", "ab\r\ncdx"},
+    };
+    for (const CaretCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        TextBox *box = makeBox(row.lines);
+        box->setText(row.lines == TextBox::Lines::Multi ? QStringLiteral("ab\r\ncd") : QStringLiteral("abcdef"));
+        box->setSelStart(row.set);
+        EXPECT_EQ(box->selStart(), row.expected);
+        typeText(box->editor(), QString::fromUtf8(row.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(row.textAfter));
+        EXPECT_EQ(box->selStart(), row.expected + 1);
+        delete box;
+    }
+}
+
 TEST_F(TextBoxTest, NegativeLimitIsRefused)
 {
     TextBox *box = makeBox();
