@@ -20,6 +20,19 @@ namespace {
 constexpr quint32 White = 0x00FFFFFF;
 constexpr quint32 PaleYellow = 0x00E1FFFF;
 
+// Takes every apostrophe out of the box's text, typed or pasted; the caret stays between the
+// same characters.
+void removeApostrophes(controls::TextBox &box)
+{
+    const QString sText = box.text();
+    if (!sText.contains(QLatin1Char('\'')))
+        return;
+    const int lCaret = box.selStart();
+    const int lRemovedBefore = int(QStringView(sText).left(lCaret).count(QLatin1Char('\'')));
+    box.setText(QString(sText).remove(QLatin1Char('\'')));
+    box.setSelStart(lCaret - lRemovedBefore);
+}
+
 } // namespace
 
 void frmPDMProject::ShowProject(qint32 lFInterID)
@@ -92,6 +105,16 @@ void frmPDMProject::EditUI()
     }
     UpdateAutoMatchTools();
     EndProcLog(hLog, 0);
+}
+
+void frmPDMProject::txtName_Change()
+{
+    removeApostrophes(*txtName);
+}
+
+void frmPDMProject::txtDesc_Change()
+{
+    removeApostrophes(*txtDesc);
 }
 
 void frmPDMProject::txtTemplate_Change()

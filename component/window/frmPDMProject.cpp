@@ -165,6 +165,8 @@ void frmPDMProject::CreateControls()
         if (current == PreviewPage)
             RefreshImportPreview();
     });
+    connect(txtName, &controls::TextBox::changed, this, [this] { txtName_Change(); });
+    connect(txtDesc, &controls::TextBox::changed, this, [this] { txtDesc_Change(); });
     connect(txtTemplate, &controls::TextBox::changed, this, [this] { txtTemplate_Change(); });
     connect(cboType, &controls::ComboBox::clicked, this, [this] { cboType_Click(); });
     connect(cboSource, &controls::ComboBox::clicked, this, [this] { cboSource_Click(); });

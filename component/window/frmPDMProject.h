@@ -171,6 +171,8 @@ private:
     void ListProjectType(qint32 lProjectType);
     void ShowProject(qint32 lFInterID);
     void EditUI();
+    void txtName_Change();
+    void txtDesc_Change();
     void txtTemplate_Change();
     void cboType_Click();
     void cboSource_Click();
