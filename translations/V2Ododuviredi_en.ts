@@ -276,6 +276,18 @@
         <translation>The name was refused too often; the project was not copied.</translation>
     </message>
     <message>
+        <source>此方案已被其他用户删除，不能修改。</source>
+        <translation>This project has been deleted by another user and cannot be modified.</translation>
+    </message>
+    <message>
+        <source>读取方案数据出错，不能修改，请重新试过！</source>
+        <translation>The project could not be read and cannot be modified. Please try again.</translation>
+    </message>
+    <message>
+        <source>此方案在显示之后已被其他用户修改，现在显示的是保存的最新内容。</source>
+        <translation>Another user has changed this project since it was shown; what is stored now is shown.</translation>
+    </message>
+    <message>
         <source>第 %1 行 数据列:[%2] 是必录项，映射的 'PDM数据列' 不能为空，请选择相应映射的 'PDM数据列'！</source>
         <translation>Row %1, field [%2] is required: its 'PDM column' cannot be empty. Choose the 'PDM column' it maps to.</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
+#include "automation/recordset.h"
 #include "automation/registry.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
@@ -73,6 +74,14 @@ void frmPDMProject::Edit()
             MNetControl::ReleaseFunc(m_ITaskID);
         m_ITaskID = MNetControl::ExecFunc(ModifyFunctionCode, ModifyFunctionId, 0, 0,
                                           Variant(Val(m_sCurrentID)), true);
+        // What is shown may have been read long ago: someone else may have saved or deleted
+        // the project since. Once modifying, the lock keeps what was read current, and the
+        // edits on show stay.
+        if (m_sEditState == u"OK" && !ReloadForEdit()) {
+            ReleaseEditLock();
+            EndProcLog(hLog, 1);
+            return;
+        }
         m_sEditState = QStringLiteral("MODIFY");
         EndProcLog(hLog, 0);
     } catch (const std::exception &failure) {
@@ -83,6 +92,38 @@ void frmPDMProject::Edit()
             m_sEditState = QStringLiteral("OK");
         EndProcLog(hLog, 1);
     }
+}
+
+bool frmPDMProject::ReloadForEdit()
+{
+    const qint32 lFInterID = CLng(Val(m_sCurrentID));
+    const QStringList shownBefore = ShownContent();
+    if (!m_objProject->LoadProject(lFInterID)) {
+        const auto rsStill = CProject::create()->GetProjectList(lFInterID).objectAs<Recordset>();
+        if (rsStill && rsStill->recordCount() == 0) {
+            MMTS::MsgBox(QStringLiteral("此方案已被其他用户删除，不能修改。"), suite::messagebox::Information);
+            RefreshTree();
+        } else {
+            MMTS::MsgBox(QStringLiteral("读取方案数据出错，不能修改，请重新试过！"), suite::messagebox::Information);
+        }
+        return false;
+    }
+    ShowLoadedProject();
+    if (ShownContent() != shownBefore)
+        MMTS::MsgBox(QStringLiteral("此方案在显示之后已被其他用户修改，现在显示的是保存的最新内容。"),
+                     suite::messagebox::Information);
+    return true;
+}
+
+QStringList frmPDMProject::ShownContent() const
+{
+    QStringList content = {txtName->text(), txtDesc->text(), txtTemplate->text(), cboType->text(),
+                           cboSource->text()};
+    for (int lRow = 1; lRow <= vsMap->maxRows(); ++lRow) {
+        for (int lCol = 0; lCol <= vsMap->maxCols(); ++lCol)
+            content.append(vsMap->cellText(lCol, lRow));
+    }
+    return content;
 }
 
 void frmPDMProject::ReportError(const std::exception &failure)

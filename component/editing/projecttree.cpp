@@ -130,6 +130,13 @@ void frmPDMProject::tvwProjectName_NodeClick(const QString &sNodeKey)
     }
 }
 
+void frmPDMProject::RefreshTree()
+{
+    tvwProjectName->clear();
+    InitTree();
+    tvwProjectName_NodeClick(RootKey);
+}
+
 void frmPDMProject::tvwProjectName_DblClick()
 {
     if (m_bIsClient)

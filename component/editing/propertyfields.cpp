@@ -35,21 +35,30 @@ void removeApostrophes(controls::TextBox &box)
 
 } // namespace
 
-void frmPDMProject::ShowProject(qint32 lFInterID)
+bool frmPDMProject::ShowProject(qint32 lFInterID)
 {
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ShowProject"));
+    bool bShown = true;
     ignoringErrors([&] {
         if (lFInterID < 1) {
             m_objProject->ClearProject();
         } else if (!m_objProject->LoadProject(lFInterID)) {
             // Deleted by someone else, or the server failed: never go on showing another
             // project under this one's node.
+            bShown = false;
             MMTS::MsgBox(QStringLiteral("读取方案数据出错，方案可能已被删除！"),
                          suite::messagebox::Information);
             m_objProject->ClearProject();
             SelectRootWithoutClick();
         }
     });
+    ShowLoadedProject();
+    EndProcLog(hLog, 0);
+    return bShown;
+}
+
+void frmPDMProject::ShowLoadedProject()
+{
     ignoringErrors([&] {
         txtName->setText(QString());
         txtDesc->setText(QString());
@@ -71,7 +80,6 @@ void frmPDMProject::ShowProject(qint32 lFInterID)
         if (tabProject->currentTab() == PreviewPage)
             RefreshImportPreview();
     });
-    EndProcLog(hLog, 0);
 }
 
 void frmPDMProject::EditUI()

@@ -150,6 +150,9 @@ private:
     void tvwProjectName_NodeClick(const QString &sNodeKey);
     void tvwProjectName_DblClick();
     void SelectNodeByKey(const QString &sID);
+    // The tree read afresh from the server: the root alone, then clicked (the list read again
+    // and no project shown). Only while viewing, as the click asks nothing.
+    void RefreshTree();
 
     // What the question about unsaved data came to.
     enum class UnsavedData
@@ -165,11 +168,21 @@ private:
     // Answers whether it went past its question (a new empty project is shown for adding).
     bool AddNew();
     void Edit();
+    // Shows the stored state of the current project before it is modified, saying when it
+    // differs from what was shown. False, with the reason said, when it cannot be read: a
+    // project deleted meanwhile is also taken out of the tree (read afresh, the root selected).
+    bool ReloadForEdit();
+    // What the property fields and the grid show, as texts, to tell whether a showing changed.
+    QStringList ShownContent() const;
     void ReleaseEditLock();
     // The platform's error reporter ("Platform.ErrorReporter") shows the error.
     void ReportError(const std::exception &failure);
     void ListProjectType(qint32 lProjectType);
-    void ShowProject(qint32 lFInterID);
+    // False when a stored project could not be read: it has been said, the project is cleared
+    // and the root is selected (without a click).
+    bool ShowProject(qint32 lFInterID);
+    // Shows m_objProject as it is in the property fields and the grid.
+    void ShowLoadedProject();
     void EditUI();
     void txtName_Change();
     void txtDesc_Change();
