@@ -31,9 +31,13 @@ void frmPDMProject::Copy()
             return;
         if (m_sCurrentID == RootKey)
             return;
-        // The declined edits are not what gets copied: the selected project as stored is.
-        if (answer == UnsavedData::Dropped)
-            ShowProject(CLng(Val(m_sCurrentID)));
+        // The declined edits are not what gets copied: the selected project as stored is. When
+        // it can no longer be read (deleted meanwhile) there is nothing to copy; ShowProject
+        // has said so.
+        if (answer == UnsavedData::Dropped && !ShowProject(CLng(Val(m_sCurrentID)))) {
+            EndProcLog(hLog, 1);
+            return;
+        }
         m_lNameTryCount = 0;
         sNewName = InputNewProjectName(m_objProject->ProjectName() + QStringLiteral("_01"));
         if (sNewName.trimmed().isEmpty()) {

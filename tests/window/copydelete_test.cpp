@@ -1,4 +1,5 @@
 #include "editingfixture.h"
+#include "automation/recordset.h"
 #include "model/CProject.h"
 
 using namespace automation;
@@ -72,6 +73,31 @@ TEST_F(CopyDeleteTest, CopyAfterNoCopiesTheStoredProjectNotTheDeclinedEdits)
         proposedNames.clear();
         click("Copy");
         EXPECT_TRUE(proposedNames.isEmpty());
+    });
+}
+
+TEST_F(CopyDeleteTest, CopyAfterNoStopsWhenTheProjectWasDeletedMeanwhile)
+{
+    runModal([&] {
+        clickNode(1);
+        click("Modify");
+        window->txtDesc->setText(QStringLiteral("不要的修改"));
+        ASSERT_TRUE(R2OZAVurevuv::CProject::create()->DeleteProject(1));
+        const int nodesBefore = window->tvwProjectName->count();
+        messages.clear();
+        answers = {box::No};
+        names = {QStringLiteral("副本")};
+        click("Copy");
+        EXPECT_EQ(messages, (QStringList{QStringLiteral("编辑的数据未保存，是否保存？"),
+                                         QStringLiteral("读取方案数据出错，方案可能已被删除！")}));
+        EXPECT_TRUE(proposedNames.isEmpty());
+        EXPECT_EQ(window->tvwProjectName->count(), nodesBefore);
+        const auto list = R2OZAVurevuv::CProject::create()->GetProjectList(0).objectAs<Recordset>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->recordCount(), 2);
+        EXPECT_EQ(state(), QStringLiteral("OK"));
+        EXPECT_EQ(window->m_ITaskID, 0);
+        EXPECT_EQ(window->CurrentID(), QStringLiteral("PDM"));
     });
 }
 
