@@ -115,12 +115,18 @@ void frmPDMProject::Delete()
         if (MMTS::MsgBox(QStringLiteral("是否删除此方案！"),
                          suite::messagebox::YesNo | suite::messagebox::Question) != suite::messagebox::Yes)
             return;
+        // Deleting ends a modification: its edits are given up and its lock goes, so that
+        // nothing afterwards offers to save the deleted project.
+        const bool bWasModifying = m_sEditState == u"MODIFY";
+        m_sEditState = QStringLiteral("OK");
+        ReleaseEditLock();
         if (!m_objProject->DeleteProject(CLng(Val(m_sCurrentID)))) {
             MMTS::MsgBox(QStringLiteral("删除出错，请重新试过！"), suite::messagebox::Critical);
+            // The given-up edits must not stay on show as if they were stored.
+            if (bWasModifying)
+                ShowProject(CLng(Val(m_sCurrentID)));
             return;
         }
-        // The project is gone, and its lock with it.
-        ReleaseEditLock();
         const QString sDeletedKey = m_sNodeKey;
         QString sNextKey = tvwProjectName->nextSiblingKey(sDeletedKey);
         if (sNextKey.isEmpty())

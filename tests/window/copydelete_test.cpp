@@ -125,6 +125,48 @@ TEST_F(CopyDeleteTest, DeleteShowsTheNextThenThePreviousThenNothing)
     });
 }
 
+// Whatever answers are queued after the confirmation, none is asked for: the deleted project
+// is never offered for saving.
+TEST_F(CopyDeleteTest, DeletingTheOnlyProjectWhileModifyingEndsEmptyWithTheRootSelected)
+{
+    const QList<QList<qint32>> answerQueues = {
+        {box::Yes}, {box::Yes, box::Yes}, {box::Yes, box::No}, {box::Yes, box::Cancel}};
+    auto original = R2OZAVurevuv::CProject::create();
+    ASSERT_TRUE(original->LoadProject(1));
+    for (qint32 id : {1, 2, 3})
+        ASSERT_TRUE(R2OZAVurevuv::CProject::create()->DeleteProject(id));
+    for (const QList<qint32> &queue : answerQueues) {
+        SCOPED_TRACE(queue.size() > 1 ? queue.at(1) : 0);
+        const auto only = original->Clone();
+        only->setFInterID(0);
+        only->setProjectName(QStringLiteral("唯一的方案%1").arg(queue.size() > 1 ? queue.at(1) : 0));
+        const qint32 onlyId = only->SaveProject();
+        ASSERT_GT(onlyId, 0);
+        window = std::make_shared<R2OZAVurevuv::frmPDMProject>();
+        runModal([&] {
+            clickNode(onlyId);
+            click("Modify");
+            ASSERT_EQ(state(), QStringLiteral("MODIFY"));
+            window->txtDesc->setText(QStringLiteral("删除前的修改"));
+            messages.clear();
+            answers = queue;
+            click("Delete");
+            EXPECT_EQ(messages, QStringList{QStringLiteral("是否删除此方案！")});
+            EXPECT_EQ(state(), QStringLiteral("OK"));
+            EXPECT_EQ(window->m_ITaskID, 0);
+            EXPECT_EQ(window->NodeKey(), QStringLiteral("PDM"));
+            EXPECT_EQ(window->CurrentID(), QStringLiteral("PDM"));
+            EXPECT_EQ(window->tvwProjectName->selectedKey(), QStringLiteral("PDM"));
+            EXPECT_EQ(window->tvwProjectName->count(), 1);
+            EXPECT_TRUE(window->txtName->text().isEmpty());
+            EXPECT_TRUE(window->txtDesc->text().isEmpty());
+        });
+        const auto list = R2OZAVurevuv::CProject::create()->GetProjectList(0).objectAs<Recordset>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->recordCount(), 0);
+    }
+}
+
 TEST_F(CopyDeleteTest, DeleteWhileAddingAbandonsTheNewProjectAndSelectsTheRoot)
 {
     runModal([&] {
