@@ -6,9 +6,11 @@
 #include "automation/conversions.h"
 #include "automation/registry.h"
 #include "automation/standardclasses.h"
+#include "server/database.h"
 #include "suite/languagesetting.h"
 #include "suite/procedurelog.h"
 #include "suite/qttranslations.h"
+#include "suite/sharedproperties.h"
 #include "suite/suiteclasses.h"
 
 #include <QApplication>
@@ -170,6 +172,12 @@ int main(int argc, char **argv)
 
     try {
         const host::HostLogin login(*hostOptions);
+        // The demo projects' workbooks are beside an embedded database; the template dialog
+        // starts there.
+        if (!hostOptions->remote())
+            suite::SharedPropertyStore::instance().publish(
+                R2OZAVurevuv::DemoTemplateFolderProperty,
+                server::DatabaseSettings::sqlite(hostOptions->databasePath).demoTemplateFolder);
         const automation::ObjectPtr main = automation::CreateObject(QStringLiteral("R2OZAVurevuv.CMain"));
         if (clientOptions->select) {
             const qint32 chosen =

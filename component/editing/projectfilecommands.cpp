@@ -43,6 +43,8 @@ std::optional<QString> frmPDMProject::AskProjectFile(bool bSaving, const QString
     dlgSelFile->setDefaultExt(QStringLiteral("json"));
     dlgSelFile->setCancelError(true);
     dlgSelFile->setFlags(bSaving ? controls::FileDialog::PathMustExist : controls::FileDialog::FileMustExist);
+    // The folder the template dialog started in means nothing for project files.
+    dlgSelFile->setInitialDirectory(QString());
     dlgSelFile->setFileName(sSuggested);
     try {
         if (bSaving)

@@ -1,4 +1,6 @@
 #include "automation/automationerror.h"
+#include "controls/textbox.h"
+#include "editing/templatefolder.h"
 #include "controls/lockable.h"
 #include "model/CProject.h"
 #include "model/modPDM.h"
@@ -190,7 +192,10 @@ bool frmPDMProject::SelectTemplateFile()
             + MMTS::LoadLocalString(QStringLiteral("所有文件 (*.*)")) + QStringLiteral("|*.*"));
         dlgSelFile->setCancelError(true);
         dlgSelFile->setFlags(controls::FileDialog::FileMustExist);
+        dlgSelFile->setInitialDirectory(templateStartFolder(txtTemplate->text()));
+        dlgSelFile->setFileName(QString());
         dlgSelFile->showOpen();
+        rememberTemplateFolder(dlgSelFile->fileName());
         txtTemplate->setText(dlgSelFile->fileName());
         return !dlgSelFile->fileName().isEmpty();
     } catch (const std::exception &) {
