@@ -80,7 +80,11 @@ void exportProject(const QString &login, qint32 id, const QString &path)
 
 ImportResult importProject(const QString &login, const QString &path)
 {
-    const ProjectFile file = loadProjectFile(path);
+    return importProject(login, loadProjectFile(path));
+}
+
+ImportResult importProject(const QString &login, const ProjectFile &file)
+{
     return serverPart(QStringLiteral("方案导入失败：%1"), [&] {
         checkNewProjectName(login, file.projectName);
         const FieldRows catalogue = serverclient::rowsOf(

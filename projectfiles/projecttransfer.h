@@ -1,5 +1,6 @@
 #pragma once
 
+#include "projectfile.h"
 #include "projectfileerror.h"
 
 #include <QStringList>
@@ -46,5 +47,8 @@ void exportProject(const QString &login, qint32 id, const QString &path);
 // An answer below 1 raises "方案导入失败，服务器没有保存该方案！"; a server failure is raised with
 // its number and description inside "方案导入失败：%1".
 ImportResult importProject(const QString &login, const QString &path);
+// The same for a project file already read (loadProjectFile), from the name check on; a caller
+// may have given it another name.
+ImportResult importProject(const QString &login, const ProjectFile &file);
 
 } // namespace projectfiles

@@ -276,6 +276,10 @@
         <translation>The name was refused too often; the project was not copied.</translation>
     </message>
     <message>
+        <source>方案名称多次不符合要求，未导入方案！</source>
+        <translation>The name was refused too often; the project was not imported.</translation>
+    </message>
+    <message>
         <source>此方案已被其他用户删除，不能修改。</source>
         <translation>This project has been deleted by another user and cannot be modified.</translation>
     </message>

@@ -39,7 +39,8 @@ void frmPDMProject::Copy()
             return;
         }
         m_lNameTryCount = 0;
-        sNewName = InputNewProjectName(m_objProject->ProjectName() + QStringLiteral("_01"));
+        sNewName = InputNewProjectName(m_objProject->ProjectName() + QStringLiteral("_01"),
+                                       QStringLiteral("方案名称多次不符合要求，未复制方案！"));
         if (sNewName.trimmed().isEmpty()) {
             ShowProject(CLng(Val(m_sCurrentID)));
             return;
@@ -70,7 +71,7 @@ void frmPDMProject::ReportCopyFailure(qint32 hLog, const QString &sDetail)
                  suite::messagebox::Information);
 }
 
-QString frmPDMProject::InputNewProjectName(const QString &sDefaultName)
+QString frmPDMProject::InputNewProjectName(const QString &sDefaultName, const QString &sAbandoned)
 {
     ++m_lNameTryCount;
     const QString sEntered =
@@ -89,14 +90,14 @@ QString frmPDMProject::InputNewProjectName(const QString &sDefaultName)
         return sEntered;
     MMTS::MsgBox(sWarning.isEmpty() ? QStringLiteral("检查方案名称错误") : sWarning,
                  suite::messagebox::Information);
-    // The last refused name ends the copy, after its warning and a word that nothing was made.
+    // The last refused name ends the prompts, after its warning and a word that nothing was made.
     if (m_lNameTryCount >= MaxNamePrompts) {
-        MMTS::MsgBox(QStringLiteral("方案名称多次不符合要求，未复制方案！"), suite::messagebox::Information);
+        MMTS::MsgBox(sAbandoned, suite::messagebox::Information);
         return QString();
     }
     if (lErrType == CProject::INVALID_NAME_TYPE_DEFAULT)
         return QString();
-    return InputNewProjectName(sEntered);
+    return InputNewProjectName(sEntered, sAbandoned);
 }
 
 void frmPDMProject::Delete()

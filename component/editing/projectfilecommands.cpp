@@ -5,6 +5,7 @@
 #include "model/modPDM.h"
 #include "platform/MMTS.h"
 #include "platform/modRBLogMsg.h"
+#include "projectfiles/projectfile.h"
 #include "projectfiles/projecttransfer.h"
 #include "suite/messagebox.h"
 #include "window/frmPDMProject.h"
@@ -107,8 +108,29 @@ void frmPDMProject::ImportProjectFile()
         EndProcLog(hLog, 0);
         return;
     }
+    // Dropped edits must not stay on show as if they were the stored project.
+    const auto showStoredAfterDrop = [&] {
+        if (answer == UnsavedData::Dropped)
+            ShowProject(m_sCurrentID == RootKey ? 0 : CLng(Val(m_sCurrentID)));
+    };
     try {
-        const projectfiles::ImportResult result = projectfiles::importProject(MMTS::GetPropsString(), *sPath);
+        projectfiles::ProjectFile file = projectfiles::loadProjectFile(*sPath);
+        qint32 lErrType = 0;
+        QString sWarning;
+        if (!m_objProject->ValidateProjectName(file.projectName, lErrType, sWarning)
+            && lErrType == CProject::INVALID_NAME_TYPE_DUPLICATE) {
+            // A name already taken is asked for again, as a copy asks for its name.
+            MMTS::MsgBox(sWarning, suite::messagebox::Information);
+            m_lNameTryCount = 0;
+            file.projectName = InputNewProjectName(file.projectName + QStringLiteral("_01"),
+                                                   QStringLiteral("方案名称多次不符合要求，未导入方案！"));
+            if (file.projectName.trimmed().isEmpty()) {
+                showStoredAfterDrop();
+                EndProcLog(hLog, 0);
+                return;
+            }
+        }
+        const projectfiles::ImportResult result = projectfiles::importProject(MMTS::GetPropsString(), file);
         auto objImported = CProject::create();
         if (!objImported->LoadProject(result.id))
             throw AutomationError(error::GenericFailure,
@@ -129,9 +151,7 @@ void frmPDMProject::ImportProjectFile()
         EndProcLog(hLog, 0);
     } catch (const std::exception &failure) {
         MMTS::MsgBox(failureText(failure), suite::messagebox::Critical);
-        // Dropped edits must not stay on show as if they were the stored project.
-        if (answer == UnsavedData::Dropped)
-            ShowProject(m_sCurrentID == RootKey ? 0 : CLng(Val(m_sCurrentID)));
+        showStoredAfterDrop();
         EndProcLog(hLog, 1);
     }
 }

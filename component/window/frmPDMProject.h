@@ -203,7 +203,8 @@ private:
     bool ValidateProjectName(const QString &sName, const QString &sStoredName);
     void Copy();
     void ReportCopyFailure(qint32 hLog, const QString &sDetail);
-    QString InputNewProjectName(const QString &sDefaultName);
+    // sAbandoned is said when the last of the prompts was refused.
+    QString InputNewProjectName(const QString &sDefaultName, const QString &sAbandoned);
     void Delete();
     void SelectRootWithoutClick();
 

@@ -145,6 +145,76 @@ TEST_F(ProjectFileCommandsTest, FailuresAreSaidAndChangeNothing)
     });
 }
 
+struct TakenNameCase
+{
+    const char *name;
+    // The names entered at the prompts, "%1" standing for the file's name; "" cancels.
+    QStringList entered;
+    // The names the prompts proposed, and the name imported ("" for nothing stored).
+    QStringList proposed;
+    const char *imported;
+    // The messages after the first warning of the taken name.
+    QStringList said;
+};
+
+// The rows run in order on the one database: a row may find the name an earlier row imported.
+TEST_F(ProjectFileCommandsTest, ATakenNameIsAskedForAgainAsACopyAsksForItsName)
+{
+    const QString taken = QStringLiteral("已存在相同的方案名称，请修改方案名称!");
+    const TakenNameCase cases[] = {
+        {"cancel stores nothing", {QString()}, {QStringLiteral("%1_01")}, "", {}},
+        {"the proposal as it is", {QStringLiteral("%1_01")}, {QStringLiteral("%1_01")}, "%1_01",
+         {QStringLiteral("已导入方案“%1_01”。")}},
+        {"the proposal now taken is refused like a typed name",
+         {QStringLiteral("%1_01"), QStringLiteral("另一个名称")},
+         {QStringLiteral("%1_01"), QStringLiteral("%1_01")}, "另一个名称",
+         {taken, QStringLiteral("已导入方案“另一个名称”。")}},
+        {"a typed taken name is offered again, then cancelled",
+         {QStringLiteral("%1"), QString()}, {QStringLiteral("%1_01"), QStringLiteral("%1")}, "", {taken}},
+        {"ten refused names end the import",
+         QStringList(10, QStringLiteral("%1")), [] {
+             QStringList offered = {QStringLiteral("%1_01")};
+             offered += QStringList(9, QStringLiteral("%1"));
+             return offered;
+         }(),
+         "", QStringList(10, taken) << QStringLiteral("方案名称多次不符合要求，未导入方案！")},
+    };
+    runModal([&] {
+        const QString path = exportItemProject();
+        const QString fileName = window->txtName->text();
+        const auto named = [&](const QString &text) { return text.contains(u"%1") ? text.arg(fileName) : text; };
+        for (const TakenNameCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            clickNode(1);
+            const int nodesBefore = window->tvwProjectName->count();
+            names.clear();
+            for (const QString &entered : c.entered)
+                names.append(named(entered));
+            proposedNames.clear();
+            messages.clear();
+            chosen = {path};
+            click("ImportProject");
+            QStringList proposed;
+            for (const QString &text : c.proposed)
+                proposed.append(named(text));
+            EXPECT_EQ(proposedNames, proposed);
+            QStringList said = {taken};
+            for (const QString &text : c.said)
+                said.append(named(text));
+            EXPECT_EQ(messages, said);
+            const QString imported = named(QString::fromUtf8(c.imported));
+            if (imported.isEmpty()) {
+                EXPECT_EQ(window->tvwProjectName->count(), nodesBefore);
+                EXPECT_EQ(window->CurrentID(), QStringLiteral("1"));
+            } else {
+                EXPECT_EQ(window->tvwProjectName->count(), nodesBefore + 1);
+                EXPECT_EQ(window->txtName->text(), imported);
+                EXPECT_EQ(window->CurrentID(), QString::number(idOf(imported)));
+            }
+        }
+    });
+}
+
 TEST_F(ProjectFileCommandsTest, ImportNeedsTheRightToAddProjects)
 {
     FakeObject glData{projectserver::GLDataProgId, QStringLiteral("GLData")};
