@@ -3,7 +3,9 @@
 #include "colorref.h"
 #include "controlerror.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
@@ -17,11 +19,26 @@ TabControl::TabControl(const QString &name, QWidget *parent)
     setBackColorTarget(this, {QPalette::Window}, systemcolor::ButtonFace);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
         const int previous = m_current;
+        const QWidget *focused = QApplication::focusWidget();
+        const bool focusOnPage = previous >= 0 && focused && m_pages.value(previous)->isAncestorOf(focused);
         m_current = index;
         showCurrentPage();
+        if (focusOnPage && index >= 0)
+            focusPage(index);
         if (index != previous)
             Q_EMIT currentChanged(index, previous);
     });
+    const auto pageKeys = [this](const QList<QKeySequence> &keys, int step) {
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { stepTab(step); });
+    };
+    pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    // Shift+Tab arrives as Backtab from a keyboard, as Tab with Shift from other sources.
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+             -1);
 }
 
 int TabControl::addTab(const QString &caption)
@@ -124,6 +141,33 @@ void TabControl::showCurrentPage()
 {
     for (int index = 0; index < m_pages.size(); ++index)
         m_pages.at(index)->setVisible(index == m_current);
+}
+
+void TabControl::stepTab(int step)
+{
+    const int count = m_tabBar->count();
+    for (int distance = 1; distance < count; ++distance) {
+        const int index = ((m_current + step * distance) % count + count) % count;
+        if (m_tabBar->isTabEnabled(index)) {
+            m_tabBar->setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+void TabControl::focusPage(int index)
+{
+    QWidget *pageWidget = m_pages.at(index);
+    for (QWidget *next = pageWidget->nextInFocusChain(); next != pageWidget;
+         next = next->nextInFocusChain()) {
+        if (!pageWidget->isAncestorOf(next))
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(pageWidget)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    m_tabBar->setFocus(Qt::TabFocusReason);
 }
 
 void TabControl::placeChildren()

@@ -19,6 +19,11 @@ namespace controls {
 //   to the next available one, or else the previous one (it stays when no other is available).
 // - currentChanged(current, previous) fires whenever the current tab changes, by the user or
 //   by code.
+// - Anywhere in the tab control's window, Ctrl+Tab and Ctrl+PgDn make the next available tab
+//   current, Ctrl+Shift+Tab and Ctrl+PgUp the previous one, going round at either end (a window
+//   holds one tab control that does this). When the focus was on the page that goes, by key
+//   or by code, it moves to the first control of the new page that takes it, else to the row
+//   of tabs; focus elsewhere stays where it is.
 // - A tab index outside 0 .. tabCount() - 1 raises ControlError 380.
 // - Type name "TabControl"; back colour role Window, initially the system button face.
 class TabControl : public Control
@@ -56,6 +61,9 @@ protected:
 private:
     void checkIndex(int index) const;
     void showCurrentPage();
+    // The next available tab `step` (1 or -1) away from the current one, going round.
+    void stepTab(int step);
+    void focusPage(int index);
     void placeChildren();
 
     QTabBar *m_tabBar;

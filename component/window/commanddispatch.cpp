@@ -25,6 +25,8 @@ struct Command
     QString logCode; // written to the operation log before it runs; "" for none
     void (frmPDMProject::*run)();
     bool refreshesControls;
+    // Runs once the controls follow the state: where the keyboard goes next; nullptr for nowhere.
+    void (frmPDMProject::*thenFocus)() = nullptr;
 };
 
 } // namespace
@@ -32,7 +34,8 @@ struct Command
 void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
 {
     static const QList<Command> commands = {
-        {QStringLiteral("NEW"), QStringLiteral("K151101"), &frmPDMProject::RunAddNew, true},
+        {QStringLiteral("NEW"), QStringLiteral("K151101"), &frmPDMProject::RunAddNew, true,
+         &frmPDMProject::FocusProjectName},
         {QStringLiteral("MODIFY"), QStringLiteral("K151102"), &frmPDMProject::Edit, true},
         {QStringLiteral("SAVEBAR"), QString(), &frmPDMProject::RunSave, true},
         {QStringLiteral("DELETE"), QStringLiteral("K151103"), &frmPDMProject::Delete, true},
@@ -61,6 +64,8 @@ void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
                 return;
         }
         EditUI();
+        if (command != commands.end() && command->thenFocus)
+            (this->*command->thenFocus)();
     } catch (const std::exception &failure) {
         // Nothing is shown, as for every command that fails untrapped; the log keeps the error.
         const ErrorInfo info = errorInfo(failure);
@@ -97,6 +102,14 @@ void frmPDMProject::mnuMain_BandOpen(const QString &sBandName, bool &bCancel)
 void frmPDMProject::RunAddNew()
 {
     AddNew();
+}
+
+void frmPDMProject::FocusProjectName()
+{
+    if (m_sEditState != u"ADD")
+        return;
+    tabProject->setCurrentTab(0);
+    txtName->setFocus(Qt::OtherFocusReason);
 }
 
 void frmPDMProject::RunSave()

@@ -138,6 +138,8 @@ private:
     void mnuMain_ToolClick(const QString &sToolName);
     void mnuMain_BandOpen(const QString &sBandName, bool &bCancel);
     void RunAddNew();
+    // A new project starts with its name: the property page shown, the keyboard in the name box.
+    void FocusProjectName();
     void RunSave();
     void RunClose();
     void RunSyncItem();
