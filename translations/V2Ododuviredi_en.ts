@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>同步物料自定义字段</source>
-        <translation>Synchronize item custom fields</translation>
+        <translation>Sync item custom fields</translation>
     </message>
     <message>
         <source>同步物料自定义字段到默认方案模板</source>

@@ -74,9 +74,8 @@ void frmPDMProject::CreateCommandBar()
         separated(tool(toolBar, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"), StockIcon::Modify,
                        ctrlE)),
         tool(toolBar, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("复制"), StockIcon::Copy),
-        // An icon with its hint, and the undo only in the Edit menu: the tool bar keeps room for
-        // every other tool.
-        separated(tool(toolBar, QStringLiteral("AutoMatch"), QString(),
+        // The undo only in the Edit menu: the tool bar keeps room for every other tool.
+        separated(tool(toolBar, QStringLiteral("AutoMatch"), QStringLiteral("自动匹配"),
                        QStringLiteral("自动匹配：按字段名称自动匹配空白的PDM数据列"), StockIcon::AutoMatch)),
         separated(tool(toolBar, QStringLiteral("btnSyncItem"), QStringLiteral("同步物料自定义字段"),
                        QStringLiteral("同步物料自定义字段到默认方案模板"), StockIcon::Sync)),
@@ -138,10 +137,7 @@ void frmPDMProject::InitCaptions()
     captionAndHint(u"Toolbar", u"Modify", u"修改", u"修改");
     captionAndHint(u"Toolbar", u"Copy", u"复制", u"复制");
     captionAndHint(u"Toolbar", u"btnSyncItem", u"同步物料自定义字段", u"同步物料自定义字段到默认方案模板");
-    attempt([&] {
-        toolIn(u"Toolbar", u"AutoMatch")
-            ->setHint(LoadLocalString(QStringLiteral("自动匹配：按字段名称自动匹配空白的PDM数据列")));
-    });
+    captionAndHint(u"Toolbar", u"AutoMatch", u"自动匹配", u"自动匹配：按字段名称自动匹配空白的PDM数据列");
     captionAndHint(u"Toolbar", u"menuReturn", u"返回", u"返回");
     captionAndHint(u"Toolbar", u"Close", u"退出", u"退出");
 }

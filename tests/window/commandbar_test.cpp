@@ -57,7 +57,7 @@ TEST_F(CommandBarTest, CaptionsAndHintsAreTheSourceTextsInTheSourceLanguage)
         {"mnuEdit", "UndoAutoMatch", "撤销自动匹配", "撤销自动匹配填入的PDM数据列"},
         {"mnuFille", "ExportProject", "导出方案...", "把选中的方案导出到文件"},
         {"mnuFille", "ImportProject", "导入方案...", "从文件导入方案，保存为新方案"},
-        {"Toolbar", "AutoMatch", "", "自动匹配：按字段名称自动匹配空白的PDM数据列"},
+        {"Toolbar", "AutoMatch", "自动匹配", "自动匹配：按字段名称自动匹配空白的PDM数据列"},
         {"Toolbar", "New", "新增", "新增"},
         {"Toolbar", "Delete", "删除", "删除方案"},
         {"Toolbar", "menuReturn", "返回", "返回"},
