@@ -2,6 +2,7 @@
 
 #include "cellselectionmodel.h"
 #include "colorref.h"
+#include "columnfit.h"
 #include "controlerror.h"
 #include "spreadsheetdelegate.h"
 #include "spreadsheetmodel.h"
@@ -12,6 +13,9 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 #include <cmath>
@@ -51,6 +55,9 @@ Spreadsheet::Spreadsheet(const QString &name, QWidget *parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->verticalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Captions wrap at their blanks instead of being cut off.
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_view->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     setContentWidget(m_view);
     setFocusProxy(m_view);
     m_delegate->setGridColor(colorFromRef(m_gridColor));
@@ -61,15 +68,16 @@ Spreadsheet::Spreadsheet(const QString &name, QWidget *parent)
             [this](const QModelIndex &index) { Q_EMIT comboSelChange(index.column() + 1, index.row() + 1); });
     // A click on the current combo-box cell opens its list at once.
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        const int col = index.column() + 1;
-        const int row = index.row() + 1;
-        if (index != m_view->currentIndex() || m_model->cell(col, row).type != CellType::ComboBox ||
-            !m_model->isEditable(col, row))
-            return;
-        m_view->edit(index);
-        if (auto *combo = qobject_cast<QComboBox *>(m_delegate->openEditor()))
-            combo->showPopup();
+        if (index == m_view->currentIndex())
+            openList(index);
     });
+    // An edit ended with Return goes on in the cell below.
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget *editor) {
+        if (m_delegate->closedByReturn(editor))
+            moveDown();
+    });
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (!old || !now || !belongsToGrid(old) || belongsToGrid(now) || !m_view->currentIndex().isValid())
             return;
@@ -108,8 +116,7 @@ void Spreadsheet::setMaxCols(int cols)
         else
             ++width;
     }
-    for (int col = 1; col <= cols; ++col)
-        applyColWidth(col);
+    layoutColumns();
 }
 
 void Spreadsheet::setCol(int col)
@@ -245,6 +252,8 @@ void Spreadsheet::setCellText(int col, int row, const QString &text)
         return;
     m_model->cell(col, row).text = text;
     m_model->cellsChanged(col, row, col, row);
+    if (row == 0)
+        layoutColumns();
 }
 
 bool Spreadsheet::protect() const
@@ -290,7 +299,10 @@ void Spreadsheet::setColWidth(int col, double characters)
     if (col < 0 || col > maxCols() || characters < 0.0)
         throw ControlError::standard(error::InvalidPropertyValue);
     m_colWidths.insert(col, characters);
-    applyColWidth(col);
+    if (col == 0)
+        applyRowMarkerWidth();
+    else
+        layoutColumns();
 }
 
 double Spreadsheet::twipsToColWidth(double twips) const
@@ -308,8 +320,17 @@ double Spreadsheet::characterWidth() const
 void Spreadsheet::setCharacterWidth(double pixels)
 {
     m_characterWidth = pixels > 0.0 ? pixels : 0.0;
-    for (int col = 0; col <= maxCols(); ++col)
-        applyColWidth(col);
+    applyRowMarkerWidth();
+    layoutColumns();
+}
+
+void Spreadsheet::setSpareWidthColumns(int first, int last)
+{
+    if (first < 0 || last < first)
+        throw ControlError::standard(error::InvalidPropertyValue);
+    m_spareFirst = first;
+    m_spareLast = last;
+    layoutColumns();
 }
 
 void Spreadsheet::clearRange(int col, int row, int col2, int row2, ClearScope scope)
@@ -353,12 +374,76 @@ QWidget *Spreadsheet::activeEditor() const
     return m_delegate->openEditor();
 }
 
+bool Spreadsheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        layoutColumns();
+    if (watched == m_view && event->type() == QEvent::KeyPress && handleKey(*static_cast<QKeyEvent *>(event)))
+        return true;
+    return Control::eventFilter(watched, event);
+}
+
+bool Spreadsheet::handleKey(const QKeyEvent &key)
+{
+    // Keys an open editor passes on to the grid are the editor's.
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || m_delegate->openEditor())
+        return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        moveDown();
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        // The model refuses locked cells and check boxes, and reports a cleared text as an edit.
+        m_model->setData(current, QString(), Qt::EditRole);
+        return true;
+    case Qt::Key_F4:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        openList(current);
+        return true;
+    case Qt::Key_Down:
+        if (modifiers != Qt::AltModifier)
+            return false;
+        openList(current);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Spreadsheet::openList(const QModelIndex &index)
+{
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    if (m_model->cell(col, row).type != CellType::ComboBox || !m_model->isEditable(col, row))
+        return;
+    m_view->edit(index);
+    if (auto *combo = qobject_cast<QComboBox *>(m_delegate->openEditor()))
+        combo->showPopup();
+}
+
+void Spreadsheet::moveDown()
+{
+    const QModelIndex current = m_view->currentIndex();
+    const QModelIndex below = current.sibling(current.row() + 1, current.column());
+    if (below.isValid())
+        m_view->setCurrentIndex(below);
+}
+
 void Spreadsheet::changeEvent(QEvent *event)
 {
     Control::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        for (int col = 0; col <= maxCols(); ++col)
-            applyColWidth(col);
+        applyRowMarkerWidth();
+        layoutColumns();
     }
 }
 
@@ -391,17 +476,70 @@ template <typename Change> void Spreadsheet::changeCells(const Range &range, Cha
             change(m_model->cell(col, row));
     }
     m_model->cellsChanged(range.col1, range.row1, range.col2, range.row2);
+    if (range.row1 == 0)
+        layoutColumns();
 }
 
-void Spreadsheet::applyColWidth(int col)
+void Spreadsheet::applyRowMarkerWidth()
 {
-    const int pixels = static_cast<int>(std::lround(colWidth(col) * characterWidth()));
-    if (col == 0) {
-        if (m_colWidths.contains(0))
-            m_view->verticalHeader()->setFixedWidth(pixels);
-        return;
+    if (m_colWidths.contains(0))
+        m_view->verticalHeader()->setFixedWidth(int(std::lround(colWidth(0) * characterWidth())));
+}
+
+int Spreadsheet::captionWidth(int col) const
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QHeaderView *header = m_view->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    QString longest;
+    const QString caption = m_model->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (const QString &word : caption.split(blanks, Qt::SkipEmptyParts)) {
+        if (metrics.horizontalAdvance(word) > metrics.horizontalAdvance(longest))
+            longest = word;
     }
-    m_view->setColumnWidth(col - 1, pixels);
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = longest;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+void Spreadsheet::layoutColumns()
+{
+    const int cols = maxCols();
+    QList<int> widths;
+    QList<int> least;
+    for (int col = 1; col <= cols; ++col) {
+        least.append(captionWidth(col));
+        widths.append(qMax(int(std::lround(colWidth(col) * characterWidth())), least.last()));
+    }
+    if (m_spareFirst >= 1)
+        widths = fitColumnWidths(widths, least, m_spareFirst - 1, qMin(m_spareLast, cols) - 1,
+                                 m_view->viewport()->width());
+    for (int col = 1; col <= cols; ++col) {
+        if (m_view->columnWidth(col - 1) != widths.at(col - 1))
+            m_view->setColumnWidth(col - 1, widths.at(col - 1));
+    }
+    fitHeaderHeight();
+}
+
+// The header row is as tall as the caption that wraps onto the most lines at its column's width.
+void Spreadsheet::fitHeaderHeight()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    const int margins =
+        header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    int tallest = metrics.height();
+    for (int col = 1; col <= maxCols(); ++col) {
+        const QString caption = m_model->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QRect room(0, 0, qMax(header->sectionSize(col - 1) - margins, 1), 100000);
+        tallest =
+            qMax(tallest, metrics.boundingRect(room, int(header->defaultAlignment()), caption).height());
+    }
+    header->setMinimumHeight(0);
+    header->setMinimumHeight(header->sizeHint().height() + tallest - metrics.height());
 }
 
 bool Spreadsheet::belongsToGrid(const QWidget *widget) const

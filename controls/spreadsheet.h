@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+class QKeyEvent;
 class QTableView;
 
 namespace controls {
@@ -35,16 +36,21 @@ class SpreadsheetModel;
 // Editing. Typing, F2 or a double click opens the editor of an editable cell (Return ends
 // it, Escape drops it; typing replaces the text shown); a click or Space on the current
 // check-box cell ticks or clears it. An edit the user ends without typing or picking leaves
-// the cell's stored text as it is, also when that text does not fit the kind.
+// the cell's stored text as it is, also when that text does not fit the kind. Return, also
+// the one that ends an edit, then moves to the cell below (not past the last row). Delete and
+// Backspace on the current cell, with no editor open, clear an editable cell's text as an
+// edit of the user's would (check boxes and locked cells stay as they are).
 //
-// Combo-box cells. A click on the current combo-box cell opens its list at once. Each
-// distinct item list is split once and shared by the cells that offer it, so that lists of
-// 100,000 items open at once. The editor's text line filters: typing (into the current
-// cell, the open editor or its open list) shows the items that contain the typed text,
-// letter case ignored. Picking an item (click, or arrow keys and Return) ends the edit with
-// it; Return, or leaving the cell, ends the edit with the typed text when it names an item
-// (letter case ignored; the cell takes the item's spelling) or is empty, and leaves the cell
-// as it was for any other text.
+// Combo-box cells. A click on the current combo-box cell, F4 or Alt+Down opens its list at
+// once. Each distinct item list is split once and shared by the cells that offer it, so that
+// lists of 100,000 items open at once. The editor's text line filters: typing (into the
+// current cell, the open editor or its open list) shows the items that contain the typed
+// text, letter case ignored, the best one highlighted (the item the text names, else the
+// first that starts with it, else the first). Picking an item (click, or arrow keys
+// and Return) ends the edit with it, and Return in the list of matches ends it with the
+// highlighted item; Return in the line, or leaving the cell, ends the edit with the typed
+// text when it names an item (letter case ignored; the cell takes the item's spelling) or is
+// empty, and leaves the cell as it was for any other text.
 //
 // Locks. With the protect flag on (the default) the user cannot edit a locked cell nor give
 // it an editor; code still writes it.
@@ -55,7 +61,9 @@ class SpreadsheetModel;
 // Widths. Column widths are in characters; one character is characterWidth() pixels (the
 // grid font's average character width unless set), so twipsToColWidth(t) is
 // t / twipsPerPixelX() / characterWidth(). New columns are 9 characters wide; column 0, the
-// row-marker column, keeps the width of its markers until a width is set.
+// row-marker column, keeps the width of its markers until a width is set. A column is shown
+// at least as wide as its caption's longest word needs: captions wrap at their blanks and the
+// header row grows to hold the lines; colWidth() answers the width set whatever is shown.
 //
 // Notifications, for the user's actions only:
 // - changed(col, row): the user changed a cell's text (typed, picked, ticked);
@@ -134,6 +142,11 @@ public:
     double characterWidth() const;
     // Pixels per width unit; 0 or less goes back to the font's average character width.
     void setCharacterWidth(double pixels);
+    // The columns first .. last fill the grid: they share the width the view has beyond the
+    // columns' widths, or give up what it lacks, in proportion to their widths and never below
+    // their captions' widths. 0, 0 (the default) leaves every column at its own width. A
+    // negative column, or last before first, raises ControlError 380.
+    void setSpareWidthColumns(int first, int last);
 
     // Clears the block (same -1 rules as addressing, corners in either order).
     void clearRange(int col, int row, int col2, int row2, ClearScope scope);
@@ -158,6 +171,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Range
@@ -173,9 +187,19 @@ private:
     Range resolve(int colA, int rowA, int colB, int rowB) const;
     const SpreadsheetCell &readCell() const;
     template <typename Change> void changeCells(const Range &range, Change change);
-    void applyColWidth(int col);
+    void applyRowMarkerWidth();
+    // The width a column's caption needs with its longest word on one line, in pixels.
+    int captionWidth(int col) const;
+    void layoutColumns();
+    void fitHeaderHeight();
     bool belongsToGrid(const QWidget *widget) const;
     bool allowMove(const QModelIndex &from, const QModelIndex &to);
+    // The grid's own keys in the current cell; answers whether the key was one of them.
+    bool handleKey(const QKeyEvent &key);
+    // Opens the editor of an editable combo-box cell with its list shown; other cells stay as they are.
+    void openList(const QModelIndex &index);
+    // Makes the cell below the current one current, as a user's move; nothing in the last row.
+    void moveDown();
     void checkAddress(int value) const;
 
     SpreadsheetModel *m_model;
@@ -189,6 +213,8 @@ private:
     bool m_movingByCode = false;
     quint32 m_gridColor = 0x00C0C0C0;
     double m_characterWidth = 0.0;
+    int m_spareFirst = 0;
+    int m_spareLast = 0;
     QHash<int, double> m_colWidths;
 };
 

@@ -1,10 +1,12 @@
 #include "spreadsheetcomboeditor.h"
 
+#include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QStyle>
 #include <QTableView>
@@ -64,6 +66,11 @@ int listWidth(const QStringList &entries, const QWidget &widget)
            style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &widget);
 }
 
+bool isReturn(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
 bool isTyping(const QKeyEvent *key)
 {
     const QString text = key->text();
@@ -96,6 +103,8 @@ SpreadsheetComboEditor::SpreadsheetComboEditor(std::shared_ptr<QStringListModel>
     view()->setMinimumWidth(width);
     completer->popup()->setMinimumWidth(width);
     completer->popup()->installEventFilter(this);
+    connect(completer->completionModel(), &QAbstractItemModel::modelReset, this,
+            [this] { highlightBestMatch(); });
 
     // The box itself would search the whole list for the typed text each time the line loses
     // focus; choice() searches once, when the cell takes the text.
@@ -138,11 +147,65 @@ int SpreadsheetComboEditor::findEntry(const QString &text, Qt::CaseSensitivity s
     return -1;
 }
 
+// The completer filters anew at every key. The match highlighted is the entry the typed text
+// names (letter case ignored), else the first that starts with it, else the first match; it is
+// highlighted without going through the selection's notification, which would put the entry
+// into the line.
+void SpreadsheetComboEditor::highlightBestMatch()
+{
+    QAbstractItemView *matches = completer()->popup();
+    const QString text = lineEdit()->text();
+    QModelIndex best = matches->model()->index(0, 0);
+    // An erased line offers every entry and means the empty text.
+    if (!best.isValid() || text.isEmpty())
+        return;
+    int entry = findEntry(text, Qt::CaseSensitive);
+    if (entry < 0)
+        entry = findEntry(text, Qt::CaseInsensitive);
+    if (entry < 0)
+        entry = findStart(text);
+    const auto *filtered = qobject_cast<const QAbstractProxyModel *>(completer()->completionModel());
+    if (entry >= 0 && filtered) {
+        const QModelIndex mapped = filtered->mapFromSource(m_items->index(entry));
+        if (mapped.isValid())
+            best = mapped;
+    }
+    const QSignalBlocker quiet(matches->selectionModel());
+    matches->selectionModel()->setCurrentIndex(best, QItemSelectionModel::ClearAndSelect);
+    matches->scrollTo(best);
+    matches->viewport()->update();
+}
+
+int SpreadsheetComboEditor::findStart(const QString &text) const
+{
+    const QStringList entries = m_items->stringList();
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        if (entries.at(row).startsWith(text, Qt::CaseInsensitive))
+            return int(row);
+    }
+    return -1;
+}
+
+void SpreadsheetComboEditor::takeHighlightedMatch()
+{
+    QAbstractItemView *matches = completer()->popup();
+    const QModelIndex highlighted = matches->currentIndex();
+    if (!highlighted.isValid() || !matches->selectionModel()->isSelected(highlighted))
+        return;
+    lineEdit()->setText(highlighted.data(Qt::EditRole).toString());
+    m_edited = true;
+}
+
 bool SpreadsheetComboEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QComboBox::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    // Return in the full list picks only the entry it shows as current.
+    if (watched == completer()->popup())
+        m_returnPressed = isReturn(key);
+    else if (watched == view())
+        m_returnPressed = isReturn(key) && view()->currentIndex().isValid();
     // A key typed into the open full list starts a new filter in the line instead.
     if (watched == view() && isTyping(key)) {
         hidePopup();
@@ -150,8 +213,9 @@ bool SpreadsheetComboEditor::eventFilter(QObject *watched, QEvent *event)
         keyPressEvent(key);
         return true;
     }
-    // Return in the list of matches confirms the line, which shows the entry highlighted there.
-    if (watched == completer()->popup() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    // Return in the list of matches confirms the entry highlighted there.
+    if (watched == completer()->popup() && isReturn(key)) {
+        takeHighlightedMatch();
         completer()->popup()->hide();
         Q_EMIT confirmed();
         return true;

@@ -11,12 +11,16 @@ namespace controls {
 
 // The editor of a combo-box cell: a drop-down list over a shared item list whose text line
 // filters the entries as the user types: a list under the line offers the entries that
-// contain the typed text, letter case ignored. A key typed while the full list is open closes
-// it and starts a new filter in the line. Both lists are wide enough for the longest entry.
+// contain the typed text, letter case ignored, one of them highlighted: the entry the text
+// names, else the first that starts with it, else the first (the line keeps the typed text
+// until the user moves the highlight). A key typed while the full list is open
+// closes it and starts a new filter in the line. Both lists are wide enough for the longest
+// entry.
 //
 // activated() fires when the user picks an entry (from either list or with the arrow keys),
-// confirmed() when they press Return in the list of matches (Return in the box itself is left
-// to the delegate, as for every editor).
+// confirmed() when they press Return in the list of matches, which puts the highlighted entry
+// into the line first (Return in the box itself is left to the delegate, as for every
+// editor). returnPressed() answers whether the last key pressed in either list was Return.
 class SpreadsheetComboEditor : public QComboBox
 {
     Q_OBJECT
@@ -32,6 +36,7 @@ public:
     std::optional<QString> choice() const;
     // The row of the entry spelt exactly as the text, -1 when there is none.
     int entryRow(const QString &text) const { return findEntry(text, Qt::CaseSensitive); }
+    bool returnPressed() const { return m_returnPressed; }
 
 Q_SIGNALS:
     void confirmed();
@@ -42,9 +47,14 @@ protected:
 private:
     // Searches the list itself: the model's generic search costs a variant per entry.
     int findEntry(const QString &text, Qt::CaseSensitivity sensitivity) const;
+    // The first entry that starts with the text, letter case ignored; -1 when there is none.
+    int findStart(const QString &text) const;
+    void highlightBestMatch();
+    void takeHighlightedMatch();
 
     std::shared_ptr<QStringListModel> m_items;
     bool m_edited = false;
+    bool m_returnPressed = false;
 };
 
 } // namespace controls

@@ -66,6 +66,25 @@ QLine edgeLine(const QRect &rect, int edge)
     }
 }
 
+// The text with a line separator at the blanks where it must break to fit `width`.
+QString brokenAtBlanks(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString broken;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '))) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        broken += line + QChar::LineSeparator;
+        line = word;
+    }
+    return broken + line;
+}
+
 } // namespace
 
 SpreadsheetDelegate::SpreadsheetDelegate(SpreadsheetModel *model, QObject *parent)
@@ -84,6 +103,7 @@ QWidget *SpreadsheetDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         auto *combo = new SpreadsheetComboEditor(m_itemLists.items(cell.comboList), parent);
         // A pick, or Return in the list of matches, ends the edit.
         const auto finish = [self, combo] {
+            self->m_returnedEditor = combo->returnPressed() ? combo : nullptr;
             Q_EMIT self->commitData(combo);
             Q_EMIT self->closeEditor(combo);
         };
@@ -136,6 +156,18 @@ void SpreadsheetDelegate::destroyEditor(QWidget *editor, const QModelIndex &inde
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
+void SpreadsheetDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->text.isEmpty())
+        return;
+    const QWidget *widget = option->widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    option->features &= ~QStyleOptionViewItem::WrapText;
+    option->text = brokenAtBlanks(option->text, option->fontMetrics, option->rect.width() - 2 * margin);
+}
+
 void SpreadsheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const
 {
@@ -184,15 +216,20 @@ void SpreadsheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
 bool SpreadsheetDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (!editor || event->type() != QEvent::KeyPress)
+        return QStyledItemDelegate::eventFilter(object, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    // Return ends the edit unless the line holds a typed text that does not fit the kind.
+    m_returnedEditor =
+        isReturn && (!line || !line->isModified() || line->hasAcceptableInput()) ? editor : nullptr;
     // Return in a line the user has not typed into ends the edit, also when the stored text
     // does not fit the kind (a line refuses to end with such a text).
-    auto *line = qobject_cast<QLineEdit *>(object);
-    if (line && event->type() == QEvent::KeyPress && !line->isModified()) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Q_EMIT closeEditor(line);
-            return true;
-        }
+    if (isReturn && line && !line->isModified()) {
+        Q_EMIT closeEditor(line);
+        return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

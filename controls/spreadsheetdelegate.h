@@ -19,7 +19,8 @@ class SpreadsheetModel;
 // An edit the user ends without typing (or picking) leaves the cell as stored. comboChosen
 // fires after a combo-box cell took an entry of its list from the user: picked, or typed and
 // confirmed (Return, or leaving the cell); a typed text that is no entry is dropped, the empty
-// text is taken.
+// text is taken. closedByReturn(editor) answers, while the editor closes, whether the user
+// ended the edit with Return (in the editor or in a list of its own).
 class SpreadsheetDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
 
     // The editor open now, or nullptr.
     QWidget *openEditor() const { return m_openEditor.data(); }
+    bool closedByReturn(const QWidget *editor) const { return editor && editor == m_returnedEditor; }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -40,6 +42,10 @@ public:
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // A text too wide for its cell breaks at its blanks only, and a word still too wide is
+    // elided: a word is never split between its letters (full-width letters would otherwise
+    // break anywhere).
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 Q_SIGNALS:
     void comboChosen(const QModelIndex &index);
@@ -53,6 +59,7 @@ private:
     SpreadsheetModel *m_model;
     QColor m_gridColor;
     mutable QPointer<QWidget> m_openEditor;
+    mutable QPointer<QWidget> m_returnedEditor;
     mutable SpreadsheetItemLists m_itemLists;
 };
 

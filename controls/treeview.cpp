@@ -2,9 +2,11 @@
 
 #include "colorref.h"
 #include "controlerror.h"
+#include "twips.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -20,6 +22,9 @@ public:
     NodeTreeWidget(std::function<void(QTreeWidgetItem *)> movedByKeyboard, QWidget *parent)
         : QTreeWidget(parent), m_movedByKeyboard(std::move(movedByKeyboard))
     {}
+
+    // The width of the widest node shown, its indentation and icon included.
+    int nodesWidth() const { return sizeHintForColumn(0); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -68,6 +73,7 @@ TreeView::TreeView(const QString &name, QWidget *parent)
         if (!m_selected.isEmpty())
             updateIcon(m_selected);
     });
+    connect(m_tree->header(), &QHeaderView::sectionResized, this, [this] { Q_EMIT neededWidthChanged(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *item) { updateIcon(keyOf(item)); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this,
@@ -244,6 +250,14 @@ QString TreeView::selectedKey() const
 void TreeView::selectNode(const QString &key)
 {
     m_tree->setCurrentItem(node(key).item);
+}
+
+double TreeView::neededWidthTwips() const
+{
+    int pixels = static_cast<const NodeTreeWidget *>(m_tree)->nodesWidth() + 2 * m_tree->frameWidth();
+    if (m_tree->verticalScrollBar()->isVisible())
+        pixels += m_tree->verticalScrollBar()->width();
+    return pixelsToTwipsX(pixels);
 }
 
 QRect TreeView::nodeRect(const QString &key) const

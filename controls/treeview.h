@@ -99,9 +99,15 @@ public:
     QRect nodeRect(const QString &key) const;
     QTreeWidget *editor() const { return m_tree; }
 
+    // The width the tree needs to show every node that is not inside a collapsed parent
+    // whole, frame and vertical scroll bar included, in twips.
+    double neededWidthTwips() const;
+
 Q_SIGNALS:
     void nodeClicked(const QString &key);
     void nodeDoubleClicked(const QString &key);
+    // The width the nodes need changed (nodes added, removed, renamed, shown or hidden).
+    void neededWidthChanged();
 
 private:
     enum class ImageSlot

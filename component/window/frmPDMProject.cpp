@@ -1,6 +1,7 @@
 #include "frmPDMProject.h"
 
 #include "gateway/CSubmessage.h"
+#include "grid/gridcells.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
 #include "platform/MNetControl.h"
@@ -30,7 +31,23 @@ namespace {
 
 constexpr double DesignWidth = 11445;
 constexpr double DesignHeight = 7950;
+constexpr double DesignTreeWidth = 2505;
+// The most of the window's width the tree takes for its names.
+constexpr double MostTreeShare = 0.4;
 constexpr qint32 HelpID = 300259;
+// Design sizes of the fields that follow their frame's width.
+constexpr double DescWidth = 6735;
+constexpr double TemplateWidth = 6345;
+constexpr double OpenLeft = 8160;
+constexpr double SourceWidth = 6495;
+
+// The tree keeps its design width, or its design share of a wider window, and widens further
+// while its names need it, within its most share of the window.
+double treeWidth(double formWidth, double neededWidth)
+{
+    const double grown = qMax(DesignTreeWidth, formWidth * DesignTreeWidth / DesignWidth);
+    return qMax(grown, qMin(neededWidth, formWidth * MostTreeShare));
+}
 
 // The key code the window's key handler expects: F1 to F12 are 112 to 123, letters and digits
 // their upper-case character code; keys without such a code are 0.
@@ -134,14 +151,14 @@ void frmPDMProject::CreateControls()
     lblDesc = Controls.add(new controls::Label(QStringLiteral("lblDesc"), fraProp));
     lblDesc->setGeometryTwips(240, 1470, 1335, 375);
     txtDesc = Controls.add(new controls::TextBox(QStringLiteral("txtDesc"), fraProp, controls::TextBox::Lines::Multi));
-    txtDesc->setGeometryTwips(1800, 1440, 6735, 1335);
+    txtDesc->setGeometryTwips(1800, 1440, DescWidth, 1335);
     lblTemplate = Controls.add(new controls::Label(QStringLiteral("lblTemplate"), fraProp));
     lblTemplate->setGeometryTwips(240, 3000, 1335, 255);
     txtTemplate = Controls.add(new controls::TextBox(QStringLiteral("txtTemplate"), fraProp));
-    txtTemplate->setGeometryTwips(1800, 3000, 6345, 345);
+    txtTemplate->setGeometryTwips(1800, 3000, TemplateWidth, 345);
     txtTemplate->setLocked(true);
     cmdOpen = Controls.add(new controls::CommandButton(QStringLiteral("cmdOpen"), fraProp));
-    cmdOpen->setGeometryTwips(8160, 3000, 375, 330);
+    cmdOpen->setGeometryTwips(OpenLeft, 3000, 375, 330);
     cmdOpen->setCaption(QStringLiteral("..."));
 
     QWidget *mappingPage = tabProject->page(1);
@@ -150,15 +167,18 @@ void frmPDMProject::CreateControls()
     lblSource = Controls.add(new controls::Label(QStringLiteral("lblSource"), fraMap));
     lblSource->setGeometryTwips(240, 300, 1335, 255);
     cboSource = Controls.add(new controls::ComboBox(QStringLiteral("cboSource"), fraMap));
-    cboSource->setGeometryTwips(1800, 240, 6495, 300);
+    cboSource->setGeometryTwips(1800, 240, SourceWidth, 300);
     vsMap = Controls.add(new controls::Spreadsheet(QStringLiteral("vsMap"), fraMap));
     vsMap->setGeometryTwips(0, 800, 8900, 5200);
+    // The default values and their descriptions take the width the grid has beyond its columns.
+    vsMap->setSpareWidthColumns(DefaultColumn, DescriptionColumn);
 
     dlgSelFile = Controls.add(new controls::FileDialog(QStringLiteral("dlgSelFile"), this));
     pagPreview = new ImportPreviewPage(tabProject->page(PreviewPage));
 
     connect(tvwProjectName, &controls::TreeView::nodeClicked, this,
             [this](const QString &key) { tvwProjectName_NodeClick(key); });
+    connect(tvwProjectName, &controls::TreeView::neededWidthChanged, this, [this] { Form_Resize(); });
     connect(tvwProjectName, &controls::TreeView::nodeDoubleClicked, this,
             [this](const QString &) { tvwProjectName_DblClick(); });
     connect(tabProject, &controls::TabControl::currentChanged, this, [this](int current, int) {
@@ -204,6 +224,8 @@ void frmPDMProject::Form_Load()
         tvwProjectName_NodeClick(nodes.first().key);
     if (m_bIsClient)
         SelectNodeByKey(QString::number(m_lSelectedID));
+    // The tree's width follows the names it now holds.
+    Form_Resize();
 }
 
 void frmPDMProject::InitPropertyControls()
@@ -232,6 +254,8 @@ void frmPDMProject::Form_Resize()
     ignoringErrors([&] { mnuMain->setHeightTwips(mnuMain->dockedHeightTwips()); });
     ignoringErrors([&] { tvwProjectName->setTopTwips(mnuMain->dockedHeightTwips() + 30); });
     ignoringErrors([&] { tvwProjectName->setHeightTwips(formHeight - tvwProjectName->topTwips()); });
+    ignoringErrors(
+        [&] { tvwProjectName->setWidthTwips(treeWidth(formWidth, tvwProjectName->neededWidthTwips())); });
     ignoringErrors([&] { Picture1->setLeftTwips(tvwProjectName->widthTwips() + 50); });
     ignoringErrors([&] { Picture1->setTopTwips(tvwProjectName->topTwips()); });
     ignoringErrors([&] { Picture1->setWidthTwips(formWidth - tvwProjectName->widthTwips() - 50); });
@@ -252,6 +276,7 @@ void frmPDMProject::Form_Resize()
         fraMap->setWidthTwips(tabProject->widthTwips() - 250);
         fraMap->setHeightTwips(tabProject->heightTwips() - 500);
     });
+    ignoringErrors([&] { AnchorFieldsToFrames(); });
     ignoringErrors([&] {
         vsMap->setLeftTwips(0);
         vsMap->setTopTwips(800);
@@ -261,6 +286,20 @@ void frmPDMProject::Form_Resize()
         vsMap->setWidthTwips(fraMap->widthTwips());
     });
     ignoringErrors([&] { pagPreview->setGeometry(fraMap->geometry()); });
+}
+
+// The long fields of the two pages keep the distance from their frame's right edge that they
+// have at the design size (the first layout), so that a wider tree or a narrower window does
+// not hide them and a wider window gives them room; the short ones keep their design sizes.
+void frmPDMProject::AnchorFieldsToFrames()
+{
+    if (m_dDesignFrameWidth <= 0)
+        m_dDesignFrameWidth = fraProp->widthTwips();
+    const double dGrowth = fraProp->widthTwips() - m_dDesignFrameWidth;
+    txtDesc->setWidthTwips(qMax(DescWidth + dGrowth, 0.0));
+    txtTemplate->setWidthTwips(qMax(TemplateWidth + dGrowth, 0.0));
+    cmdOpen->setLeftTwips(OpenLeft + dGrowth);
+    cboSource->setWidthTwips(qMax(SourceWidth + dGrowth, 0.0));
 }
 
 // Key preview: the window sees every key pressed in it before the focused control does.

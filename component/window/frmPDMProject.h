@@ -127,6 +127,7 @@ private:
     void CreateControls();
     void Form_Load();
     void Form_Resize();
+    void AnchorFieldsToFrames();
     void Form_KeyDown(qint16 KeyCode, qint16 Shift);
     void Form_Unload(qint16 &Cancel);
     void InitPropertyControls();
@@ -293,6 +294,8 @@ private:
     bool m_bIsClient = false;
     qint32 m_lSelectedID = 0;
     qint32 m_lMapWidth = 0;
+    // The frames' width at the first layout, which the window's design size gives.
+    double m_dDesignFrameWidth = 0;
     std::shared_ptr<automation::Vector> m_vctColSetting;
     RecordsetTextCache m_valueLists;
     RecordsetTextCache m_descriptions;

@@ -114,23 +114,43 @@ TEST_F(SpreadsheetCombo, TypingIntoTheCellFiltersTheEntriesIgnoringCase)
     EXPECT_EQ(m_events, QStringList());
 }
 
-TEST_F(SpreadsheetCombo, ReturnCommitsAnEntryOrTheEmptyTextOnly)
+TEST_F(SpreadsheetCombo, ReturnCommitsTheHighlightedEntryOrTheEmptyText)
 {
     struct CommitCase
     {
         const char *name;
         const char *list;
         const char *typed; // "" erases the text
+        bool closeMatches; // Escape closes the list of matches before Return
         const char *stored;
         QStringList events;
     };
     const CommitCase cases[] = {
-        {"entry", "AB-12\tab-13", "ab-13", "ab-13", {"changed 2,1", "combo 2,1=ab-13"}},
-        {"entryInOtherCase", "AB-12\tXY-12", "xy-12", "XY-12", {"changed 2,1", "combo 2,1=XY-12"}},
-        {"theSameEntryAgain", "Q\tR", "Q", "Q", {"combo 2,1=Q"}},
-        {"notAnEntry", "AB-12\tab-13", "b-1", "Q", {}},
-        {"emptyText", "AB-12", "", "", {"changed 2,1"}},
-        {"emptyEntry", "\tAB-12", "", "", {"changed 2,1", "combo 2,1="}},
+        {"entry", "AB-12\tab-13", "ab-13", false, "ab-13", {"changed 2,1", "combo 2,1=ab-13"}},
+        {"entryInOtherCase", "AB-12\tXY-12", "xy-12", false, "XY-12", {"changed 2,1", "combo 2,1=XY-12"}},
+        {"theSameEntryAgain", "Q\tR", "Q", false, "Q", {"combo 2,1=Q"}},
+        {"containedTakesTheFirstMatch",
+         "XY-12\tAB-12\tab-13",
+         "b-1",
+         false,
+         "AB-12",
+         {"changed 2,1", "combo 2,1=AB-12"}},
+        {"theNamedEntryBeforeEarlierMatches",
+         "01.02\t02\t02.01",
+         "02",
+         false,
+         "02",
+         {"changed 2,1", "combo 2,1=02"}},
+        {"aStartBeforeEarlierMatches",
+         "01.02\tab-02.01",
+         "AB",
+         false,
+         "ab-02.01",
+         {"changed 2,1", "combo 2,1=ab-02.01"}},
+        {"prefixWithTheMatchesClosed", "AB-12\tab-13", "b-1", true, "Q", {}},
+        {"noMatch", "AB-12\tab-13", "zz", false, "Q", {}},
+        {"emptyText", "AB-12", "", false, "", {"changed 2,1"}},
+        {"emptyEntry", "\tAB-12", "", false, "", {"changed 2,1", "combo 2,1="}},
     };
     for (const CommitCase &row : cases) {
         SCOPED_TRACE(row.name);
@@ -142,11 +162,28 @@ TEST_F(SpreadsheetCombo, ReturnCommitsAnEntryOrTheEmptyTextOnly)
             typeKeys(QString::fromLatin1(row.typed));
         else
             pressKey(Qt::Key_Backspace);
+        if (row.closeMatches)
+            pressKey(Qt::Key_Escape);
         pressKey(Qt::Key_Return);
         EXPECT_EQ(m_grid->activeEditor(), nullptr);
         EXPECT_EQ(m_grid->cellText(2, 1), QString::fromLatin1(row.stored));
         EXPECT_EQ(m_events, row.events);
     }
+}
+
+TEST_F(SpreadsheetCombo, AMatchIsHighlightedWhileTheLineKeepsTheTypedText)
+{
+    setType(2, 1, CellType::ComboBox, QStringLiteral("XY-12\tAB-12\tab-13"));
+    typeIntoCell(2, 1, QStringLiteral("b-1"));
+    ASSERT_EQ(offered(), (QStringList{"AB-12", "ab-13"}));
+    QAbstractItemView *popup = combo()->completer()->popup();
+    EXPECT_EQ(popup->currentIndex().row(), 0);
+    EXPECT_TRUE(popup->selectionModel()->isSelected(popup->currentIndex()));
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("b-1"));
+    typeKeys(QStringLiteral("3"));
+    ASSERT_EQ(offered(), QStringList{"ab-13"});
+    EXPECT_EQ(popup->currentIndex().row(), 0);
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("b-13"));
 }
 
 TEST_F(SpreadsheetCombo, PickingAFilteredEntryCommitsItThenReportsIt)
@@ -162,7 +199,7 @@ TEST_F(SpreadsheetCombo, PickingAFilteredEntryCommitsItThenReportsIt)
             const QRect second = popup->visualRect(popup->model()->index(1, 0));
             QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, second.center());
         } else {
-            pressKey(Qt::Key_Down);
+            // From the first match, highlighted already, to the second.
             pressKey(Qt::Key_Down);
             pressKey(Qt::Key_Return);
         }
@@ -170,8 +207,9 @@ TEST_F(SpreadsheetCombo, PickingAFilteredEntryCommitsItThenReportsIt)
         EXPECT_EQ(m_grid->cellText(2, 1), QStringLiteral("XY-12"));
         EXPECT_EQ(m_events, (QStringList{"changed 2,1", "combo 2,1=XY-12"}));
     }
-    // The lists are windows of their own; working in them does not leave the grid.
-    EXPECT_EQ(m_leaves, QList<Leave>());
+    // The lists are windows of their own; working in them does not leave the grid. Return, and
+    // only Return, goes on to the cell below.
+    EXPECT_EQ(m_leaves, (QList<Leave>{{2, 1, 2, 2}}));
 }
 
 TEST_F(SpreadsheetCombo, TypingIntoTheOpenListFiltersIt)

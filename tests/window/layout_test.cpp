@@ -36,7 +36,9 @@ TEST_F(LayoutTest, TheControlsFollowTheWindowsSize)
         expectLaidOut(window);
         window.resize(1200, 900);
         expectLaidOut(window);
-        EXPECT_NEAR(window.tvwProjectName->widthTwips(), 2505, controls::twipsPerPixelX());
+        // The tree keeps its design share of a wider window.
+        EXPECT_NEAR(window.tvwProjectName->widthTwips(),
+                    window.width() * controls::twipsPerPixelX() * 2505 / 11445, controls::twipsPerPixelX());
         EXPECT_NEAR(window.txtName->leftTwips(), 1800, controls::twipsPerPixelX());
     });
 }

@@ -165,7 +165,7 @@ void useLanguage(const QString &code)
 
 TEST_F(TextFitTest, EveryCaptionFitsItsControlInBothLanguages)
 {
-    // A name wider than the tree, so that the screenshot shows the tree scrolling sideways.
+    // A name wider than the tree of the design size, so that the screenshot shows the tree widened for it.
     projects.append({9, QStringLiteral("物料导入-标准模板-含自定义字段"), 0});
     struct LanguageCase
     {
