@@ -108,7 +108,12 @@ bool frmPDMProject::ReloadForEdit()
         }
         return false;
     }
+    // Showing the project again passes through an empty template, which turns to the first page;
+    // the user stays on the page where Modify was pressed.
+    const int lTab = tabProject->currentTab();
     ShowLoadedProject();
+    if (tabProject->tabEnabled(lTab))
+        tabProject->setCurrentTab(lTab);
     if (ShownContent() != shownBefore)
         MMTS::MsgBox(QStringLiteral("此方案在显示之后已被其他用户修改，现在显示的是保存的最新内容。"),
                      suite::messagebox::Information);

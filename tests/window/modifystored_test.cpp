@@ -130,6 +130,21 @@ TEST_F(ModifyStoredTest, ModifyingAgainKeepsTheEditsOnShow)
     });
 }
 
+TEST_F(ModifyStoredTest, ModifyLeavesTheUserOnThePageTheyWereOn)
+{
+    runModal([&] {
+        clickNode(1);
+        for (const int page : {1, 2, 0}) {
+            SCOPED_TRACE(page);
+            window->tabProject->setCurrentTab(page);
+            click("Modify");
+            EXPECT_EQ(state(), QStringLiteral("MODIFY"));
+            EXPECT_EQ(window->tabProject->currentTab(), page);
+            WindowProbe::setEditState(*window, QStringLiteral("OK"));
+        }
+    });
+}
+
 TEST_F(ModifyStoredTest, AProjectDeletedMeanwhileIsNotModifiedAndTheTreeIsReadAgain)
 {
     runModal([&] {
