@@ -57,17 +57,4 @@ void ConnectionTable::closeAll()
     closeWhere([](const Seat &) { return true; });
 }
 
-bool ConnectionTable::reserveBody(std::size_t bytes)
-{
-    if (bytes > m_limits.bufferedBodyBytes - m_bodyBytes)
-        return false;
-    m_bodyBytes += bytes;
-    return true;
-}
-
-void ConnectionTable::releaseBody(std::size_t bytes)
-{
-    m_bodyBytes -= std::min(bytes, m_bodyBytes);
-}
-
 } // namespace server

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
@@ -12,9 +11,9 @@ namespace server {
 
 struct EndpointLimits;
 
-// The open connections of a listener with their client addresses, and the memory their request
-// bodies may take; used on the listener's thread only. A connection is seated while it is open
-// and is busy while a call of it runs, so that a stop can close the others at once.
+// The open connections of a listener with their client addresses; used on the listener's thread
+// only. A connection is seated while it is open and is busy while a call of it runs, so that a
+// stop can close the others at once.
 class ConnectionTable
 {
 public:
@@ -39,47 +38,13 @@ public:
     void closeIdle();
     void closeAll();
 
-    // Takes room for a body of that many bytes from the budget of all bodies; False when it
-    // does not fit.
-    bool reserveBody(std::size_t bytes);
-    void releaseBody(std::size_t bytes);
-
 private:
     void closeWhere(const std::function<bool(const Seat &)> &which);
 
     const EndpointLimits &m_limits;
     std::list<SeatHandle> m_seats;
     std::unordered_map<std::string, int> m_perAddress;
-    std::size_t m_bodyBytes = 0;
     std::function<void()> m_onEmpty;
-};
-
-// Room for one request body, given back when it goes.
-class BodyReservation
-{
-public:
-    BodyReservation() = default;
-    BodyReservation(ConnectionTable &table, std::size_t bytes) : m_table(&table), m_bytes(bytes) {}
-    ~BodyReservation() { release(); }
-    BodyReservation(const BodyReservation &) = delete;
-    BodyReservation &operator=(const BodyReservation &) = delete;
-    BodyReservation &operator=(BodyReservation &&other) noexcept
-    {
-        release();
-        m_table = std::exchange(other.m_table, nullptr);
-        m_bytes = other.m_bytes;
-        return *this;
-    }
-
-    void release()
-    {
-        if (m_table)
-            std::exchange(m_table, nullptr)->releaseBody(m_bytes);
-    }
-
-private:
-    ConnectionTable *m_table = nullptr;
-    std::size_t m_bytes = 0;
 };
 
 } // namespace server

@@ -1,6 +1,8 @@
 #include "httpconnection.h"
 
-#include "rpcdispatcher.h"
+#include "bytebudget.h"
+#include "httprefusal.h"
+#include "progresswatch.h"
 
 #include "contract/rpcprotocol.h"
 
@@ -13,7 +15,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -28,18 +32,15 @@ namespace rpc = projectserver::rpc;
 using boost::system::error_code;
 // An answer refers to its body rather than copying it: the body outlives the sending.
 using Response = http::response<http::span_body<char const>>;
-using Request = http::request<http::string_body>;
+// The body goes into a text of the connection's own, which grows only as the bytes arrive.
+using RequestParser = http::request_parser<http::buffer_body>;
 
 // Read at once when a request begins: the whole of a small call.
 constexpr std::size_t firstReadBytes = 16 * 1024;
+// The room a body is given first; it doubles whenever the body fills it.
+constexpr std::size_t firstBodyBytes = 16 * 1024;
 // How long a closing connection reads what its client still sends.
 constexpr std::chrono::seconds lingerTime{2};
-
-struct Refusal
-{
-    http::status status;
-    QByteArray body;
-};
 
 Response jsonResponse(http::status status, unsigned version, const QByteArray &body, bool keepAlive)
 {
@@ -51,117 +52,155 @@ Response jsonResponse(http::status status, unsigned version, const QByteArray &b
     return response;
 }
 
-Refusal refusal(http::status status, const QString &description)
+// Writes the answer while the client keeps taking it at the least rate.
+template <class Stream> asio::awaitable<bool> send(Stream &stream, ProgressWatch &watch, const EndpointLimits &limits,
+                                                   Response response)
 {
-    return {status, RpcDispatcher::refused(description)};
-}
-
-// A request the header already shows to be no call.
-std::optional<Refusal> refusalOf(const Request &header)
-{
-    const beast::string_view target = header.target();
-    const beast::string_view path = target.substr(0, target.find('?'));
-    if (path != beast::string_view(rpc::Path.toStdString()))
-        return refusal(http::status::not_found, QStringLiteral("Calls are sent to POST %1").arg(rpc::Path));
-    if (header.method() != http::verb::post)
-        return refusal(http::status::method_not_allowed, QStringLiteral("A call is sent with POST"));
-    const std::string type(header[http::field::content_type]);
-    const QString mediaType = QString::fromStdString(type).section(u';', 0, 0).trimmed();
-    if (mediaType.compare(u"application/json", Qt::CaseInsensitive) != 0)
-        return refusal(http::status::unsupported_media_type, QStringLiteral("A call is sent as application/json"));
-    return std::nullopt;
-}
-
-// The answer to a request that could not be read, if the client is still there to hear it.
-std::optional<Refusal> refusalOfRead(const error_code &failed, const EndpointLimits &limits)
-{
-    if (failed == http::error::body_limit)
-        return Refusal{http::status::payload_too_large, RpcDispatcher::tooLarge()};
-    if (failed == http::error::header_limit)
-        return refusal(http::status::request_header_fields_too_large,
-                       QStringLiteral("The request header is larger than the limit of %1 bytes")
-                           .arg(limits.headerBytes));
-    const bool clientGone = failed == http::error::end_of_stream || failed == http::error::partial_message;
-    if (failed.category() != make_error_code(http::error::bad_method).category() || clientGone)
-        return std::nullopt;
-    return refusal(http::status::bad_request, QStringLiteral("The request is not valid HTTP/1.1"));
-}
-
-template <class Stream> asio::awaitable<bool> send(Stream &stream, const EndpointLimits &limits, Response response)
-{
+    http::response_serializer<http::span_body<char const>> serializer(response);
     error_code failed;
-    beast::get_lowest_layer(stream).expires_after(limits.bodyTimeout);
-    co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, failed));
-    co_return !failed;
+    beast::get_lowest_layer(stream).expires_never();
+    watch.begin(limits.bodyTimeout);
+    while (!failed && !serializer.is_done()) {
+        const std::size_t written =
+            co_await http::async_write_some(stream, serializer, asio::redirect_error(asio::use_awaitable, failed));
+        watch.advance(written);
+    }
+    watch.finish();
+    co_return !failed && !watch.expired();
 }
 
 template <class Stream>
-asio::awaitable<void> sendRefusal(Stream &stream, const EndpointLimits &limits, const Refusal &refused,
-                                  unsigned version)
+asio::awaitable<void> sendRefusal(Stream &stream, ProgressWatch &watch, const EndpointLimits &limits,
+                                  const Refusal &refused, unsigned version)
 {
-    co_await send(stream, limits, jsonResponse(refused.status, version, refused.body, false));
+    co_await send(stream, watch, limits, jsonResponse(refused.status, version, refused.body, false));
 }
 
+// How reading a body ended: whole, or refused with this answer, or neither when the client is
+// gone.
+struct BodyRead
+{
+    bool whole = false;
+    std::optional<Refusal> refused;
+};
+
+// Reads the body of the request whose header the parser holds into `body`, taking room for it
+// from the connection's share of the body budget before the text grows, never past the length
+// declared; the body must keep arriving at the least rate.
+template <class Stream>
+asio::awaitable<BodyRead> readBody(Stream &stream, beast::flat_buffer &buffer, RequestParser &parser,
+                                   ProgressWatch &watch, const EndpointLimits &limits, std::string &body,
+                                   BudgetShare &room)
+{
+    const std::size_t most = parser.content_length() ? std::size_t(*parser.content_length()) : rpc::BodyLimit;
+    std::size_t filled = 0;
+    error_code failed;
+    beast::get_lowest_layer(stream).expires_never();
+    watch.begin(limits.bodyTimeout);
+    while (!parser.is_done()) {
+        const std::size_t size = std::min(std::max(2 * body.size(), firstBodyBytes), most);
+        if (filled == body.size() && size > body.size()) {
+            if (!room.grow(size - body.size())) {
+                watch.finish();
+                co_return BodyRead{false, busyRefusal()};
+            }
+            body.resize(size);
+        }
+        parser.get().body().data = body.data() + filled;
+        parser.get().body().size = body.size() - filled;
+        const std::size_t parsed =
+            co_await http::async_read_some(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, failed));
+        filled = body.size() - parser.get().body().size;
+        if (failed == http::error::need_buffer)
+            failed = {};
+        if (watch.expired())
+            co_return BodyRead{false, slowBodyRefusal()};
+        if (failed) {
+            watch.finish();
+            co_return BodyRead{false, refusalOfRead(failed, limits)};
+        }
+        watch.advance(parsed);
+    }
+    watch.finish();
+    body.resize(filled);
+    co_return BodyRead{true, std::nullopt};
+}
+
+// An answer with the room it takes among the answers not yet sent.
+struct HeldAnswer
+{
+    RpcAnswer answer;
+    BudgetShare room;
+};
+
+// Runs on a call thread. A call does not start while the answers not yet taken by their
+// clients have no room left, for its answer would only add to them: it answers nothing.
 // The body is a parameter, so that it lives in the call's own frame until the call is done.
-asio::awaitable<RpcAnswer> answerCall(const CallHandler &handler, std::string body)
+asio::awaitable<std::optional<HeldAnswer>> answerCall(const CallHandler &handler, ByteBudget &answers,
+                                                      std::string address, std::string body)
 {
-    co_return handler.answer(QByteArray::fromRawData(body.data(), qsizetype(body.size())));
+    if (!answers.hasRoom(address))
+        co_return std::nullopt;
+    HeldAnswer held{handler.answer(QByteArray::fromRawData(body.data(), qsizetype(body.size()))),
+                    BudgetShare(answers, std::move(address))};
+    held.room.charge(std::size_t(held.answer.body.size()));
+    co_return std::move(held);
 }
 
-asio::awaitable<RpcAnswer> callOnPool(ListenerContext &context, std::string body)
+asio::awaitable<std::optional<HeldAnswer>> callOnPool(ListenerContext &context, const std::string &address,
+                                                      std::string body)
 {
     const bool login =
         context.handler.checksPassword(QByteArray::fromRawData(body.data(), qsizetype(body.size())));
     co_return co_await asio::co_spawn(login ? context.logins : context.calls,
-                                      answerCall(context.handler, std::move(body)), asio::use_awaitable);
+                                      answerCall(context.handler, context.answers, address, std::move(body)),
+                                      asio::use_awaitable);
 }
 
-// Requests one after another on a kept-alive connection: the wait for the next one bounded by
-// the idle time, its header by the header time, its body by the body time. Answers True when
-// the last request was refused before its body was read, which the client may still be sending.
+// Requests one after another on a kept-alive connection: the first header due within the header
+// time of the connection's opening, the wait for a later one bounded by the idle time and its
+// header by the header time, a body and an answer by the least rate and the body time. The
+// next request is read only once the answer before it is written. Answers True when the last
+// request was refused before its body was read, which the client may still be sending.
 template <class Stream>
 asio::awaitable<bool> serveRequests(Stream &stream, ListenerContext &context, ConnectionTable::Seat &seat)
 {
     const EndpointLimits &limits = context.limits;
     auto &lowest = beast::get_lowest_layer(stream);
+    ProgressWatch watch(
+        lowest.get_executor(), [&lowest] { lowest.cancel(); }, limits.headerTimeout,
+        limits.minimumBytesPerSecond);
     beast::flat_buffer buffer;
     error_code failed;
     auto checked = asio::redirect_error(asio::use_awaitable, failed);
-    while (!context.stopping) {
+    for (bool first = true; !context.stopping; first = false) {
         if (buffer.size() == 0) {
-            lowest.expires_after(limits.idleTimeout);
+            if (!first)
+                lowest.expires_after(limits.idleTimeout);
             const std::size_t read = co_await stream.async_read_some(buffer.prepare(firstReadBytes), checked);
             if (failed)
                 co_return false;
             buffer.commit(read);
         }
-        http::request_parser<http::string_body> parser;
+        RequestParser parser;
         parser.header_limit(std::uint32_t(limits.headerBytes));
-        parser.body_limit(rpc::BodyLimit);
-        lowest.expires_after(limits.headerTimeout);
+        // The declared length is judged with the rest of the header, after the method and type.
+        parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+        if (!first)
+            lowest.expires_after(limits.headerTimeout);
         co_await http::async_read_header(stream, buffer, parser, checked);
         if (failed) {
             const std::optional<Refusal> refused = refusalOfRead(failed, limits);
             if (refused)
-                co_await sendRefusal(stream, limits, *refused, 11);
+                co_await sendRefusal(stream, watch, limits, *refused, 11);
             co_return refused.has_value();
         }
-        const Request &header = parser.get();
-        if (const std::optional<Refusal> refused = refusalOf(header)) {
-            co_await sendRefusal(stream, limits, *refused, header.version());
+        const auto &header = parser.get();
+        if (const std::optional<Refusal> refused = refusalOf(header, parser.content_length())) {
+            co_await sendRefusal(stream, watch, limits, *refused, header.version());
             co_return true;
         }
-        // A chunked body may grow to the limit, so it takes the limit's room.
-        const std::size_t expected =
-            parser.content_length() ? std::size_t(*parser.content_length()) : rpc::BodyLimit;
-        if (!context.table.reserveBody(expected)) {
-            co_await sendRefusal(stream, limits,
-                                 refusal(http::status::service_unavailable,
-                                         QStringLiteral("The server is busy with other requests; try again")),
-                                 header.version());
-            co_return true;
-        }
-        BodyReservation room(context.table, expected);
+        parser.body_limit(rpc::BodyLimit);
         if (beast::iequals(header[http::field::expect], "100-continue")) {
             http::response<http::empty_body> goOn{http::status::continue_, header.version()};
             lowest.expires_after(limits.bodyTimeout);
@@ -169,25 +208,25 @@ asio::awaitable<bool> serveRequests(Stream &stream, ListenerContext &context, Co
             if (failed)
                 co_return false;
         }
-        lowest.expires_after(limits.bodyTimeout);
-        co_await http::async_read(stream, buffer, parser, checked);
-        if (failed) {
-            const std::optional<Refusal> refused = refusalOfRead(failed, limits);
-            if (refused)
-                co_await sendRefusal(stream, limits, *refused, header.version());
-            co_return refused.has_value();
+        std::string body;
+        BudgetShare bodyRoom(context.bodies, seat.address);
+        const BodyRead read = co_await readBody(stream, buffer, parser, watch, limits, body, bodyRoom);
+        if (!read.whole) {
+            if (read.refused)
+                co_await sendRefusal(stream, watch, limits, *read.refused, header.version());
+            co_return read.refused.has_value();
         }
-        Request request = parser.release();
         seat.busy = true;
-        const RpcAnswer answer = co_await callOnPool(context, std::move(request.body()));
-        room.release();
-        if (answer.delay.count() > 0) {
-            asio::steady_timer pause(co_await asio::this_coro::executor, answer.delay);
+        const std::optional<HeldAnswer> held = co_await callOnPool(context, seat.address, std::move(body));
+        bodyRoom.release();
+        if (held && held->answer.delay.count() > 0) {
+            asio::steady_timer pause(co_await asio::this_coro::executor, held->answer.delay);
             co_await pause.async_wait(checked);
         }
-        const bool keepAlive = request.keep_alive() && !context.stopping;
-        const bool sent =
-            co_await send(stream, limits, jsonResponse(http::status::ok, request.version(), answer.body, keepAlive));
+        const bool keepAlive = header.keep_alive() && !context.stopping;
+        const Refusal reply = held ? Refusal{http::status::ok, held->answer.body} : busyRefusal();
+        Response response = jsonResponse(reply.status, header.version(), reply.body, keepAlive);
+        const bool sent = co_await send(stream, watch, limits, std::move(response));
         seat.busy = false;
         if (!sent || !keepAlive)
             co_return false;
@@ -225,6 +264,7 @@ asio::awaitable<void> servePlain(asio::ip::tcp::socket socket, ListenerContext &
     beast::tcp_stream stream(std::move(socket));
     const Departure departure{context.table, seat};
     seat->close = [&stream] { stream.close(); };
+    stream.expires_after(context.limits.headerTimeout);
     if (!context.stopping && co_await serveRequests(stream, context, *seat))
         co_await lingerAndClose(stream);
 }
@@ -248,8 +288,9 @@ void refuseConnection(asio::ip::tcp::socket &socket)
     static const std::string answer = [] {
         std::ostringstream text;
         text << jsonResponse(http::status::service_unavailable, 11,
-                             RpcDispatcher::refused(
-                                 QStringLiteral("The server has too many connections open; try again later")),
+                             refusal(http::status::service_unavailable,
+                                     QStringLiteral("The server has too many connections open; try again later"))
+                                 .body,
                              false);
         return text.str();
     }();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bytebudget.h"
 #include "connectiontable.h"
 #include "rpcendpoint.h"
 
@@ -20,6 +21,9 @@ struct ListenerContext
     boost::asio::thread_pool &calls;
     boost::asio::thread_pool &logins;
     ConnectionTable &table;
+    // The memory of the request bodies being read, and of the answers not yet sent.
+    ByteBudget &bodies;
+    ByteBudget &answers;
     bool stopping = false;
 };
 

@@ -43,6 +43,8 @@ private:
     boost::asio::thread_pool m_calls;
     boost::asio::thread_pool m_logins;
     ConnectionTable m_table{m_limits};
+    ByteBudget m_bodies{m_limits.bufferedBodyBytes, m_limits.bufferedBodyBytesPerAddress};
+    ByteBudget m_answers{m_limits.unsentAnswerBytes, m_limits.unsentAnswerBytesPerAddress};
     ListenerContext m_context;
     int m_port = 0;
 };

@@ -25,15 +25,25 @@ struct EndpointLimits
     int connectionsPerAddress = 128;
     // Waiting for the next request on a kept-alive connection.
     std::chrono::milliseconds idleTimeout{60000};
-    // From a request's first byte to the end of its header (and for a TLS handshake).
+    // From a connection's opening to the end of its first request header (a TLS handshake
+    // included), and from a later request's first byte to the end of its header.
     std::chrono::milliseconds headerTimeout{10000};
     // Reading a request's body, and writing an answer.
     std::chrono::milliseconds bodyTimeout{60000};
+    // After the header time, a body must keep arriving and an answer must keep being taken at
+    // this many bytes a second; a pause is never longer than the header time.
+    std::size_t minimumBytesPerSecond = 8 * 1024;
     // At a stop, how long calls under way may still take before their connections are closed.
     std::chrono::milliseconds stopGrace{5000};
-    // Header size of one request, and the bodies of all requests being read at once.
+    // Header size of one request.
     std::size_t headerBytes = 16 * 1024;
+    // The memory of the request bodies being read, in all and from one client address.
     std::size_t bufferedBodyBytes = std::size_t(512) << 20;
+    std::size_t bufferedBodyBytesPerAddress = std::size_t(64) << 20;
+    // The answers not yet taken by their clients, in all and for one client address; while
+    // either is passed, a new call is answered 503.
+    std::size_t unsentAnswerBytes = std::size_t(256) << 20;
+    std::size_t unsentAnswerBytesPerAddress = std::size_t(64) << 20;
 };
 
 struct EndpointSettings

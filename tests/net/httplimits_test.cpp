@@ -1,5 +1,5 @@
-#include "rawconnection.h"
 #include "serverprocess.h"
+#include "slowclients.h"
 
 #include "server/rpc/rpcdispatcher.h"
 
@@ -14,69 +14,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string partialHeader = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
-
-std::vector<std::unique_ptr<RawConnection>> openConnections(int port, int count, const std::string &first)
-{
-    std::vector<std::unique_ptr<RawConnection>> connections;
-    for (int i = 0; i < count; ++i) {
-        connections.push_back(std::make_unique<RawConnection>(port));
-        EXPECT_TRUE(connections.back()->connected());
-        if (!first.empty())
-            connections.back()->send(first);
-    }
-    return connections;
-}
-
-// Connections that send their header a line at a time, as slowly as they like.
-class Dribbler
-{
-public:
-    explicit Dribbler(std::vector<std::unique_ptr<RawConnection>> &connections)
-        : m_thread([this, &connections] {
-              while (!m_done) {
-                  for (const auto &connection : connections)
-                      connection->send("X-Slow: 1\r\n");
-                  std::this_thread::sleep_for(100ms);
-              }
-          })
-    {
-    }
-    ~Dribbler()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_done = false;
-    std::thread m_thread;
-};
-
-class HttpLimitsTest : public NetworkTest
-{
-protected:
-    void restart(const QStringList &options) { server.start(databaseLocation(), serveOptions() + options); }
-
-    // A project list through a client that gives up after `wait`.
-    void expectAnswerWithin(std::chrono::milliseconds wait, const QString &session)
-    {
-        suite::RpcClientSettings settings;
-        settings.address = server.address();
-        settings.connectTimeout = wait;
-        settings.readTimeout = wait;
-        suite::RpcClient client(settings);
-        Arguments args{session, qint32(0)};
-        EXPECT_NO_THROW(client.call(projectserver::ProjectProgId + QStringLiteral(".GetProjectList"), args));
-    }
-};
-
 TEST_F(HttpLimitsTest, SlowAndIdleConnectionsDoNotHoldUpCalls)
 {
     const QString bob = login(QStringLiteral("bob"), bobPassword);
     auto slow = openConnections(server.port(), 64, partialHeader);
     auto idle = openConnections(server.port(), 60, {});
-    const Dribbler dribbling(slow);
+    const Dribbler dribbling(slow, "X-Slow: 1\r\n");
     for (int call = 0; call < 5; ++call)
         expectAnswerWithin(1s, bob);
 }
@@ -100,6 +43,104 @@ TEST_F(HttpLimitsTest, EachWaitEndsAtItsDeadline)
         SCOPED_TRACE(wait.what);
         RawConnection connection(server.port());
         ASSERT_TRUE(connection.send(wait.sent));
+        EXPECT_TRUE(connection.closedWithin(5s));
+    }
+}
+
+TEST_F(HttpLimitsTest, AConnectionThatSendsNothingLeavesAtTheHeaderTime)
+{
+    restart({QStringLiteral("--max-connections"), QStringLiteral("16"), QStringLiteral("--connections-per-address"),
+             QStringLiteral("4"), QStringLiteral("--header-timeout"), QStringLiteral("1")});
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (const char *source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+        for (auto &connection : openConnections(server.port(), 4, {}, source))
+            silent.push_back(std::move(connection));
+    }
+    for (const auto &connection : silent)
+        EXPECT_TRUE(connection->closedWithin(5s));
+    expectAnswerWithin(1s, bob);
+}
+
+TEST_F(HttpLimitsTest, AKeptAliveConnectionWaitsTheIdleTimeForItsNextRequest)
+{
+    restart({QStringLiteral("--header-timeout"), QStringLiteral("1")});
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const std::string list = callRequest(projectserver::project::GetProjectList, {bob, qint32(0)});
+    RawConnection connection(server.port());
+    connection.send(list);
+    ASSERT_EQ(connection.receive(5s, "}}").rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_FALSE(connection.closedWithin(2500ms));
+    connection.send(list);
+    EXPECT_EQ(connection.receive(5s, "}}").rfind("HTTP/1.1 200", 0), 0u);
+}
+
+// What the header shows is answered before any of the body is read, however large it is declared.
+TEST_F(HttpLimitsTest, RequestsAreJudgedByTheirHeaderBeforeTheirBody)
+{
+    const std::string large = "Content-Length: " + std::to_string(std::size_t(40) << 20) + "\r\n";
+    const std::string host = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string json = "Content-Type: application/json\r\n";
+    struct Case
+    {
+        const char *what;
+        std::string header;
+        const char *status;
+    };
+    const QList<Case> cases = {
+        {"form", "POST /rpc" + host + "Content-Type: application/x-www-form-urlencoded\r\n" + large, "415"},
+        {"multipart", "POST /rpc" + host + "Content-Type: multipart/form-data; boundary=x\r\n" + large, "415"},
+        {"delete", "DELETE /rpc" + host + json + large, "405"},
+        {"another path", "POST /upload" + host + json + large, "404"},
+        {"declared over the limit", partialHeader + large, "413"},
+        {"gzip before chunked", partialHeader + "Transfer-Encoding: gzip, chunked\r\n", "501"},
+        {"gzip and chunked in two fields", partialHeader + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
+         "501"},
+        {"identity", partialHeader + "Transfer-Encoding: identity\r\n", "501"},
+        {"a coding alone", partialHeader + "Transfer-Encoding: gzip\r\n", "501"},
+        {"malformed coding", partialHeader + "Transfer-Encoding: chunked;x=1\r\n", "400"},
+        {"empty coding", partialHeader + "Transfer-Encoding: ,\r\n", "400"},
+    };
+    for (const Case &request : cases) {
+        SCOPED_TRACE(request.what);
+        RawConnection connection(server.port());
+        connection.send(request.header + "\r\n");
+        const std::string answer = connection.receive(5s, "}");
+        EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + request.status, 0), 0u) << answer;
+    }
+}
+
+// A body that stops arriving, or arrives more slowly than the least rate, is answered 408 once the
+// header time has passed, long before the body time.
+TEST_F(HttpLimitsTest, StalledBodiesAreAnsweredRequestTimeout)
+{
+    restart({QStringLiteral("--header-timeout"), QStringLiteral("1")});
+    struct Stall
+    {
+        const char *what;
+        std::string header;
+        // Sent ten times a second until the answer comes; nothing when empty.
+        std::string dribble;
+    };
+    const std::string declared = partialHeader + "Content-Length: 33554432\r\n\r\n";
+    const std::string chunked = partialHeader + "Transfer-Encoding: chunked\r\n\r\n";
+    const QList<Stall> stalls = {
+        {"declared length, a part sent", declared + std::string(100000, ' '), ""},
+        {"chunked, a part sent", chunked + "186a0\r\n" + std::string(100000, ' '), ""},
+        {"declared length, dribbled", declared, " "},
+        {"chunked, dribbled", chunked, "1\r\n \r\n"},
+    };
+    for (const Stall &stall : stalls) {
+        SCOPED_TRACE(stall.what);
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.send(stall.header));
+        std::string answer;
+        for (int tick = 0; tick < 100 && answer.find('}') == std::string::npos; ++tick) {
+            if (!stall.dribble.empty())
+                connection.send(stall.dribble);
+            answer += connection.receive(100ms, "}");
+        }
+        EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
         EXPECT_TRUE(connection.closedWithin(5s));
     }
 }
@@ -208,7 +249,7 @@ TEST_F(HttpLimitsTest, TerminateEndsPromptlyWithSlowClientsOpen)
 {
     auto slow = openConnections(server.port(), 64, partialHeader);
     auto idle = openConnections(server.port(), 32, {});
-    const Dribbler dribbling(slow);
+    const Dribbler dribbling(slow, "X-Slow: 1\r\n");
     EXPECT_EQ(server.terminate(2000), 0);
 }
 

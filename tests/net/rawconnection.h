@@ -8,7 +8,9 @@
 class RawConnection
 {
 public:
-    explicit RawConnection(int port);
+    // From the loopback address `source` (any of 127.0.0.0/8, to stand for another client); a
+    // `receiveBuffer` above 0 keeps the kernel from taking much of an answer that is not read.
+    explicit RawConnection(int port, const char *source = "127.0.0.1", int receiveBuffer = 0);
     ~RawConnection();
     RawConnection(const RawConnection &) = delete;
     RawConnection &operator=(const RawConnection &) = delete;
