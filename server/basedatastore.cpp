@@ -106,8 +106,8 @@ std::shared_ptr<automation::Recordset> BaseDataStore::lookup(BaseDataKind kind, 
         query.exec({info.storedAs, *classId});
     else
         query.exec({info.storedAs});
-    QSqlQuery &rows = query.query();
-    while (rows.next()) {
+    const QSqlQuery &rows = query.query();
+    while (query.next()) {
         QList<automation::Variant> record{qint32(rows.value(0).toInt()), rows.value(1).toString(),
                                           rows.value(2).toString()};
         if (!info.classField.isEmpty())

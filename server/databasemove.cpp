@@ -139,6 +139,31 @@ QStringList inWritingOrder(const QStringList &tables, const Transaction &target)
     return ordered;
 }
 
+qint64 rowCount(const Transaction &transaction, const QString &table)
+{
+    return Statement(transaction.connection(), QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table))
+        .scalar()
+        .toLongLong();
+}
+
+// Every table counted on both sides once all are written: a move that read fewer rows than the
+// file holds, or wrote fewer than it read, fails rather than reports a part as the whole.
+void requireEveryRow(const Transaction &source, const Transaction &target, const QList<MovedTable> &moved)
+{
+    for (const MovedTable &table : moved) {
+        const qint64 held = rowCount(source, table.name);
+        const qint64 written = rowCount(target, table.name);
+        if (held != table.rows || written != table.rows)
+            raiseStorageError(
+                QStringLiteral("The table %1 did not move whole: the file holds %2 rows, %3 were "
+                               "read and the target holds %4")
+                    .arg(table.name)
+                    .arg(held)
+                    .arg(table.rows)
+                    .arg(written));
+    }
+}
+
 void requireSameTables(const QStringList &source, const QStringList &target)
 {
     for (const QString &table : source) {
@@ -170,6 +195,7 @@ QList<MovedTable> moveDatabase(const QString &sourcePath, const DatabaseSettings
     QList<MovedTable> moved;
     for (const QString &table : inWritingOrder(tables, transaction))
         moved.append({table, copyTableRows(snapshot.connection(), transaction, table)});
+    requireEveryRow(snapshot, transaction, moved);
     Schema::upgrade(transaction, Schema::latestVersion());
     if (const QString restart = restartGeneratedKeys(transaction.dialect()); !restart.isEmpty())
         Statement::run(transaction.connection(), restart);

@@ -29,8 +29,9 @@ struct MovedTable
 // Raises error 5 (and changes nothing) for a file that does not exist, is no SQLite database,
 // holds no project schema or a newer one, or holds tables the schema does not have; for a
 // target that holds projects or other rows, other tables, or a newer schema than the file. A
-// value the target would not hold as it is (tablerowcopy.h) and any failure of either database
-// raise a storage error, and the target is left as it was.
+// value the target would not hold as it is (tablerowcopy.h), any failure of either database (a
+// damaged page of the file too) and a table whose rows counted at the end differ between the
+// file, what was read and the target raise a storage error, and the target is left as it was.
 QList<MovedTable> moveDatabase(const QString &sourcePath, const DatabaseSettings &target);
 
 } // namespace server

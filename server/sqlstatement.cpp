@@ -202,10 +202,22 @@ Statement &Statement::exec(const QList<QVariant> &values)
     return execAll(values);
 }
 
+bool Statement::next()
+{
+    if (m_query.next())
+        return true;
+    // QSqlQuery::next answers False for a failed step too, telling the two apart only by its error.
+    if (m_query.lastError().isValid())
+        raiseFailure(m_connection, m_query.lastError(),
+                     QStringLiteral("The project database failed reading the rows of \"%1\": ")
+                         .arg(statementHead(m_sql)));
+    return false;
+}
+
 QVariant Statement::scalar(std::initializer_list<QVariant> values)
 {
     exec(values);
-    QVariant first = m_query.next() ? m_query.value(0) : QVariant();
+    QVariant first = next() ? m_query.value(0) : QVariant();
     m_query.finish();
     return first;
 }

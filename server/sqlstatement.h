@@ -82,7 +82,9 @@ public:
     // Executes and answers the first column of the first row, or an invalid QVariant when
     // there is no row; the statement is finished afterwards.
     QVariant scalar(std::initializer_list<QVariant> values = {});
-    bool next() { return m_query.next(); }
+    // Moves to the next row: True while there is one, False at the end. A failure to read the
+    // next row (a damaged file, a lost connection) raises as exec does, never reads as the end.
+    bool next();
     QVariant value(int column) const { return m_query.value(column); }
     int rowsAffected() const { return m_libpq ? m_libpqRows : m_query.numRowsAffected(); }
     // The query itself, for reading many rows without the wrapper.

@@ -14,11 +14,13 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -368,6 +370,100 @@ TEST(MigratePostgresTest, AValueThatWouldChangeFailsTheWholeMoveAndLeavesTheTarg
         EXPECT_TRUE(output.contains("; nothing was moved")) << output.toStdString();
         EXPECT_FALSE(output.contains("carol")) << "no value is shown";
         EXPECT_TRUE(contentsOf(target.settings()).isEmpty());
+    }
+}
+
+// Where garbage is written over a file of many field rows: over so many pages of the field rows'
+// table of one kind ("leaf" or "internal", as SQLite's dbstat names them), from the one at that
+// share of them, filled with seeded random bytes or with one byte.
+struct DamageCase
+{
+    const char *label;
+    const char *pageType;
+    double at;
+    int pages;
+    std::optional<char> fill;
+};
+
+// The numbers (from 1) of the field rows table's pages of that kind, in order.
+QList<qint64> fieldRowPages(const QString &path, const QString &pageType)
+{
+    const auto database = connectTo(server::DatabaseSettings::sqlite(path));
+    QSqlQuery pages(database->connection());
+    EXPECT_TRUE(
+        pages.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'field_rows' AND pagetype = '%1' "
+                                  "ORDER BY pageno")
+                       .arg(pageType)));
+    QList<qint64> numbers;
+    while (pages.next())
+        numbers << pages.value(0).toLongLong();
+    return numbers;
+}
+
+// Reads every field row of the file, as a full scan does; answers whether a read failed.
+bool scanFails(const QString &path)
+{
+    server::DatabaseSettings settings = server::DatabaseSettings::sqlite(path);
+    settings.readOnly = true;
+    const auto database = connectTo(settings);
+    QSqlQuery scan(database->connection());
+    if (!scan.exec(QStringLiteral("SELECT project_id, ordinal, row_json FROM field_rows")))
+        return true;
+    while (scan.next()) {
+    }
+    return scan.lastError().isValid();
+}
+
+// A file damaged where its rows are read moves nothing: every failure to read a row fails the
+// whole move, whatever part of the table was read before it.
+TEST(MigratePostgresTest, ADamagedFileFailsTheMoveAndLeavesTheTargetWithoutTables)
+{
+    const TestDatabase file(server::Dialect::Sqlite);
+    {
+        const auto source = server::Database::open(file.settings());
+        server::Transaction transaction(*source, server::Transaction::Mode::Write);
+        for (int project = 1; project <= 40; ++project)
+            server::ProjectStore::insert(transaction, projectRecord(project), fieldRows(project, 300));
+        transaction.commit();
+        server::Statement::run(source->connection(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    QFile whole(file.location());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray intact = whole.readAll();
+    constexpr qsizetype pageSize = 4096;
+
+    const DamageCase cases[] = {
+        {"FirstLeaf", "leaf", 0.0, 1, std::nullopt},   {"LeafMidway", "leaf", 0.5, 1, std::nullopt},
+        {"LastLeaf", "leaf", 1.0, 1, std::nullopt},    {"ThreeLeaves", "leaf", 0.3, 3, std::nullopt},
+        {"EightLeaves", "leaf", 0.7, 8, std::nullopt}, {"ZeroedLeaves", "leaf", 0.4, 2, '\0'},
+        {"LeavesOfOnes", "leaf", 0.6, 2, '\xff'},      {"InnerPage", "internal", 0.5, 1, std::nullopt},
+        {"ZeroedInnerPage", "internal", 0.0, 1, '\0'},
+    };
+    for (const DamageCase &testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        const QList<qint64> pages = fieldRowPages(file.location(), QString::fromLatin1(testCase.pageType));
+        ASSERT_GE(pages.size(), testCase.pages);
+        const qsizetype first =
+            std::min(qsizetype(double(pages.size()) * testCase.at), pages.size() - testCase.pages);
+        QByteArray damaged = intact;
+        QRandomGenerator garbage{quint32(first)};
+        for (qsizetype page = first; page < first + testCase.pages; ++page) {
+            const qsizetype start = (pages.at(page) - 1) * pageSize;
+            for (qsizetype at = start; at < start + pageSize; ++at)
+                damaged[at] = testCase.fill ? *testCase.fill : char(garbage.bounded(256));
+        }
+        const QString path = file.filePath(QString::fromLatin1(testCase.label) + QStringLiteral(".sqlite"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(damaged), damaged.size());
+        out.close();
+        ASSERT_TRUE(scanFails(path)) << "a full scan reads the file without a fault";
+
+        const TestDatabase target(server::Dialect::Postgres);
+        QByteArray output;
+        EXPECT_EQ(migrate(path, target.location(), &output), 1) << output.toStdString();
+        EXPECT_TRUE(output.contains("; nothing was moved")) << output.toStdString();
+        EXPECT_TRUE(tablesOf(*connectTo(target.settings())).isEmpty());
     }
 }
 
