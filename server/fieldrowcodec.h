@@ -5,9 +5,11 @@
 namespace server {
 
 // Field-map rows as stored: each row dictionary as the typed JSON text of the automation
-// marshalling, so that every key and every value kind comes back as it was saved.
+// marshalling (jsonwire.h), so that every key, every text (a leading U+FEFF too) and every value
+// kind comes back as it was saved.
 
-// Raises error 5 (source "JSON") when the row holds a value that cannot be stored.
+// Raises error 5 (source "JSON") when the row holds a value that cannot be stored, or nests
+// objects deeper than the wire format's reader takes from a request (JsonReader::DepthLimit).
 QString encodeFieldRow(const std::shared_ptr<automation::Dictionary> &row);
 // A fresh dictionary; raises a storage error when the text is no stored row. previous, the row
 // read just before, lets equal keys and texts share its strings.

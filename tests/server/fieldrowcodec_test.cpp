@@ -99,6 +99,39 @@ TEST(FieldRowCodecTest, RowsWithDatesOrObjectsGoThroughTheMarshalling)
     }
 }
 
+// A row that goes through the marshalling keeps every leading U+FEFF, whether its text was
+// stored by this writer or written as UTF-8 by Qt's JSON writer, as earlier versions stored it.
+TEST(FieldRowCodecTest, MarshalledRowsKeepALeadingByteOrderMark)
+{
+    const QString mark(QChar(0xFEFF));
+    const auto row =
+        dictionaryOf({{mark + QStringLiteral("when"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC)},
+                      {mark, mark},
+                      {QStringLiteral("list"), vectorOf({mark + QStringLiteral("a"), mark})},
+                      {QStringLiteral("nested"), dictionaryOf({{mark + QStringLiteral("x"), mark + u'y'}})}});
+    const QString written = marshalledText(row);
+    ASSERT_TRUE(written.contains(mark + QStringLiteral("when")));
+    for (const QString &text : {encodeFieldRow(row), written}) {
+        SCOPED_TRACE(text.toStdString());
+        const auto read = decodeFieldRow(text);
+        EXPECT_EQ(read->keys(), row->keys());
+        EXPECT_EQ(typedJson(read), typedJson(row));
+    }
+}
+
+TEST(FieldRowCodecTest, ARowNestedDeeperThanARequestCarriesIsNotStored)
+{
+    auto row =
+        dictionaryOf({{QStringLiteral("leaf"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC)}});
+    // Each Dictionary nests three deep in the text: itself, its entries and an entry.
+    for (int depth = 0; depth < 15; ++depth)
+        row = dictionaryOf({{QStringLiteral("inner"), row}});
+    EXPECT_EQ(typedJson(decodeFieldRow(encodeFieldRow(row))), typedJson(row));
+    for (int depth = 0; depth < 10; ++depth)
+        row = dictionaryOf({{QStringLiteral("inner"), row}});
+    EXPECT_AUTOMATION_ERROR(encodeFieldRow(row), error::InvalidProcedureCall);
+}
+
 TEST(FieldRowCodecTest, LoneSurrogatesSurviveTheStoredText)
 {
     const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);

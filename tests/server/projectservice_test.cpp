@@ -231,6 +231,49 @@ TEST_P(ProjectServiceTest, ProjectListIdIsOptional)
               list(0)->records().size());
 }
 
+// Rows holding a Date, a Vector or a Dictionary, whose keys and texts begin with U+FEFF (or are
+// only that), come back exactly; a plain row beside them too.
+struct MarkedRow
+{
+    const char *label;
+    std::shared_ptr<Dictionary> row;
+};
+
+using MarkedRowTest = CasesOnEveryBackend<ProjectCalls, MarkedRow>;
+
+TEST_P(MarkedRowTest, KeysAndTextsKeepTheirLeadingByteOrderMark)
+{
+    const auto rows = vectorOf({testCase().row, dictionaryOf({{row::FKey, u"after"}})});
+    const qint32 id = save(packageOf(QStringLiteral("标记"), 0, rows));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(typedJson(load(id).objectAs<Dictionary>()->value(package::FieldMap)), typedJson(rows));
+    EXPECT_EQ(typedJson(fieldMap(id)), typedJson(rows));
+    const auto loaded = fieldMap(id)->item(1).objectAs<Dictionary>();
+    EXPECT_EQ(loaded->keys(), testCase().row->keys());
+}
+
+const QString mark(QChar(0xFEFF));
+const Variant aDate(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 250), Qt::UTC));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MarkedRowTest,
+    casesOnEveryBackend(::testing::Values(
+        MarkedRow{"DateRow", dictionaryOf({{mark + row::FKey, mark + QStringLiteral("物料代码")},
+                                           {row::FCaption, mark + QStringLiteral("x") + mark},
+                                           {QStringLiteral("XWhen"), aDate}})},
+        MarkedRow{"OnlyTheMark",
+                  dictionaryOf({{mark, mark}, {row::FKey, mark}, {QStringLiteral("XWhen"), aDate}})},
+        MarkedRow{"VectorRow", dictionaryOf({{mark + QStringLiteral("list"),
+                                              vectorOf({mark, mark + QStringLiteral("二"), aDate})},
+                                             {row::FKey, mark + QStringLiteral("FNumber")}})},
+        MarkedRow{"DictionaryRow", dictionaryOf({{row::FKey, mark + QStringLiteral("k")},
+                                                 {QStringLiteral("XNested"),
+                                                  dictionaryOf({{mark + QStringLiteral("inner"), mark},
+                                                                {mark, mark + QStringLiteral("值")}})}})},
+        MarkedRow{"PlainRow",
+                  dictionaryOf({{mark + row::FKey, mark + QStringLiteral("plain")}, {mark, mark}})})),
+    nameOnBackend([](const MarkedRow &c) { return c.label; }));
+
 // Names are stored and compared exactly as given, whatever characters they hold.
 struct LiteralName
 {
