@@ -1,8 +1,9 @@
 #include "projectstore.h"
 
 #include "fieldrowcodec.h"
+#include "lostconnection.h"
 #include "postgresrows.h"
-#include "sqlitestatement.h"
+#include "sqliteprojects.h"
 #include "sqliterows.h"
 #include "sqlstatement.h"
 #include "transaction.h"
@@ -22,12 +23,48 @@ const QString insertProject = QStringLiteral("INSERT INTO projects (name, descri
 const QString updateProject = QStringLiteral("UPDATE projects SET name = ?, description = ?, project_type = ?, "
                                              "template_path = ?, source = ? WHERE id = ?");
 const QString lockProject = QStringLiteral("SELECT id FROM projects WHERE id = ?");
-constexpr char selectNameHolder[] = "SELECT id FROM projects WHERE name = ?";
+const QString selectNameHolder = QStringLiteral("SELECT id FROM projects WHERE name = ?");
 
-ProjectRecord recordAt(const QSqlQuery &query)
+// The project of that id (when above 0), otherwise all projects, ordered by id.
+QList<ProjectRecord> readRecords(const QSqlDatabase &connection, Dialect dialect, qint32 id)
 {
-    return ProjectRecord{query.value(0).toInt(),    query.value(1).toString(), query.value(2).toString(),
-                         query.value(3).toInt(),    query.value(4).toString(), query.value(5).toString()};
+    if (dialect == Dialect::Sqlite)
+        return sqliteprojects::list(connection, id);
+    Statement query(connection, selectProjects + (id > 0 ? QStringLiteral(" WHERE id = ?") : QString()) +
+                                    QStringLiteral(" ORDER BY id"));
+    if (id > 0)
+        query.exec({id});
+    else
+        query.exec();
+    QList<ProjectRecord> projects;
+    while (query.next())
+        projects.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                         query.value(3).toInt(), query.value(4).toString(), query.value(5).toString()});
+    return projects;
+}
+
+// Writes the project's own values, inserting it when its id is below 1, and answers its id;
+// raises when the database refuses them (a name another project holds).
+qint32 writeRecord(const QSqlDatabase &connection, Dialect dialect, const ProjectRecord &project)
+{
+    const bool inserting = project.id < 1;
+    if (dialect == Dialect::Sqlite) {
+        if (inserting)
+            return sqliteprojects::insert(connection, project);
+        sqliteprojects::update(connection, project);
+        return project.id;
+    }
+    Statement head(connection, inserting ? insertProject : updateProject);
+    if (!inserting) {
+        head.exec({project.name, project.description, project.type, project.templatePath, project.source,
+                   project.id});
+        return project.id;
+    }
+    const QVariant id =
+        head.scalar({project.name, project.description, project.type, project.templatePath, project.source});
+    if (!id.isValid())
+        raiseStorageError(QStringLiteral("The database gave no id for the new project"));
+    return id.toInt();
 }
 
 QStringList readRowTexts(const QSqlDatabase &connection, Dialect dialect, qint32 id)
@@ -60,31 +97,20 @@ ProjectStore::ProjectStore(std::shared_ptr<Database> database) : m_database(std:
 
 QList<ProjectRecord> ProjectStore::list(qint32 id) const
 {
-    Statement query(m_database->connection(),
-                    selectProjects + (id > 0 ? QStringLiteral(" WHERE id = ?") : QString()) +
-                        QStringLiteral(" ORDER BY id"));
-    if (id > 0)
-        query.exec({id});
-    else
-        query.exec();
-    QList<ProjectRecord> projects;
-    while (query.next())
-        projects.append(recordAt(query.query()));
-    return projects;
+    return readRecords(m_database->connection(), m_database->dialect(), id);
 }
 
 std::optional<StoredProject> ProjectStore::load(qint32 id) const
 {
     Transaction transaction(*m_database, Transaction::Mode::Read);
     std::optional<StoredProject> stored;
-    {
-        Statement query(transaction.connection(), selectProjects + QStringLiteral(" WHERE id = ?"));
-        query.exec({id});
-        if (query.next())
-            stored = StoredProject{recordAt(query.query()), {}};
-    }
-    if (stored)
-        stored->rows = readRows(transaction.connection(), transaction.dialect(), id);
+    // Ids are above 0; 0 and below would list every project.
+    if (const QList<ProjectRecord> records =
+            id > 0 ? readRecords(transaction.connection(), transaction.dialect(), id)
+                   : QList<ProjectRecord>();
+        !records.isEmpty())
+        stored =
+            StoredProject{records.first(), readRows(transaction.connection(), transaction.dialect(), id)};
     transaction.commit();
     return stored;
 }
@@ -109,27 +135,16 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
         return 0;
     if (const QString lock = nameLock(transaction.dialect()); !lock.isEmpty())
         Statement(transaction.connection(), lock).exec({project.name});
-    {
-        Statement head(transaction.connection(), inserting ? insertProject : updateProject);
-        const bool stored =
-            inserting ? head.tryExec({project.name, project.description, project.type, project.templatePath,
-                                      project.source})
-                      : head.tryExec({project.name, project.description, project.type, project.templatePath,
-                                      project.source, project.id});
-        if (!stored) {
-            const QString failure = head.failure();
-            head.query().finish();
-            transaction.rollback();
-            // Two clients may race past the name check; the unique name lets one of them win.
-            if (nameHeldByOther(project.name, project.id))
-                return 0;
-            raiseStorageError(QStringLiteral("The project could not be saved: %1").arg(failure));
-        }
-        if (inserting) {
-            if (!head.next())
-                raiseStorageError(QStringLiteral("The database gave no id for the new project"));
-            id = head.value(0).toInt();
-        }
+    try {
+        id = writeRecord(transaction.connection(), transaction.dialect(), project);
+    } catch (const LostConnection &) {
+        throw;
+    } catch (const automation::AutomationError &failure) {
+        transaction.rollback();
+        // Two clients may race past the name check; the unique name lets one of them win.
+        if (nameHeldByOther(project.name, project.id))
+            return 0;
+        raiseStorageError(QStringLiteral("The project could not be saved: %1").arg(failure.description()));
     }
     if (rowTexts)
         writeRows(transaction, id, *rowTexts);
@@ -139,11 +154,11 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
 
 qint32 ProjectStore::insert(const Transaction &transaction, const ProjectRecord &project, const FieldRows &rows)
 {
-    const QVariant id = Statement(transaction.connection(), insertProject)
-                            .scalar({project.name, project.description, project.type, project.templatePath,
-                                     project.source});
-    writeRows(transaction, id.toInt(), encodeRows(rows));
-    return id.toInt();
+    ProjectRecord inserted = project;
+    inserted.id = 0;
+    const qint32 id = writeRecord(transaction.connection(), transaction.dialect(), inserted);
+    writeRows(transaction, id, encodeRows(rows));
+    return id;
 }
 
 QStringList ProjectStore::encodeRows(const FieldRows &rows)
@@ -195,22 +210,24 @@ bool ProjectStore::remove(qint32 id) const
 
 bool ProjectStore::nameIsFree(const QString &name) const
 {
-    const QSqlDatabase connection = m_database->connection();
-    // On SQLite through its own interface, the statement kept prepared: QtSql's binding and
-    // result caching cost several times the lookup itself.
-    if (m_database->dialect() == Dialect::Sqlite) {
-        const KeptSqliteStatement holder(connection, selectNameHolder, "The project name check");
-        holder->bind(1, QStringView(name));
-        return !holder->step();
-    }
-    return !Statement(connection, QLatin1StringView(selectNameHolder)).scalar({name}).isValid();
+    return !nameHolder(name);
 }
 
 bool ProjectStore::nameHeldByOther(const QString &name, qint32 id) const
 {
-    const QVariant holder =
-        Statement(m_database->connection(), QLatin1StringView(selectNameHolder)).scalar({name});
-    return holder.isValid() && holder.toInt() != id;
+    const std::optional<qint32> holder = nameHolder(name);
+    return holder && *holder != id;
+}
+
+std::optional<qint32> ProjectStore::nameHolder(const QString &name) const
+{
+    const QSqlDatabase connection = m_database->connection();
+    // On SQLite through its own interface, which also passes the name exactly, the statement
+    // kept prepared: QtSql's binding and result caching cost several times the lookup itself.
+    if (m_database->dialect() == Dialect::Sqlite)
+        return sqliteprojects::nameHolder(connection, name);
+    const QVariant holder = Statement(connection, selectNameHolder).scalar({name});
+    return holder.isValid() ? std::optional(holder.toInt()) : std::nullopt;
 }
 
 } // namespace server

@@ -66,6 +66,8 @@ private:
     // removes the stored rows past n.
     static void writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts);
     bool nameHeldByOther(const QString &name, qint32 id) const;
+    // The id of the project of exactly that name, or nothing.
+    std::optional<qint32> nameHolder(const QString &name) const;
 
     std::shared_ptr<Database> m_database;
 };

@@ -4,6 +4,7 @@
 #include "sqlstatement.h"
 
 #include <QSqlDriver>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -49,11 +50,8 @@ void SqliteStatement::bind(int position, QStringView text)
 {
     if (text.contains(QChar(0)))
         raiseUnstorableText(position - 1, QString::fromUtf8(m_sql));
-    const void *units = text.data() ? static_cast<const void *>(text.data()) : u"";
-    if (sqlite3_bind_text64(m_statement, position, static_cast<const char *>(units),
-                            sqlite3_uint64(text.size()) * sizeof(QChar), SQLITE_STATIC,
-                            SQLITE_UTF16) != SQLITE_OK)
-        fail("given its values");
+    m_boundTexts.push_back(text.toUtf8());
+    bind(position, QByteArrayView(m_boundTexts.back()));
 }
 
 bool SqliteStatement::step()
@@ -73,7 +71,10 @@ qint32 SqliteStatement::integer(int column) const
 
 QString SqliteStatement::text(int column) const
 {
-    return QString::fromUtf8(utf8(column));
+    // QString::fromUtf8 would drop a leading U+FEFF.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8(column));
 }
 
 QByteArrayView SqliteStatement::utf8(int column) const
@@ -86,6 +87,7 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    m_boundTexts.clear();
 }
 
 void SqliteStatement::fail(const char *what) const

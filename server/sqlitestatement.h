@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,15 +27,19 @@ public:
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
-    // Values by 1-based position. Text is used where it is, without a copy: it must stay until
-    // reset(). A UTF-16 text is bound as QtSql binds it, a null QString as "" (text columns hold
-    // that, not NULL), and one holding U+0000 is refused as Statement refuses it.
+    // Values by 1-based position. UTF-8 text is used where it is, without a copy: it must stay
+    // until reset(). A UTF-16 text is bound as its UTF-8 form, kept here until reset(), every
+    // character as it is (SQLite's own UTF-16 binding takes a leading U+FEFF or U+FFFE for a
+    // byte-order mark); a null QString as "" (text columns hold that, not NULL), and one holding
+    // U+0000 is refused as Statement refuses it.
     void bind(int position, qint32 value);
     void bind(int position, QByteArrayView utf8);
     void bind(int position, QStringView text);
     // Steps once: True while a row is there, False when the statement is done.
     bool step();
     qint32 integer(int column) const;
+    // The column's text decoded from its UTF-8 exactly, a leading U+FEFF and the non-characters
+    // U+FFFE and U+FFFF included (SQLite's conversion to UTF-16 makes those U+FFFD).
     QString text(int column) const;
     // The column's text as SQLite holds it, until the next step or reset.
     QByteArrayView utf8(int column) const;
@@ -48,6 +53,8 @@ private:
     const char *m_sql;
     const char *m_subject;
     sqlite3_stmt *m_statement = nullptr;
+    // The UTF-8 forms of the UTF-16 texts bound since the last reset.
+    std::vector<QByteArray> m_boundTexts;
 };
 
 // A statement kept prepared on a connection that a Database opened, for every later use of the

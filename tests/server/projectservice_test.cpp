@@ -290,8 +290,11 @@ TEST_P(LiteralNameTest, IsStoredFoundAndListedLiterally)
     const qint32 id = save(packageOf(name, 0, richRows(2)));
     ASSERT_GT(id, 0);
     EXPECT_FALSE(nameIsFree(name));
-    EXPECT_EQ(load(id).objectAs<Dictionary>()->value(package::ProjectName), Variant(name));
+    const auto loaded = load(id).objectAs<Dictionary>();
+    EXPECT_EQ(loaded->value(package::ProjectName), Variant(name));
+    EXPECT_EQ(loaded->value(package::Description), Variant(QStringLiteral("描述 of %1").arg(name)));
     EXPECT_EQ(list(id)->records().front().at(1), Variant(name));
+    EXPECT_EQ(list(0)->records().back().at(1), Variant(name));
     EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(), listedIds().size());
     EXPECT_EQ(save(packageOf(name, 0, richRows(1))), 0);
 }
@@ -304,8 +307,43 @@ INSTANTIATE_TEST_SUITE_P(Names, LiteralNameTest,
                              LiteralName{"Wildcards", QStringLiteral("100%_*?")},
                              LiteralName{"BlanksOnly", QStringLiteral("   ")},
                              LiteralName{"ControlCharacters", QStringLiteral("名称\t带\n控制符")},
-                             LiteralName{"HundredThousandCharacters", QString(100000, QChar(u'长'))})),
+                             LiteralName{"HundredThousandCharacters", QString(100000, QChar(u'长'))},
+                             LiteralName{"NonCharactersInside", QStringLiteral("名") + QChar(0xFFFF) +
+                                                                    QStringLiteral("称") + QChar(0xFFFE)},
+                             LiteralName{"LeadingFFFE", QChar(0xFFFE) + QStringLiteral("名称")},
+                             LiteralName{"LeadingFFFF", QChar(0xFFFF) + QStringLiteral("名称")},
+                             LiteralName{"OnlyNonCharacters", QString(QChar(0xFFFE)) + QChar(0xFFFF)},
+                             LiteralName{"MarkInside", QStringLiteral("名") + QChar(0xFEFF)})),
                          nameOnBackend([](const LiteralName &c) { return c.label; }));
+
+// Every text of a project comes back as sent, the non-characters U+FFFE and U+FFFF at any place
+// included.
+TEST_P(ProjectServiceTest, ProjectTextsKeepTheNonCharacters)
+{
+    const QChar fffe(0xFFFE);
+    const QChar ffff(0xFFFF);
+    auto sent = packageOf(fffe + QStringLiteral("方案") + ffff, 0, richRows(2));
+    sent->setValue(package::Description,
+                   ffff + QStringLiteral("说明") + fffe + QStringLiteral("\r\n") + ffff);
+    sent->setValue(package::TemplatePath, QStringLiteral("/数据/") + fffe + QStringLiteral(".xls"));
+    sent->setValue(package::Source, QString(ffff));
+    const qint32 id = save(sent);
+    ASSERT_GT(id, 0);
+    const auto loaded = load(id).objectAs<Dictionary>();
+    for (const QString &key :
+         {package::ProjectName, package::Description, package::TemplatePath, package::Source}) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(loaded->value(key), sent->value(key));
+    }
+    EXPECT_FALSE(nameIsFree(sent->value(package::ProjectName).string()));
+    EXPECT_TRUE(nameIsFree(QChar(0xFFFD) + QStringLiteral("方案") + QChar(0xFFFD)));
+
+    sent->setValue(package::FInterID, id);
+    sent->setValue(package::Description, fffe + QStringLiteral("改"));
+    EXPECT_EQ(save(sent), id);
+    EXPECT_EQ(load(id).objectAs<Dictionary>()->value(package::Description),
+              Variant(fffe + QStringLiteral("改")));
+}
 
 TEST_P(ProjectServiceTest, NameCheckIsExactCaseSensitiveAndCountsBlanks)
 {
