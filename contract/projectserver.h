@@ -140,6 +140,10 @@ inline Arguments lookupArgs(const QString &login, qint32 selector) { return {log
 
 } // namespace submessage
 
+// The most field-map rows one project holds (the catalogues have some 30 to 120): a save of
+// more is refused whole with error 5, and a project file holds no more.
+constexpr qsizetype MaxFieldRows = 20000;
+
 // Keys of a project package, in the order the component writes them.
 namespace package {
 inline const QString ProjectName = QStringLiteral("ProjectName");

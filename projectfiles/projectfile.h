@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/dictionary.h"
+#include "contract/projectserver.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,7 +34,8 @@ namespace limits {
 constexpr qsizetype FileSize = qsizetype(32) << 20;
 // Objects and arrays nest at most this deep; version 1 needs four.
 constexpr int Depth = 16;
-constexpr qsizetype Rows = 20000;
+// As many rows as the project server stores for a project.
+constexpr qsizetype Rows = projectserver::MaxFieldRows;
 constexpr qsizetype KeysPerRow = 256;
 // The longest key, and the longest text of a value or property, in UTF-16 code units.
 constexpr qsizetype KeyLength = 256;

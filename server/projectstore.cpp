@@ -163,6 +163,13 @@ qint32 ProjectStore::insert(const Transaction &transaction, const ProjectRecord 
 
 QStringList ProjectStore::encodeRows(const FieldRows &rows)
 {
+    if (rows.size() > projectserver::MaxFieldRows)
+        throw automation::AutomationError(
+            automation::error::InvalidProcedureCall,
+            QStringLiteral("The field map has %1 rows; a project holds at most %2")
+                .arg(rows.size())
+                .arg(projectserver::MaxFieldRows),
+            projectserver::ProjectProgId);
     QStringList texts;
     texts.reserve(rows.size());
     for (const auto &fieldRow : rows) {

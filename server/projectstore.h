@@ -47,8 +47,8 @@ public:
     // Saves the project: an id below 1 inserts it, any other replaces the stored project of that
     // id. rows replace the stored rows; without them an update keeps the stored rows and an
     // insert stores none. Answers the stored id, or 0 when nothing was saved (an unknown id, or
-    // a name another project holds). A row that cannot be stored raises error 5 and leaves the
-    // stored state as it was.
+    // a name another project holds). More rows than projectserver::MaxFieldRows, or a row that
+    // cannot be stored, raise error 5 and leave the stored state as it was.
     qint32 save(const ProjectRecord &project, const std::optional<FieldRows> &rows) const;
     // Deletes the project and its rows; False for an unknown id.
     bool remove(qint32 id) const;
@@ -60,7 +60,8 @@ public:
     static qint32 insert(const Transaction &transaction, const ProjectRecord &project, const FieldRows &rows);
 
 private:
-    // The rows as stored, in order; raises error 5 naming the first row that cannot be stored.
+    // The rows as stored, in order; raises error 5 for more rows than projectserver::MaxFieldRows
+    // and naming the first row that cannot be stored.
     static QStringList encodeRows(const FieldRows &rows);
     // Makes the texts the project's rows 1..n: writes those that differ from the stored ones and
     // removes the stored rows past n.

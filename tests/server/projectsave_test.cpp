@@ -136,6 +136,59 @@ INSTANTIATE_TEST_SUITE_P(
         UnstorableRow{"InvalidDate", QDateTime()})),
     nameOnBackend([](const UnstorableRow &row) { return row.label; }));
 
+// A project holds at most projectserver::MaxFieldRows rows: a save of more, new or of a stored
+// project, is refused whole with error 5 from the project class.
+struct RowCount
+{
+    const char *label;
+    int rows;
+    bool stored;
+};
+
+using RowCapTest = CasesOnEveryBackend<ProjectSaves, RowCount>;
+
+TEST_P(RowCapTest, ASaveOfMoreRowsThanAProjectHoldsStoresNothing)
+{
+    const qint32 kept = save(packageOf(QStringLiteral("kept"), 0, numberedRows(3, QStringLiteral("old"))));
+    const auto rows = numberedRows(testCase().rows, QStringLiteral("new"));
+    const auto storedRowsOf = [&](qint32 id) {
+        return sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(id))
+            .toInt();
+    };
+    for (const qint32 id : {qint32(0), kept}) {
+        SCOPED_TRACE(id == 0 ? "insert" : "update");
+        const QString before = stored(kept);
+        const int projectsBefore = projectCount();
+        const int rowsBefore = rowCount();
+        const auto sent = packageOf(id == 0 ? QStringLiteral("new") : QStringLiteral("kept"), 0, rows, id);
+        if (testCase().stored) {
+            const qint32 saved = save(sent);
+            ASSERT_GT(saved, 0);
+            EXPECT_EQ(storedRowsOf(saved), testCase().rows);
+            continue;
+        }
+        try {
+            save(sent);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const AutomationError &raised) {
+            EXPECT_EQ(raised.number(), error::InvalidProcedureCall);
+            EXPECT_EQ(raised.source(), projectserver::ProjectProgId);
+            EXPECT_EQ(raised.description(),
+                      QStringLiteral("The field map has %1 rows; a project holds at most 20000")
+                          .arg(testCase().rows));
+        }
+        EXPECT_TRUE(stored(kept) == before) << "the stored project changed";
+        EXPECT_EQ(projectCount(), projectsBefore);
+        EXPECT_EQ(rowCount(), rowsBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RowCapTest,
+                         casesOnEveryBackend(::testing::Values(RowCount{"AtTheCap", 20000, true},
+                                                               RowCount{"OnePast", 20001, false},
+                                                               RowCount{"FarPast", 322599, false})),
+                         nameOnBackend([](const RowCount &c) { return c.label; }));
+
 TEST_P(ProjectSaveTest, RowThatHoldsItselfCannotBeStored)
 {
     auto rows = numberedRows(3, QStringLiteral("loop"));
