@@ -62,11 +62,13 @@ QByteArray writeProjectFile(const ProjectFile &file);
 // 无法读取！" for a text longer than limits::FileSize.
 ProjectFile readProjectFile(QByteArrayView text);
 
-// The file at path, read whole within limits::FileSize; raises "无法读取方案文件：%1" when it
-// cannot be opened or read, else as readProjectFile.
+// The file at path, read whole within limits::FileSize; raises "%1不是普通文件，无法读取方案
+// 文件！" with the path at once for anything but a regular file (a FIFO, a device, a folder),
+// "无法读取方案文件：%1" when it cannot be opened or read, else as readProjectFile.
 ProjectFile loadProjectFile(const QString &path);
 // Writes the text to path atomically (an existing file stays as it was when writing fails);
-// raises "无法写入方案文件：%1" with the reason.
+// raises "%1不是普通文件，无法写入方案文件！" with the path when something other than a regular
+// file is there, which is left as it is, and "无法写入方案文件：%1" with the reason.
 void saveProjectFile(const QString &path, const QByteArray &text);
 
 } // namespace projectfiles

@@ -448,6 +448,14 @@
         <translation>The project file cannot be written: %1</translation>
     </message>
     <message>
+        <source>%1不是普通文件，无法读取方案文件！</source>
+        <translation>%1 is not a regular file; no project file is read from it.</translation>
+    </message>
+    <message>
+        <source>%1不是普通文件，无法写入方案文件！</source>
+        <translation>%1 is not a regular file; no project file is written to it.</translation>
+    </message>
+    <message>
         <source>方案中有无法写入文件的值：%1</source>
         <translation>The project holds a value that cannot be written to a file: %1</translation>
     </message>

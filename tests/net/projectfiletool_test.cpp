@@ -3,6 +3,9 @@
 #include "toolrun.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +90,36 @@ TEST_F(ProjectFileToolTest, AUserWithoutTheRightToAddImportsNothing)
     EXPECT_TRUE(imported.err.startsWith(QStringLiteral("pdm-project: The project was not imported: ")))
         << imported.err.toStdString();
     EXPECT_EQ(projectCount(alice), before);
+}
+
+// A FIFO as the file to import from or export to is refused at once: opening it would wait for
+// a writer or reader that never comes.
+TEST_F(ProjectFileToolTest, AFifoIsRefusedAtOnceAsNoRegularFile)
+{
+    const QString fifo = filePath(QStringLiteral("pipe.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList local = {QStringLiteral("--embedded"), filePath(QStringLiteral("local.sqlite"))};
+    const struct
+    {
+        const char *label;
+        QStringList arguments;
+        QString refusal;
+    } cases[] = {
+        {"Import", QStringList{QStringLiteral("import"), fifo} + local,
+         QStringLiteral("pdm-project: %1 is not a regular file; no project file is read from it.\n")
+             .arg(fifo)},
+        {"Export", QStringList{QStringLiteral("export"), QStringLiteral("1"), fifo} + local,
+         QStringLiteral("pdm-project: %1 is not a regular file; no project file is written to it.\n")
+             .arg(fifo)},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        const ToolRun run = runTool(testCase.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(run.err, testCase.refusal);
+        EXPECT_FALSE(QFileInfo(fifo).isFile());
+    }
 }
 
 } // namespace

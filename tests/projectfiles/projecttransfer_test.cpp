@@ -8,8 +8,12 @@
 #include "server/embeddedserver.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace projectfiles;
 using automation::Dictionary;
@@ -252,6 +256,35 @@ TEST_F(ProjectTransferTest, ARefusedFileChangesNothing)
             writeFile(path, spoiled);
         EXPECT_EQ(importRefused(path).text(), QString::fromUtf8(bad.message));
         EXPECT_EQ(projectCount(), before);
+    }
+}
+
+// What is no regular file (a FIFO, a folder, a device) is refused at once as the file to import
+// or export, and left as it is: opening a FIFO would wait for a writer or a reader that never
+// comes.
+TEST_F(ProjectTransferTest, ANonRegularFileIsRefusedAtOnceAndLeftAsItIs)
+{
+    const qint32 id = saveMappedProject(QStringLiteral("管道"));
+    const QString fifo = filePath(QStringLiteral("pipe.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = filePath(QStringLiteral("folder.json"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const qint32 before = projectCount();
+    for (const QString &path : {fifo, folder, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        const ProjectFileError refused = importRefused(path);
+        EXPECT_EQ(refused.text(), QStringLiteral("%1不是普通文件，无法读取方案文件！"));
+        EXPECT_EQ(refused.arguments(), QList<Variant>{path});
+        EXPECT_EQ(projectCount(), before);
+        try {
+            exportProject(login(), id, path);
+            ADD_FAILURE() << "exported";
+        } catch (const ProjectFileError &failure) {
+            EXPECT_EQ(failure.text(), QStringLiteral("%1不是普通文件，无法写入方案文件！"));
+            EXPECT_EQ(failure.description(), path + QStringLiteral("不是普通文件，无法写入方案文件！"));
+        }
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_FALSE(QFileInfo(path).isFile());
     }
 }
 
