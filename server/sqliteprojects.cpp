@@ -20,44 +20,44 @@ constexpr char selectNameHolder[] = "SELECT id FROM projects WHERE name = ?";
 
 constexpr char subject[] = "The project";
 
-void bindValues(SqliteStatement &statement, const ProjectRecord &project)
+void bindValues(const KeptSqliteStatement &statement, const ProjectRecord &project)
 {
-    statement.bind(1, QStringView(project.name));
-    statement.bind(2, QStringView(project.description));
-    statement.bind(3, project.type);
-    statement.bind(4, QStringView(project.templatePath));
-    statement.bind(5, QStringView(project.source));
+    statement->bind(1, QStringView(project.name));
+    statement->bind(2, QStringView(project.description));
+    statement->bind(3, project.type);
+    statement->bind(4, QStringView(project.templatePath));
+    statement->bind(5, QStringView(project.source));
 }
 
 } // namespace
 
 QList<ProjectRecord> list(const QSqlDatabase &connection, qint32 id)
 {
-    SqliteStatement query(sqliteHandleOf(connection), id > 0 ? selectOne : selectAll, subject);
+    const KeptSqliteStatement query(connection, id > 0 ? selectOne : selectAll, subject);
     if (id > 0)
-        query.bind(1, id);
+        query->bind(1, id);
     QList<ProjectRecord> projects;
-    while (query.step())
-        projects.append(
-            {query.integer(0), query.text(1), query.text(2), query.integer(3), query.text(4), query.text(5)});
+    while (query->step())
+        projects.append({query->integer(0), query->text(1), query->text(2), query->integer(3), query->text(4),
+                         query->text(5)});
     return projects;
 }
 
 qint32 insert(const QSqlDatabase &connection, const ProjectRecord &project)
 {
-    SqliteStatement statement(sqliteHandleOf(connection), insertProject, subject);
+    const KeptSqliteStatement statement(connection, insertProject, subject);
     bindValues(statement, project);
-    if (!statement.step())
+    if (!statement->step())
         raiseStorageError(QStringLiteral("The database gave no id for the new project"));
-    return statement.integer(0);
+    return statement->integer(0);
 }
 
 void update(const QSqlDatabase &connection, const ProjectRecord &project)
 {
-    SqliteStatement statement(sqliteHandleOf(connection), updateProject, subject);
+    const KeptSqliteStatement statement(connection, updateProject, subject);
     bindValues(statement, project);
-    statement.bind(6, project.id);
-    statement.step();
+    statement->bind(6, project.id);
+    statement->step();
 }
 
 std::optional<qint32> nameHolder(const QSqlDatabase &connection, QStringView name)

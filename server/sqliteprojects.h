@@ -8,7 +8,8 @@ namespace server::sqliteprojects {
 // own interface in UTF-8, the file's encoding. QtSql's driver passes text to SQLite as UTF-16,
 // and SQLite's conversions between the two change some texts: on the way in a leading U+FEFF or
 // U+FFFE is taken for a byte-order mark (after U+FFFE the rest is read byte-swapped), on the way
-// out U+FFFE and U+FFFF come back as U+FFFD. Failures raise storage errors.
+// out U+FFFE and U+FFFF come back as U+FFFD. The statements are kept prepared on the connection.
+// Failures raise storage errors.
 
 // The project with that id (when above 0), otherwise all projects, ordered by id.
 QList<ProjectRecord> list(const QSqlDatabase &connection, qint32 id);
@@ -21,7 +22,7 @@ qint32 insert(const QSqlDatabase &connection, const ProjectRecord &project);
 // project holds.
 void update(const QSqlDatabase &connection, const ProjectRecord &project);
 
-// The id of the project of exactly that name, or nothing; the statement is kept prepared.
+// The id of the project of exactly that name, or nothing.
 std::optional<qint32> nameHolder(const QSqlDatabase &connection, QStringView name);
 
 } // namespace server::sqliteprojects

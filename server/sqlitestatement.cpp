@@ -4,7 +4,6 @@
 #include "sqlstatement.h"
 
 #include <QSqlDriver>
-#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -71,10 +70,12 @@ qint32 SqliteStatement::integer(int column) const
 
 QString SqliteStatement::text(int column) const
 {
-    // QString::fromUtf8 would drop a leading U+FEFF.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(utf8(column));
+    const QByteArrayView bytes = utf8(column);
+    // QString::fromUtf8 drops the U+FEFF that begins a text, that one only; QStringDecoder, which
+    // can keep it, decodes at a fraction of the speed.
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        return QChar(0xFEFF) + QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes);
 }
 
 QByteArrayView SqliteStatement::utf8(int column) const

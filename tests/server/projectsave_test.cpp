@@ -227,6 +227,35 @@ TEST_P(ProjectSaveTest, TextsTheColumnsWouldChangeAreRefusedNotChanged)
     EXPECT_EQ(loaded->value(package::ProjectName), Variant(kept));
 }
 
+// The store itself keeps every character of a project's texts: the non-characters anywhere, the
+// characters a byte-order mark is made of after the start.
+TEST_P(ProjectSaveTest, TheStoreKeepsEveryCharacterOfAProjectsTexts)
+{
+    const QChar mark(0xFEFF);
+    const server::ProjectRecord sent{
+        0, QChar(0xFFFE) + QStringLiteral("名") + mark, QChar(0xFFFF) + QStringLiteral("说明") + mark + mark,
+        2, QChar(0xFFFE) + QStringLiteral("/模板.xls"), QStringLiteral("S") + QChar(0xFFFE) + QChar(0xFFFF)};
+    qint32 id = 0;
+    {
+        server::Transaction transaction(*database, server::Transaction::Mode::Write);
+        id = server::ProjectStore::insert(transaction, sent, {});
+        transaction.commit();
+    }
+    const server::ProjectStore store(database);
+    const auto sameTexts = [&](const server::ProjectRecord &read) {
+        EXPECT_EQ(read.name, sent.name);
+        EXPECT_EQ(read.description, sent.description);
+        EXPECT_EQ(read.templatePath, sent.templatePath);
+        EXPECT_EQ(read.source, sent.source);
+    };
+    ASSERT_EQ(store.list(id).size(), 1);
+    sameTexts(store.list(id).first());
+    ASSERT_TRUE(store.load(id));
+    sameTexts(store.load(id)->record);
+    EXPECT_FALSE(store.nameIsFree(sent.name));
+    EXPECT_TRUE(store.nameIsFree(QChar(0xFFFD) + QStringLiteral("名") + mark));
+}
+
 TEST_P(ProjectSaveTest, DuplicateNameAnswersZeroAndChangesNothing)
 {
     const qint32 first = save(packageOf(QStringLiteral("同名"), 0, numberedRows(2, QStringLiteral("a"))));
