@@ -28,6 +28,8 @@ QString AutomationError::standardDescription(qint32 number)
         return QStringLiteral("Invalid procedure call or argument");
     case error::Overflow:
         return QStringLiteral("Overflow");
+    case error::OutOfMemory:
+        return QStringLiteral("Out of memory");
     case error::SubscriptOutOfRange:
         return QStringLiteral("Subscript out of range");
     case error::DivisionByZero:

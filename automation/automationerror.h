@@ -16,7 +16,7 @@ public:
                              QString helpFile = {}, qint32 helpContext = 0);
 
     // The error with the given runtime number and its usual English description
-    // (5, 6, 9, 11, 13, 91, 94, 424, 429, 438, 450, and the recordset errors 3001, 3021, 3265,
+    // (5, 6, 7, 9, 11, 13, 91, 94, 424, 429, 438, 450, and the recordset errors 3001, 3021, 3265,
     // 3704, 3705).
     static AutomationError runtime(qint32 number, const QString &source = {});
     static QString standardDescription(qint32 number);
@@ -46,6 +46,7 @@ QString quotedText(const QString &sent);
 namespace error {
 constexpr qint32 InvalidProcedureCall = 5;
 constexpr qint32 Overflow = 6;
+constexpr qint32 OutOfMemory = 7;
 constexpr qint32 SubscriptOutOfRange = 9;
 constexpr qint32 DivisionByZero = 11;
 constexpr qint32 TypeMismatch = 13;

@@ -1,9 +1,11 @@
 #include "jsonreader.h"
 
 #include "automationerror.h"
+#include "decodebudget.h"
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -12,6 +14,9 @@ namespace automation {
 namespace {
 
 const QString source = QStringLiteral("JSON");
+
+// With a budget, the index starts with room for this many tokens at most and then doubles.
+constexpr std::size_t chargedStep = 4096;
 
 bool isDigit(char c)
 {
@@ -152,17 +157,27 @@ QString decodeString(QByteArrayView raw)
 
 } // namespace
 
-JsonReader::JsonReader(QByteArrayView text, int depthLimit) : m_text(text)
+JsonReader::JsonReader(QByteArrayView text, int depthLimit) : JsonReader(text, JsonLimits{depthLimit}) {}
+
+JsonReader::JsonReader(QByteArrayView text, const JsonLimits &limits) : m_text(text), m_budget(limits.budget)
 {
+    const int depthLimit = limits.depth;
     if (text.size() >= SizeLimit)
         throw AutomationError(
             error::InvalidProcedureCall,
             QStringLiteral("JSON text is larger than the limit of %1 bytes").arg(SizeLimit - 1), source);
-    // About as many tokens as a typed value has, so that the index is seldom copied to grow.
-    m_tokens.reserve(size_t(text.size() / 4 + 16));
+    // About as many tokens as a typed value has, so that the index is seldom copied to grow; with
+    // a budget it grows in steps that are charged first.
+    const std::size_t expected = size_t(text.size() / 4 + 16);
+    if (m_budget)
+        chargeTokens(std::min(expected, chargedStep));
+    else
+        m_tokens.reserve(expected);
     qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    // The tokens of the objects and arrays not closed yet, innermost last.
+    // The tokens of the objects and arrays not closed yet, innermost last, and how many values
+    // each holds so far.
     QVarLengthArray<qsizetype, DepthLimit> open;
+    QVarLengthArray<qsizetype, DepthLimit> held;
     enum class Expect
     {
         Value,
@@ -188,6 +203,7 @@ JsonReader::JsonReader(QByteArrayView text, int depthLimit) : m_text(text)
                 m_tokens[size_t(open.last())].extent = quint32(qsizetype(m_tokens.size()) - open.last());
                 add(at, EndKind, 0);
                 open.removeLast();
+                held.removeLast();
                 ++at;
             } else {
                 fail(at, inObject ? "expected ',' or '}'" : "expected ',' or ']'");
@@ -204,6 +220,8 @@ JsonReader::JsonReader(QByteArrayView text, int depthLimit) : m_text(text)
         }
         if (at == text.size())
             fail(at, "a value is missing");
+        if (!held.isEmpty() && ++held.last() > limits.elements)
+            failElements(at, limits.elements);
         expect = Expect::Next;
         switch (text[at]) {
         case '{':
@@ -212,6 +230,7 @@ JsonReader::JsonReader(QByteArrayView text, int depthLimit) : m_text(text)
                 failDepth(at, depthLimit);
             const bool isObject = text[at] == '{';
             open.append(qsizetype(m_tokens.size()));
+            held.append(0);
             add(at, isObject ? JsonNode::Kind::Object : JsonNode::Kind::Array, 0);
             at = skipBlanks(m_text, at + 1);
             if (at == text.size() || text[at] != (isObject ? '}' : ']'))
@@ -252,6 +271,23 @@ void JsonReader::failDepth(qsizetype at, int depthLimit) const
             .arg(depthLimit)
             .arg(at),
         source);
+}
+
+void JsonReader::failElements(qsizetype at, qsizetype elementLimit) const
+{
+    throw AutomationError(
+        error::InvalidProcedureCall,
+        QStringLiteral("JSON text holds more than the limit of %1 values in one object or array at offset %2")
+            .arg(elementLimit)
+            .arg(at),
+        source);
+}
+
+void JsonReader::chargeTokens(std::size_t room)
+{
+    m_budget->charge(qsizetype((room - m_tokens.capacity()) * sizeof(Token)));
+    m_tokens.reserve(room);
+    m_chargedTokens = room;
 }
 
 qsizetype JsonReader::scanString(qsizetype at)
@@ -417,6 +453,11 @@ JsonNode JsonNode::member(QLatin1StringView name) const
 JsonNode JsonNode::member(QAnyStringView name) const
 {
     return lastMember(name);
+}
+
+DecodeBudget *JsonNode::budget() const
+{
+    return m_reader ? m_reader->m_budget : nullptr;
 }
 
 qsizetype JsonNode::size() const

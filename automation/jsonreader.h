@@ -4,15 +4,17 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace automation {
 
+class DecodeBudget;
 class JsonReader;
 
 // One value of a JsonReader's text. A default-constructed node stands for a value that is not
-// there (an absent member); only isPresent() and quoted() may be asked of it.
+// there (an absent member); only isPresent(), quoted() and budget() may be asked of it.
 class JsonNode
 {
 public:
@@ -62,6 +64,9 @@ public:
     JsonNode member(QAnyStringView name) const;
     // How many elements an array has.
     qsizetype size() const;
+    // The budget that what is made of the text's values is charged to, or null for none (also for
+    // an absent node).
+    DecodeBudget *budget() const;
 
 private:
     friend class JsonReader;
@@ -78,11 +83,25 @@ private:
     qsizetype m_index = 0;
 };
 
+// What a JsonReader bounds besides the size of its text.
+struct JsonLimits
+{
+    // Objects and arrays nest at most this deep.
+    int depth = 64;
+    // An object has at most this many members, an array this many elements.
+    qsizetype elements = std::numeric_limits<qsizetype>::max();
+    // The index is charged to this budget as it grows, and the typed readers (jsonwire.h) charge
+    // the values they make; null for no bound but the text's size. Must outlive the reader.
+    DecodeBudget *budget = nullptr;
+};
+
 // A JSON text (RFC 8259, UTF-8) checked and indexed in one pass without recursion; its values are
 // then read from the index, so that any of them can be skipped or read later without reading
 // the text again. Strings are checked to be well-formed UTF-8 with valid escapes; a UTF-8 byte
 // order mark before the value is ignored. Faults raise AutomationError 5 naming the byte offset;
-// objects and arrays nesting deeper than the depth limit raise it naming the limit.
+// objects and arrays nesting deeper than the depth limit, or holding more than the elements
+// limit, raise it naming the limit. An index larger than the budget raises what the budget does
+// (error 7).
 class JsonReader
 {
 public:
@@ -93,6 +112,7 @@ public:
 
     // The text must outlive the reader.
     explicit JsonReader(QByteArrayView text, int depthLimit = DepthLimit);
+    JsonReader(QByteArrayView text, const JsonLimits &limits);
 
     JsonNode root() const { return JsonNode(this, 0); }
 
@@ -122,6 +142,8 @@ private:
     void add(qsizetype at, quint32 kind, quint32 extent)
     {
         m_tokens.push_back({quint32(at) | kind << KindShift, extent});
+        if (m_tokens.size() == m_chargedTokens)
+            chargeTokens(m_chargedTokens * 2);
     }
     void add(qsizetype at, JsonNode::Kind kind, quint32 extent) { add(at, quint32(kind), extent); }
     qsizetype scanString(qsizetype at);
@@ -129,9 +151,16 @@ private:
     qsizetype scanWord(qsizetype at, QByteArrayView word, JsonNode::Kind kind);
     [[noreturn, gnu::cold]] void fail(qsizetype at, const char *what) const;
     [[noreturn, gnu::cold]] void failDepth(qsizetype at, int depthLimit) const;
+    [[noreturn, gnu::cold]] void failElements(qsizetype at, qsizetype elementLimit) const;
+    // Charges the budget for room for that many tokens in all and makes it; so the index never
+    // grows beyond what has been charged.
+    void chargeTokens(std::size_t room);
 
     QByteArrayView m_text;
     std::vector<Token> m_tokens;
+    DecodeBudget *m_budget = nullptr;
+    // The index size at which the budget is charged for more room.
+    std::size_t m_chargedTokens = std::numeric_limits<std::size_t>::max();
 };
 
 // The accessors every read of a value goes through, inline.

@@ -9,7 +9,8 @@ namespace automation {
 // Typed JSON, the format described in jsonmarshal.h, written from Variants straight into UTF-8
 // bytes and read from a JsonReader's nodes straight into Variants. Failures raise
 // AutomationError 5 as jsonmarshal.h describes; after a failed write the bytes written so far
-// are no complete value.
+// are no complete value. What the readers make is charged, before it is made, to the budget of
+// the JsonReader's limits, if it has one (jsonreader.h), which raises error 7 past it.
 
 // Appends the typed form of a value.
 void writeTyped(JsonWriter &writer, const Variant &value);

@@ -1,4 +1,5 @@
 #include "automationerror.h"
+#include "decodebudget.h"
 #include "dictionary.h"
 #include "jsonwire.h"
 #include "recordset.h"
@@ -15,6 +16,30 @@ namespace {
 [[noreturn]] void raise(const QString &description)
 {
     throw AutomationError(error::InvalidProcedureCall, description, QStringLiteral("JSON"));
+}
+
+// What the values read from a text are charged to its budget (jsonreader.h): estimates of
+// their size, made before they are. A text is charged two bytes for each byte of its JSON,
+// which holds at least as many bytes as the text has UTF-16 units.
+constexpr qsizetype valueBytes = sizeof(Variant);
+constexpr qsizetype textBytes = 32;
+// An object with its shared count and lists; a Dictionary entry's key and index beside its
+// value; a Recordset record's list and places in the views.
+constexpr qsizetype objectBytes = 128;
+constexpr qsizetype entryBytes = 96;
+constexpr qsizetype recordBytes = 64;
+
+void charge(const JsonNode &json, qsizetype bytes)
+{
+    if (DecodeBudget *budget = json.budget())
+        budget->charge(bytes);
+}
+
+// A string's text, charged.
+QString chargedText(const JsonNode &string)
+{
+    charge(string, textBytes + 2 * string.json().size());
+    return string.text();
 }
 
 // The values of the members of an object with the given names (absent nodes for the missing
@@ -122,7 +147,7 @@ Variant scalarValue(const JsonNode &typeNode, const JsonNode &value)
     if (is(QLatin1StringView("String"))) {
         if (!value.isPresent() || !value.isString())
             raise(QStringLiteral("String value %1 is not text").arg(value.quoted()));
-        return value.text();
+        return chargedText(value);
     }
     if (is(QLatin1StringView("Long")))
         return wholeNumber<qint32>(value, QStringLiteral("Long value"));
@@ -176,6 +201,7 @@ class TypedReader
 public:
     Variant read(const JsonNode &json)
     {
+        charge(json, valueBytes);
         const auto [type, value, className] = typedMembers(json);
         if (type.isPresent() && type.isString() && type.textEquals(QLatin1StringView("Object")))
             return readObject(json, className);
@@ -191,7 +217,7 @@ private:
                     m_names.size()];
         if (seen.raw != raw) {
             seen.raw = raw;
-            seen.text = json.text();
+            seen.text = chargedText(json);
         }
         return seen.text;
     }
@@ -211,7 +237,9 @@ private:
         const auto [entries] = membersNamed<1>(json, {QLatin1StringView("entries")});
         checked(entries, JsonNode::Kind::Array, QStringLiteral("Dictionary"), QLatin1StringView("entries"));
         dictionary->reserve(entries.size());
+        charge(json, objectBytes);
         entries.forEachElement([&](const JsonNode &entry) {
+            charge(entry, entryBytes);
             if (!entry.isObject())
                 raise(QStringLiteral("Dictionary entry %1 is not a JSON object").arg(entry.quoted()));
             const auto [key, value] =
@@ -227,16 +255,19 @@ private:
 
     Variant readVector(const JsonNode &json)
     {
+        charge(json, objectBytes);
         const auto vector = Vector::create();
         const auto [items] = membersNamed<1>(json, {QLatin1StringView("items")});
-        checked(items, JsonNode::Kind::Array, QStringLiteral("Vector"), QLatin1StringView("items"))
-            .forEachElement([this, &vector](const JsonNode &item) { vector->add(read(item)); });
+        checked(items, JsonNode::Kind::Array, QStringLiteral("Vector"), QLatin1StringView("items"));
+        vector->reserve(items.size());
+        items.forEachElement([this, &vector](const JsonNode &item) { vector->add(read(item)); });
         return vector;
     }
 
     Variant readRecordset(const JsonNode &json)
     {
         const QString what = QStringLiteral("Recordset");
+        charge(json, objectBytes);
         const auto recordset = Recordset::create();
         const auto [fields, records, open, filter, sort] = membersNamed<5>(
             json, {QLatin1StringView("fields"), QLatin1StringView("records"), QLatin1StringView("open"),
@@ -244,6 +275,7 @@ private:
         checked(fields, JsonNode::Kind::Array, what, QLatin1StringView("fields"))
             .forEachElement([&](const JsonNode &item) {
                 const QString field = QStringLiteral("Recordset field");
+                charge(item, entryBytes);
                 if (!item.isObject())
                     raise(QStringLiteral("Recordset field %1 is not a JSON object").arg(item.quoted()));
                 const auto [fieldName, type, size] = membersNamed<3>(
@@ -255,9 +287,8 @@ private:
             });
         checked(records, JsonNode::Kind::Array, what, QLatin1StringView("records"));
         const QString filterText =
-            checked(filter, JsonNode::Kind::String, what, QLatin1StringView("filter")).text();
-        const QString sortText =
-            checked(sort, JsonNode::Kind::String, what, QLatin1StringView("sort")).text();
+            chargedText(checked(filter, JsonNode::Kind::String, what, QLatin1StringView("filter")));
+        const QString sortText = chargedText(checked(sort, JsonNode::Kind::String, what, QLatin1StringView("sort")));
         if (!open.isPresent() || !open.isBoolean())
             raise(QStringLiteral("Recordset has no valid \"open\": %1").arg(open.quoted()));
         if (open.kind() == JsonNode::Kind::False) {
@@ -268,6 +299,7 @@ private:
         recordset->open();
         const qsizetype fieldCount = recordset->fields().size();
         records.forEachElement([&](const JsonNode &record) {
+            charge(record, recordBytes);
             if (!record.isArray() || record.size() != fieldCount)
                 raise(QStringLiteral("Recordset record %1 does not have one value per field")
                           .arg(record.quoted()));
@@ -324,22 +356,26 @@ Variant plainNumber(double number)
 
 Variant readPlainOrTyped(const JsonNode &json)
 {
-    switch (json.kind()) {
-    case JsonNode::Kind::Object:
+    if (json.kind() == JsonNode::Kind::Object)
         return readTyped(json);
+    charge(json, valueBytes);
+    switch (json.kind()) {
     case JsonNode::Kind::Array: {
+        charge(json, objectBytes);
         const auto vector = Vector::create();
+        vector->reserve(json.size());
         json.forEachElement([&vector](const JsonNode &item) { vector->add(readPlainOrTyped(item)); });
         return vector;
     }
     case JsonNode::Kind::String:
-        return json.text();
+        return chargedText(json);
     case JsonNode::Kind::Number:
         return plainNumber(json.number());
     case JsonNode::Kind::True:
         return true;
     case JsonNode::Kind::False:
         return false;
+    case JsonNode::Kind::Object:
     case JsonNode::Kind::Null:
         break;
     }

@@ -20,6 +20,7 @@ public:
 
     qsizetype count() const { return m_items.size(); }
     void add(const Variant &value) { m_items.append(value); }
+    void reserve(qsizetype count) { m_items.reserve(count); }
     // 1-based, as the late-bound members; raise 9 outside 1..count().
     const Variant &item(qint32 index) const;
     void setItem(qint32 index, const Variant &value);
