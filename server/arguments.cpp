@@ -29,6 +29,22 @@ QString textArgument(const automation::Variant &value, const QString &what, cons
     return automation::CStr(value);
 }
 
+void checkStoredText(const QString &text, const QString &what, const QString &source)
+{
+    if (text.size() > MaxStoredTextLength)
+        raiseWrongArgument(source, QStringLiteral("%1 has at most %2 characters, not %3")
+                                       .arg(what)
+                                       .arg(MaxStoredTextLength)
+                                       .arg(text.size()));
+}
+
+QString storedTextArgument(const automation::Variant &value, const QString &what, const QString &source)
+{
+    QString text = textArgument(value, what, source);
+    checkStoredText(text, what, source);
+    return text;
+}
+
 QString loginArgument(const automation::Arguments &args, const QString &source)
 {
     return textArgument(args.at(0), QStringLiteral("The login property string"), source);

@@ -34,6 +34,7 @@ QString FunctionLocks::objectKey(const automation::Variant &lockedObject, const 
     case Type::Date:
         return QStringLiteral("d:") + lockedObject.date().toString(Qt::ISODateWithMs);
     case Type::String:
+        checkStoredText(lockedObject.string(), QStringLiteral("The locked object"), source);
         return QStringLiteral("s:") + lockedObject.string();
     case Type::Object:
         break;

@@ -38,7 +38,8 @@ public:
     explicit FunctionLocks(std::shared_ptr<Database> database, const SessionStore &sessions);
 
     // The text a locked object is compared by: numbers by their value whatever their kind,
-    // texts and dates by kind and value, no object (Empty) as "". Raises error 5 for an object.
+    // texts and dates by kind and value, no object (Empty) as "". Raises error 5 for an object
+    // and for a text longer than MaxStoredTextLength (arguments.h).
     static QString objectKey(const automation::Variant &lockedObject, const QString &source);
 
     // A task id above 0 when the session now holds the lock (the one it held already, when it

@@ -33,8 +33,8 @@ Variant LoginService::taskExec(const Arguments &args) const
 {
     const SessionUser user = caller(args);
     const qint32 functionCode = longArgument(args.at(1), QStringLiteral("The function code"), source());
-    const QString functionId = textArgument(args.at(2), QStringLiteral("The function id"), source());
-    const QString machine = textArgument(args.at(3), QStringLiteral("The computer name"), source());
+    const QString functionId = storedTextArgument(args.at(2), QStringLiteral("The function id"), source());
+    const QString machine = storedTextArgument(args.at(3), QStringLiteral("The computer name"), source());
     for (int i = 4; i <= 6; ++i)
         longArgument(args.at(i), QStringLiteral("Argument %1 of taskexec").arg(i), source());
     const QString objectKey = FunctionLocks::objectKey(automation::optionalArg(args, 7), source());

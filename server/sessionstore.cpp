@@ -1,5 +1,6 @@
 #include "sessionstore.h"
 
+#include "arguments.h"
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
 #include "loginproperties.h"
@@ -30,6 +31,8 @@ QString newToken()
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(words.data()), qsizetype(sizeof(words))).toHex());
 }
+
+const QString sessionsSource = QStringLiteral("W2MPDMProject.Sessions");
 
 OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const QString &userName,
                             const QString &machine, const QString &process = {})
@@ -124,9 +127,9 @@ QByteArray SessionStore::refreshedBefore(qint64 now) const
 OpenedSession SessionStore::open(const QString &userName, const QString &machine, const QString &process) const
 {
     if (userName.trimmed().isEmpty())
-        throw automation::AutomationError(automation::error::InvalidProcedureCall,
-                                          QStringLiteral("A session needs a user name"),
-                                          QStringLiteral("W2MPDMProject.Sessions"));
+        raiseWrongArgument(sessionsSource, QStringLiteral("A session needs a user name"));
+    checkStoredText(userName, QStringLiteral("The user name"), sessionsSource);
+    checkStoredText(machine, QStringLiteral("The machine name"), sessionsSource);
     Transaction transaction(*m_database, Transaction::Mode::Write);
     const QSqlDatabase &connection = transaction.connection();
     Statement(connection,
@@ -144,6 +147,7 @@ OpenedSession SessionStore::open(const QString &userName, const QString &machine
 
 OpenedSession SessionStore::openFor(qint32 userId, const QString &userName, const QString &machine) const
 {
+    checkStoredText(machine, QStringLiteral("The machine name"), sessionsSource);
     Transaction transaction(*m_database, Transaction::Mode::Write);
     OpenedSession session = insertSession(transaction.connection(), userId, userName, machine);
     transaction.commit();

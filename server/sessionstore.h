@@ -44,10 +44,11 @@ public:
     // password) when there is none of that name. `process` names the processes of this machine
     // that hold it (sessionprocess.h), so that the session ends once one of them has; empty for
     // none.
-    // Sessions of processes of this machine that have ended are ended first. An empty user name
-    // raises error 5.
+    // Sessions of processes of this machine that have ended are ended first. An empty user name,
+    // and a user or machine name longer than MaxStoredTextLength (arguments.h), raise error 5.
     OpenedSession open(const QString &userName, const QString &machine, const QString &process = {}) const;
-    // Opens a session for a user known to exist (one whose password was checked).
+    // Opens a session for a user known to exist (one whose password was checked); a machine name
+    // longer than MaxStoredTextLength raises error 5.
     OpenedSession openFor(qint32 userId, const QString &userName, const QString &machine) const;
     // Ends a session; False when the token was not known.
     bool end(const QString &token) const;

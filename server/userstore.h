@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arguments.h"
 #include "database.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ class UserStore
 {
 public:
     // The longest user name, in UTF-16 code units; no longer name is stored, nor kept by logins.
-    static constexpr qsizetype MaxNameLength = 128;
+    static constexpr qsizetype MaxNameLength = MaxStoredTextLength;
 
     explicit UserStore(std::shared_ptr<Database> database);
 

@@ -1,6 +1,7 @@
 #include "packages.h"
 #include "serverprocess.h"
 
+#include "server/arguments.h"
 #include "server/gldataservice.h"
 
 #include "automation/recordset.h"
@@ -124,6 +125,50 @@ TEST_F(NetworkTest, WriteLogRefusesAFunctionCodeLongerThanItsLimitAndKeepsNothin
     ASSERT_EQ(runAdmin({QStringLiteral("oplog"), QStringLiteral("--db"), databaseLocation()}, {}, &log), 0);
     EXPECT_FALSE(log.contains(longCode.toUtf8()));
     EXPECT_TRUE(log.contains(QByteArray(server::GLDataService::MaxFunctionCodeLength, 'K')));
+}
+
+// Every text a session keeps of what its caller sent is at most as long as a user name: the
+// machine at login, and the function id, computer name and locked object of a function lock.
+TEST_F(NetworkTest, TextsASessionKeepsAreAsLongAsAUserNameAtMost)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const QString longest(server::MaxStoredTextLength, u'x');
+    const QString tooLong = longest + u'x';
+    const auto logIn = [this](const QString &machine) {
+        return call(projectserver::SessionClass, projectserver::session::Login,
+                    {QStringLiteral("alice"), alicePassword, machine});
+    };
+    const auto lock = [&](const QString &functionId, const QString &computer, const Variant &object) {
+        return call(projectserver::SessionClass, projectserver::session::TaskExec,
+                    {qint32(25), functionId, computer, qint16(3), qint32(0), qint32(0), object}, bob);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<Variant()> refused;
+        std::function<Variant()> accepted;
+    } texts[] = {
+        {"the machine at login", [&] { return logIn(tooLong); }, [&] { return logIn(longest); }},
+        {"the function id", [&] { return lock(tooLong, QStringLiteral("pc"), 1); },
+         [&] { return lock(longest, QStringLiteral("pc"), 1); }},
+        {"the computer name", [&] { return lock(QStringLiteral("F2"), tooLong, 2); },
+         [&] { return lock(QStringLiteral("F2"), longest, 2); }},
+        {"the locked object", [&] { return lock(QStringLiteral("F3"), QStringLiteral("pc"), tooLong); },
+         [&] { return lock(QStringLiteral("F3"), QStringLiteral("pc"), longest); }},
+    };
+    for (const auto &text : texts) {
+        SCOPED_TRACE(text.what);
+        try {
+            text.refused();
+            ADD_FAILURE() << "a text longer than a user name was kept";
+        } catch (const AutomationError &refused) {
+            EXPECT_EQ(refused.number(), automation::error::InvalidProcedureCall);
+            EXPECT_TRUE(refused.description().contains(QStringLiteral("at most 128 characters")))
+                << refused.description().toStdString();
+        }
+        const Variant accepted = text.accepted();
+        EXPECT_TRUE(accepted.isObject() || accepted.longValue() > 0) << accepted.debugString().toStdString();
+    }
 }
 
 TEST_P(StorageTest, TwoClientsSeeEachOthersSaves)

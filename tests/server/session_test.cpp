@@ -1,5 +1,6 @@
 #include "serverfixture.h"
 
+#include "server/arguments.h"
 #include "server/loginproperties.h"
 #include "server/tokenhash.h"
 
@@ -156,6 +157,19 @@ TEST_P(SessionTest, TokensAreLongRandomAndNotStoredInClear)
 TEST_P(SessionTest, AUserNameIsRequired)
 {
     EXPECT_AUTOMATION_ERROR(sessions().open(QStringLiteral("  "), QStringLiteral("m")), error::InvalidProcedureCall);
+}
+
+// A session keeps no text longer than a user name may be, whichever way it is opened.
+TEST_P(SessionTest, NamesLongerThanAUserNameAreRefusedAndNothingIsStored)
+{
+    const int sessionsBefore = sqlValue(QStringLiteral("SELECT COUNT(*) FROM sessions")).toInt();
+    const QString longest(server::MaxStoredTextLength, u'n');
+    const QString tooLong = longest + u'n';
+    EXPECT_AUTOMATION_ERROR(sessions().open(tooLong, QStringLiteral("m")), error::InvalidProcedureCall);
+    EXPECT_AUTOMATION_ERROR(sessions().open(QStringLiteral("tester"), tooLong), error::InvalidProcedureCall);
+    const server::OpenedSession session = sessions().open(longest, longest);
+    EXPECT_AUTOMATION_ERROR(sessions().openFor(session.userId, longest, tooLong), error::InvalidProcedureCall);
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM sessions")).toInt(), sessionsBefore + 1);
 }
 
 // PostgreSQL cannot store U+0000 in a text: every backend refuses it alike, and stores nothing.
