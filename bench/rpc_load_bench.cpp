@@ -542,8 +542,8 @@ class ServedInProcess
 public:
     explicit ServedInProcess(const LoadDatabase &load)
         : m_dispatcher(std::make_shared<server::RpcDispatcher>(load.database, server::RpcSettings{})),
-          m_serving(server::CallHandler{[dispatcher = m_dispatcher](const QByteArray &body) {
-                                            return dispatcher->handle(body);
+          m_serving(server::CallHandler{[dispatcher = m_dispatcher](const QByteArray &body, const QString &peer) {
+                                            return dispatcher->handle(body, peer);
                                         },
                                         &server::RpcDispatcher::checksPassword}),
           m_connections(connectionsTo<suite::RpcClient>({m_serving.address()})),
@@ -636,7 +636,7 @@ int main(int argc, char **argv)
                 recordedAnswer(*dispatcher, loadMethod, {sqlite.logins[0], sqlite.ids[0]});
             const QByteArray validateAnswer = recordedAnswer(
                 *dispatcher, validateMethod, {sqlite.logins[0], QStringLiteral("no such project")});
-            const Serving floor(server::CallHandler{[&](const QByteArray &body) {
+            const Serving floor(server::CallHandler{[&](const QByteArray &body, const QString &) {
                 return server::RpcAnswer{body.contains("ValidateProjectName") ? validateAnswer : loadAnswer};
             }});
             const Connections connections = connectionsTo<suite::RpcClient>({floor.address()});

@@ -50,4 +50,19 @@ bool passwordMatches(const QString &hash, const QByteArray &password)
     return crypto_pwhash_str_verify(stored.constData(), password.constData(), quint64(password.size())) == 0;
 }
 
+void checkWithoutHash(const QByteArray &password)
+{
+    initialiseSodium();
+    unsigned char salt[crypto_pwhash_SALTBYTES];
+    randombytes_buf(salt, sizeof salt);
+    // A check derives a key of this length with the costs hashPassword stores.
+    unsigned char derived[32];
+    hashSlots().acquire();
+    const QSemaphoreReleaser slot(hashSlots());
+    if (crypto_pwhash(derived, sizeof derived, password.constData(), quint64(password.size()), salt,
+                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+        raiseStorageError(QStringLiteral("The password could not be checked (not enough memory)"));
+}
+
 } // namespace server

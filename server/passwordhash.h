@@ -15,5 +15,8 @@ inline constexpr int concurrentPasswordChecks = 1;
 QString hashPassword(const QByteArray &password);
 // True when the password matches a hash made by hashPassword; False for any other text.
 bool passwordMatches(const QString &hash, const QByteArray &password);
+// Costs what a check against a hash made by hashPassword costs, once, and matches nothing: for a
+// login whose user has no hash, so that its answer takes as long as a known user's.
+void checkWithoutHash(const QByteArray &password);
 
 } // namespace server

@@ -107,8 +107,7 @@ std::optional<UserEntry> UserStore::authenticate(const QString &name, const QByt
     if (!query.next() || query.value(2).isNull()) {
         // The same slow check as for a known user, so the answer's timing does not tell
         // whether the name exists.
-        static const QString decoyHash = hashPassword(QByteArrayLiteral("decoy password"));
-        passwordMatches(decoyHash, password);
+        checkWithoutHash(password);
         return std::nullopt;
     }
     UserEntry user{query.value(0).toInt(), name, query.value(1).toInt(), true};

@@ -80,6 +80,8 @@ bool applyOption(const QString &option, const QString &value, ServeOptions &opti
         options.rpc.idleLimit = std::chrono::seconds(wholeNumber(option, value, 1, 365 * 24 * 3600));
     else if (option == u"--failed-login-delay")
         options.rpc.failedLoginDelay = std::chrono::milliseconds(wholeNumber(option, value, 0, 60000));
+    else if (option == u"--login-attempts-per-address")
+        options.rpc.loginAttemptsPerAddress = int(wholeNumber(option, value, 1, 1000000));
     else if (option == u"--threads")
         options.endpoint.limits.callThreads = int(wholeNumber(option, value, 1, 256));
     else if (option == u"--max-connections")
@@ -194,7 +196,8 @@ QString serveUsage()
 {
     return QStringLiteral(
         "  serve --db LOCATION [--listen HOST:PORT] [--cert FILE --key FILE] [--allow-plain-http]\n"
-        "        [--session-timeout SECONDS] [--failed-login-delay MS] [--threads N]\n"
+        "        [--session-timeout SECONDS] [--failed-login-delay MS] [--login-attempts-per-address N]\n"
+        "        [--threads N]\n"
         "        [--max-connections N] [--connections-per-address N]\n"
         "        [--idle-timeout SECONDS] [--header-timeout SECONDS] [--body-timeout SECONDS]\n"
         "        [--config FILE]                 the same options as \"key = value\" lines\n");

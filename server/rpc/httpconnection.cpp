@@ -141,7 +141,8 @@ asio::awaitable<std::optional<HeldAnswer>> answerCall(const CallHandler &handler
 {
     if (!answers.hasRoom(address))
         co_return std::nullopt;
-    HeldAnswer held{handler.answer(QByteArray::fromRawData(body.data(), qsizetype(body.size()))),
+    const QString peer = QString::fromStdString(address);
+    HeldAnswer held{handler.answer(QByteArray::fromRawData(body.data(), qsizetype(body.size())), peer),
                     BudgetShare(answers, std::move(address))};
     held.room.charge(std::size_t(held.answer.body.size()));
     co_return std::move(held);

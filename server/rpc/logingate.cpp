@@ -3,48 +3,55 @@
 #include "contract/projectserver.h"
 #include "server/userstore.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
 
 namespace server {
 
 namespace {
 
-constexpr int longestDoubling = 4;
-constexpr int forgottenNames = 10000;
+[[noreturn]] void refuse(const QString &description, std::chrono::milliseconds delay)
+{
+    throw LoginRefusal{
+        automation::AutomationError(projectserver::errors::LoginRefused, description, projectserver::SessionClass),
+        delay};
+}
 
 } // namespace
 
-LoginGate::LoginGate(std::shared_ptr<Database> database, std::chrono::milliseconds failureDelay)
-    : m_database(std::move(database)), m_failureDelay(failureDelay)
+LoginGate::LoginGate(std::shared_ptr<Database> database, std::chrono::milliseconds failureDelay,
+                     int attemptsPerAddress)
+    : m_database(std::move(database)), m_throttle(failureDelay, attemptsPerAddress)
 {}
 
-std::chrono::milliseconds LoginGate::recordFailure(const QString &userName)
+void LoginGate::admit(const QString &address)
 {
-    QMutexLocker locker(&m_lock);
-    if (m_failures.size() >= forgottenNames)
-        m_failures.clear();
-    // No stored name is longer, so a longer one counts under its first characters.
-    const int failures = ++m_failures[userName.left(UserStore::MaxNameLength)];
-    return m_failureDelay * (1 << std::min(failures - 1, longestDoubling));
+    const std::chrono::milliseconds wait = m_throttle.admitAddress(address);
+    if (wait.count() <= 0)
+        return;
+    // Held no longer than a wrong password's answer; the rest of the wait is told.
+    const std::chrono::milliseconds held = std::min(wait, m_throttle.longestDelay());
+    const auto left = std::chrono::ceil<std::chrono::seconds>(wait - held);
+    refuse(QStringLiteral("Too many login attempts came from this address, so this one was not checked; "
+                          "try again%1")
+               .arg(left.count() > 0 ? QStringLiteral(" in %1 s").arg(left.count()) : QString()),
+           held);
 }
 
-OpenedSession LoginGate::login(const QString &userName, const QByteArray &password, const QString &machine)
+OpenedSession LoginGate::login(const QString &userName, const QByteArray &password, const QString &machine,
+                               const QString &address)
 {
+    const std::chrono::milliseconds wait = m_throttle.admitName(userName, address);
+    if (wait.count() > 0)
+        refuse(QStringLiteral("Too many login attempts were made for this user name, so this one was not "
+                              "checked; try again"),
+               wait);
+    // No user has a longer name, so no password is checked for one.
     const std::optional<UserEntry> user = userName.size() > UserStore::MaxNameLength
                                               ? std::nullopt
                                               : UserStore(m_database).authenticate(userName, password);
-    if (!user) {
-        throw LoginRefusal{automation::AutomationError(projectserver::errors::LoginRefused,
-                                                       QStringLiteral("The user name or the password is wrong"),
-                                                       projectserver::SessionClass),
-                           recordFailure(userName)};
-    }
-    {
-        QMutexLocker locker(&m_lock);
-        m_failures.remove(userName);
-    }
+    if (!user)
+        refuse(QStringLiteral("The user name or the password is wrong"), m_throttle.failed(userName));
+    m_throttle.succeeded(userName, address);
     return SessionStore(m_database).openFor(user->id, user->name, machine);
 }
 

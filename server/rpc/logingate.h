@@ -1,10 +1,9 @@
 #pragma once
 
+#include "loginthrottle.h"
+
 #include "automation/automationerror.h"
 #include "server/sessionstore.h"
-
-#include <QHash>
-#include <QMutex>
 
 #include <chrono>
 
@@ -17,26 +16,28 @@ struct LoginRefusal
     std::chrono::milliseconds delay;
 };
 
-// Password logins. A failed login is answered only after a delay that doubles with each failure
-// for that user name in a row (from failureDelay up to 16 times it), which slows down guessing
-// without locking the user out; a success clears the count. The gate does not wait itself: the
-// refusal carries the delay, so that the endpoint can hold the answer without holding a thread.
+// Password logins, throttled (loginthrottle.h) before any password is checked. A failed login is
+// answered only after a delay that doubles with each failure for that user name in a row (from
+// failureDelay up to 16 times it), which slows down guessing without locking the user out; a
+// success clears the count. An attempt the throttle refuses is answered unchecked once another
+// could be made, or at most after the longest such delay, saying how much longer to wait. The gate does not wait itself: the refusal carries the delay, so that the endpoint can
+// hold the answer without holding a thread. Every refusal has the error LoginRefused, which does
+// not tell whether the user or the password was wrong.
 class LoginGate
 {
 public:
-    LoginGate(std::shared_ptr<Database> database, std::chrono::milliseconds failureDelay);
+    LoginGate(std::shared_ptr<Database> database, std::chrono::milliseconds failureDelay, int attemptsPerAddress);
 
-    // The new session; raises LoginRefusal with the error LoginRefused (without telling whether
-    // the user or the password was wrong) and the delay.
-    OpenedSession login(const QString &userName, const QByteArray &password, const QString &machine);
+    // Counts an attempt from the client address before its request is read; raises LoginRefusal
+    // when the address has tried too often.
+    void admit(const QString &address);
+    // The new session; raises LoginRefusal.
+    OpenedSession login(const QString &userName, const QByteArray &password, const QString &machine,
+                        const QString &address);
 
 private:
-    std::chrono::milliseconds recordFailure(const QString &userName);
-
     std::shared_ptr<Database> m_database;
-    std::chrono::milliseconds m_failureDelay;
-    QMutex m_lock;
-    QHash<QString, int> m_failures;
+    LoginThrottle m_throttle;
 };
 
 } // namespace server

@@ -2,6 +2,7 @@
 
 #include "automation/automationerror.h"
 #include "automation/dictionary.h"
+#include "automation/jsonpeek.h"
 #include "automation/jsonwire.h"
 #include "contract/projectserver.h"
 #include "contract/rpcprotocol.h"
@@ -96,15 +97,63 @@ QByteArray resultResponse(QByteArrayView id, const Variant &value, const Argumen
     return json.take();
 }
 
-// An argument read with `read`; a value it cannot read refuses the params.
+// An argument read with `read`; a value it cannot read refuses the params. Memory running out
+// is no fault of the argument and is raised as it is.
 template <class Read> Variant readArgument(const JsonNode &param, qsizetype index, Read read)
 {
     try {
         return read(param);
     } catch (const automation::AutomationError &wrong) {
+        if (wrong.number() == automation::error::OutOfMemory)
+            throw;
         throw RpcFailure::invalidParams(
             QStringLiteral("Argument %1: %2").arg(index + 1).arg(wrong.description()));
     }
+}
+
+// What a value that is no text is, for an error that must not quote it (it may be a password).
+QString kindOf(const JsonNode &param)
+{
+    switch (param.kind()) {
+    case JsonNode::Kind::Object: {
+        const JsonNode type = param.member(QLatin1StringView("type"));
+        return type.isPresent() && type.isString() ? QStringLiteral("a typed value of type %1").arg(type.quoted())
+                                                   : QStringLiteral("an object that is no typed value");
+    }
+    case JsonNode::Kind::Array:
+        return QStringLiteral("a list");
+    case JsonNode::Kind::Number:
+        return QStringLiteral("a number");
+    case JsonNode::Kind::True:
+    case JsonNode::Kind::False:
+        return QStringLiteral("true or false");
+    case JsonNode::Kind::String:
+    case JsonNode::Kind::Null:
+        break;
+    }
+    return QStringLiteral("null");
+}
+
+// A text argument of a call made before any session is known: a JSON string or a typed String,
+// read without reading anything else of the request.
+QString readText(const JsonNode &param, qsizetype index, const QString &what)
+{
+    const auto typedString = [&param] {
+        if (!param.isObject())
+            return false;
+        const JsonNode type = param.member(QLatin1StringView("type"));
+        const JsonNode value = param.member(QLatin1StringView("value"));
+        return type.isPresent() && type.isString() && type.textEquals(QLatin1StringView("String")) &&
+               value.isPresent() && value.isString();
+    };
+    if (param.isString())
+        return readArgument(param, index, automation::readPlainOrTyped).string();
+    if (typedString())
+        return readArgument(param, index, automation::readTypedScalar).string();
+    throw RpcFailure::invalidParams(QStringLiteral("Argument %1: %2 must be text (a JSON string or a typed String), "
+                                                   "not %3")
+                                        .arg(index + 1)
+                                        .arg(what, kindOf(param)));
 }
 
 // The first argument of a call checked for its session: a plain or typed value that is no object
@@ -118,6 +167,16 @@ Variant readLoginArgument(const JsonNode &param)
                         param.isObject() ? automation::readTypedScalar : automation::readPlainOrTyped);
 }
 
+bool namesMemberTwice(const JsonNode &object, QLatin1StringView name)
+{
+    int named = 0;
+    object.forEachMember([&](const JsonNode &memberName, const JsonNode &) {
+        if (memberName.textEquals(name))
+            ++named;
+    });
+    return named > 1;
+}
+
 void readArguments(const QList<JsonNode> &params, qsizetype from, Arguments &args)
 {
     for (qsizetype i = from; i < params.size(); ++i)
@@ -127,7 +186,9 @@ void readArguments(const QList<JsonNode> &params, qsizetype from, Arguments &arg
 } // namespace
 
 RpcDispatcher::RpcDispatcher(std::shared_ptr<Database> database, RpcSettings settings)
-    : m_database(std::move(database)), m_settings(settings), m_logins(m_database, settings.failedLoginDelay)
+    : m_database(std::move(database)), m_settings(settings),
+      m_logins(m_database, settings.failedLoginDelay, settings.loginAttemptsPerAddress),
+      m_decoding(settings.decodeBytesInFlight)
 {
     const std::shared_ptr<Database> db = m_database;
     const std::chrono::seconds idle = settings.idleLimit;
@@ -157,16 +218,20 @@ QByteArray RpcDispatcher::refused(const QString &description)
     return errorResponse(nullId, RpcFailure::invalidRequest(description));
 }
 
-Variant RpcDispatcher::login(const Arguments &args)
+Variant RpcDispatcher::login(const QList<JsonNode> &params, const QString &peer)
 {
-    const QString source = projectserver::SessionClass;
-    if (args.size() != 3)
+    if (params.size() != 3)
         throw RpcFailure::invalidParams(
             QStringLiteral("Login takes the user name, the password and the machine"));
-    const QString user = textArgument(args.at(0), QStringLiteral("The user name"), source);
-    const QByteArray password = textArgument(args.at(1), QStringLiteral("The password"), source).toUtf8();
-    const QString machine = textArgument(args.at(2), QStringLiteral("The machine name"), source);
-    return sessionValue(m_logins.login(user, password, machine), m_settings.idleLimit);
+    const QString user = readText(params.at(0), 0, QStringLiteral("the user name"));
+    const QByteArray password = readText(params.at(1), 1, QStringLiteral("the password")).toUtf8();
+    const QString machine = readText(params.at(2), 2, QStringLiteral("the machine name"));
+    try {
+        checkStoredText(machine, QStringLiteral("The machine name"), projectserver::SessionClass);
+    } catch (const automation::AutomationError &wrong) {
+        throw RpcFailure::invalidParams(QStringLiteral("Argument 3: %1").arg(wrong.description()));
+    }
+    return sessionValue(m_logins.login(user, password, machine, peer), m_settings.idleLimit);
 }
 
 Variant RpcDispatcher::sessionValue(const OpenedSession &session, std::chrono::seconds idleLimit)
@@ -200,7 +265,8 @@ void RpcDispatcher::readAfterSession(const QString &source, const QList<JsonNode
     readArguments(params, 1, args);
 }
 
-QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const JsonNode &params)
+QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const JsonNode &params,
+                               const QString &peer)
 {
     const qsizetype dot = method.lastIndexOf(u'.');
     if (dot <= 0 || dot == method.size() - 1)
@@ -213,10 +279,8 @@ QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const J
         params.forEachElement([&elements](const JsonNode &element) { elements.append(element); });
     Arguments args;
     if (progId.compare(projectserver::SessionClass, Qt::CaseInsensitive) == 0 &&
-        member.compare(projectserver::session::Login, Qt::CaseInsensitive) == 0) {
-        readArguments(elements, 0, args);
-        return resultResponse(id, login(args), args, args);
-    }
+        member.compare(projectserver::session::Login, Qt::CaseInsensitive) == 0)
+        return resultResponse(id, login(elements, peer), args, args);
     auto serverClass = m_classes.constFind(progId);
     if (serverClass == m_classes.constEnd())
         serverClass = m_classes.constFind(progId.toCaseFolded());
@@ -242,31 +306,28 @@ QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const J
 
 bool RpcDispatcher::checksPassword(const QByteArray &body)
 {
-    // Far longer than a login's user name, password and machine; a longer request of any kind is
-    // not looked into.
-    constexpr qsizetype longestLogin = 8 * 1024;
-    if (body.size() > longestLogin)
-        return false;
-    try {
-        const automation::JsonReader reader(body);
-        const JsonNode request = reader.root();
-        const JsonNode method = request.isObject() ? request.member(QLatin1StringView("method")) : JsonNode();
-        return method.isPresent() && method.isString() &&
-               method.text().compare(projectserver::SessionClass + u'.' + projectserver::session::Login,
+    const std::optional<QString> method = automation::firstMemberText(body, QLatin1StringView("method"));
+    return method && method->compare(projectserver::SessionClass + u'.' + projectserver::session::Login,
                                      Qt::CaseInsensitive) == 0;
-    } catch (const automation::AutomationError &) {
-        return false;
-    }
 }
 
-RpcAnswer RpcDispatcher::handle(const QByteArray &body)
+RpcAnswer RpcDispatcher::handle(const QByteArray &body, const QString &peer)
 {
     QByteArrayView id = nullId;
     try {
+        // Counted before anything else is read of it.
+        const bool loggingIn = checksPassword(body);
+        if (loggingIn)
+            m_logins.admit(peer);
+        automation::DecodeBudget budget(
+            loggingIn ? m_settings.decodeBytesPerLogin : m_settings.decodeBytesPerRequest, &m_decoding);
         std::optional<automation::JsonReader> reader;
         try {
-            reader.emplace(body);
+            reader.emplace(body, automation::JsonLimits{automation::JsonReader::DepthLimit,
+                                                        m_settings.valuesPerContainer, &budget});
         } catch (const automation::AutomationError &wrong) {
+            if (wrong.number() == automation::error::OutOfMemory)
+                throw;
             throw RpcFailure::parseError(
                 QStringLiteral("The request cannot be read: %1").arg(wrong.description()));
         }
@@ -284,11 +345,19 @@ RpcAnswer RpcDispatcher::handle(const QByteArray &body)
         const JsonNode method = request.member(QLatin1StringView("method"));
         if (!method.isPresent() || !method.isString())
             throw RpcFailure::invalidRequest(QStringLiteral("A request needs a \"method\" text"));
+        // The first is what decided where the request runs (checksPassword).
+        if (namesMemberTwice(request, QLatin1StringView("method")))
+            throw RpcFailure::invalidRequest(QStringLiteral("A request names its \"method\" once"));
         const JsonNode params = request.member(QLatin1StringView("params"));
         if (params.isPresent() && !params.isArray())
             throw RpcFailure::invalidParams(
                 QStringLiteral("The params of a call must be an array of typed values"));
-        return {retryOnceOnLostConnection([&] { return call(id, method.text(), params); })};
+        // What one attempt read is gone when it is run again.
+        const qsizetype indexed = budget.used();
+        return {retryOnceOnLostConnection([&] {
+            budget.rewind(indexed);
+            return call(id, method.text(), params, peer);
+        })};
     } catch (const LoginRefusal &refusal) {
         return {errorResponse(id, RpcFailure{rpc::CallFailed, refusal.error}), refusal.delay};
     } catch (const RpcFailure &failure) {

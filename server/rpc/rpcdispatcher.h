@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/decodebudget.h"
 #include "automation/jsonreader.h"
 #include "automation/object.h"
 #include "logingate.h"
@@ -16,6 +17,16 @@ struct RpcSettings
     std::chrono::seconds idleLimit{1800};
     // The first failed login's delay; later failures in a row wait longer.
     std::chrono::milliseconds failedLoginDelay{500};
+    // Login attempts one client address may start at once, and in a minute (loginthrottle.h).
+    int loginAttemptsPerAddress = 20;
+    // What one request may be read into: values in one JSON object or array, and the memory of
+    // its index and its arguments (automation/decodebudget.h), which for a login (three short
+    // texts) is less; and that memory for all requests being read at once. A typed request as
+    // large as the body limit takes about four times its size.
+    qsizetype valuesPerContainer = 65536;
+    qsizetype decodeBytesPerRequest = qsizetype(160) << 20;
+    qsizetype decodeBytesPerLogin = qsizetype(4) << 20;
+    qsizetype decodeBytesInFlight = qsizetype(320) << 20;
 };
 
 // The answer to one request: its body, sent only once delay has passed (non-zero for a refused
@@ -27,22 +38,26 @@ struct RpcAnswer
 };
 
 // Answers JSON-RPC requests (rpcprotocol.h) with the server classes on one database: each call
-// gets a fresh server object of the class its method names. "Session.Login" opens a session;
-// every other call names its session in the login property string, its first argument. The
-// arguments after it are read only once that session has been checked, so that a caller without
-// one gets nothing read for it (a Recordset's filter, say). An argument is typed JSON or plain
-// JSON (automation/jsonwire.h). A call whose connection to the database was lost before it may
-// have changed anything runs once more on a new connection (retryOnceOnLostConnection). Safe to
-// use from many threads at once.
+// gets a fresh server object of the class its method names. "Session.Login" opens a session:
+// its three arguments are texts, each a JSON string or a typed String, and nothing else of the
+// request is read into values. Every other call names its session in the login property string,
+// its first argument. The arguments after it are read only once that session has been checked,
+// so that a caller without one gets nothing read for it (a Recordset's filter, say). An argument
+// is typed JSON or plain JSON (automation/jsonwire.h). What a request is read into is bounded by
+// the settings; past a bound the call is refused (error 5, or 7 for memory). A call whose
+// connection to the database was lost before it may have changed anything runs once more on a
+// new connection (retryOnceOnLostConnection). Safe to use from many threads at once.
 class RpcDispatcher
 {
 public:
     RpcDispatcher(std::shared_ptr<Database> database, RpcSettings settings);
 
-    // The response to one request body; never raises.
-    RpcAnswer handle(const QByteArray &body);
-    // True for a request to log in, which checks a password (a short request whose method is
-    // "Session.Login"); False for any other body, read or not.
+    // The response to one request body from the client address (empty for the host's own
+    // socket), which logins are throttled by; never raises.
+    RpcAnswer handle(const QByteArray &body, const QString &peer = {});
+    // True for a request to log in, which checks a password: one whose method is
+    // "Session.Login", found without reading the request's other members into an index
+    // (automation/jsonpeek.h), whatever the body's size. False for any other body.
     static bool checksPassword(const QByteArray &body);
     // The error response sent when a body is over the size limit.
     static QByteArray tooLarge();
@@ -62,8 +77,9 @@ private:
     };
 
     // The response to a call of method with the params (an absent node for none).
-    QByteArray call(QByteArrayView id, const QString &method, const automation::JsonNode &params);
-    automation::Variant login(const automation::Arguments &args);
+    QByteArray call(QByteArrayView id, const QString &method, const automation::JsonNode &params,
+                    const QString &peer);
+    automation::Variant login(const QList<automation::JsonNode> &params, const QString &peer);
     static automation::Variant sessionValue(const OpenedSession &session, std::chrono::seconds idleLimit);
     // Checks the session that the first argument names before the others are read.
     // The session stays checked for the rest of the call.
@@ -73,6 +89,7 @@ private:
     std::shared_ptr<Database> m_database;
     RpcSettings m_settings;
     LoginGate m_logins;
+    automation::DecodeBudgetPool m_decoding;
     QHash<QString, ServerClass> m_classes;
 };
 

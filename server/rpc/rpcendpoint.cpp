@@ -65,7 +65,9 @@ bool RpcEndpoint::isLoopback(const QString &host)
 }
 
 RpcEndpoint::RpcEndpoint(std::shared_ptr<RpcDispatcher> dispatcher, const EndpointSettings &settings)
-    : RpcEndpoint(CallHandler{[dispatcher](const QByteArray &body) { return dispatcher->handle(body); },
+    : RpcEndpoint(CallHandler{[dispatcher](const QByteArray &body, const QString &peer) {
+                                  return dispatcher->handle(body, peer);
+                              },
                               &RpcDispatcher::checksPassword},
                   settings)
 {

@@ -60,13 +60,13 @@ struct EndpointSettings
 
 class HttpListener;
 
-// What answers the request bodies: `answer`, called on the call threads, several at once. The
-// requests that `checksPassword` picks out are answered on threads of their own, as many as
-// password checks run at once, so that logins waiting for their check never hold the threads
-// of the other calls.
+// What answers the request bodies: `answer`, given the body and the client's address, called on
+// the call threads, several at once. The requests that `checksPassword` picks out are answered
+// on threads of their own, as many as password checks run at once, so that logins waiting for
+// their check never hold the threads of the other calls.
 struct CallHandler
 {
-    std::function<RpcAnswer(const QByteArray &body)> answer;
+    std::function<RpcAnswer(const QByteArray &body, const QString &peer)> answer;
     std::function<bool(const QByteArray &body)> checksPassword = [](const QByteArray &) { return false; };
 };
 

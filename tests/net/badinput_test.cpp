@@ -87,6 +87,10 @@ TEST_F(NetworkTest, BadRequestsAnswerAClearErrorAndChangeNothing)
                                typed(projectPackage(QStringLiteral("x"), 0, 1))}),
          rpc::CallFailed, projectserver::errors::SessionRefused},
         {"body over the limit", std::string(rpc::BodyLimit + 1, ' '), rpc::InvalidRequest, 5},
+        {"method named twice",
+         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"Session.Login\","
+         "\"method\":\"W2MPDMProject.CProject.GetProjectList\",\"params\":[]}",
+         rpc::InvalidRequest, 5},
     };
     for (const BadRequest &bad : cases) {
         int status = 0;
@@ -228,6 +232,108 @@ TEST_F(NetworkTest, ArgumentsAfterTheLoginAreReadOnlyWithASession)
         EXPECT_TRUE(error.value("message").toString().contains(QLatin1StringView(call.described)))
             << error.value("message").toString().toStdString();
     }
+}
+
+// Login reads its three texts, each a JSON string or a typed String, and nothing else: a filter
+// that would be refused if it were read never is, and no value of another kind is taken.
+TEST_F(NetworkTest, LoginReadsThreeTextsAndNothingElse)
+{
+    const QJsonObject unreadFilter =
+        recordsetWithFilter(QString(10000, u'(') + QStringLiteral("FQty > 0") + QString(10000, u')'));
+    const QString login = projectserver::SessionClass + u'.' + projectserver::session::Login;
+    const QJsonValue bob = typed(QStringLiteral("bob"));
+    const QJsonValue machine = QStringLiteral("m");
+    const struct
+    {
+        const char *what;
+        QJsonArray params;
+        const char *described;
+    } refused[] = {
+        {"a recordset as the password", {bob, unreadFilter, machine}, "Argument 2: the password must be text"},
+        {"a list as the password", {bob, QJsonArray{0, 0, 0}, machine}, "Argument 2: the password must be text"},
+        {"a typed Long as the machine", {bob, bobPassword, typed(qint32(7))}, "Argument 3: the machine name"},
+        {"a number as the user", {7, bobPassword, machine}, "Argument 1: the user name must be text"},
+        {"a dictionary as the user", {typed(Dictionary::create()), bobPassword, machine}, "Argument 1"},
+        {"null as the password", {bob, QJsonValue::Null, machine}, "Argument 2"},
+        {"two arguments", {bob, bobPassword}, "takes the user name, the password and the machine"},
+        {"four arguments", {bob, bobPassword, machine, machine}, "takes the user name, the password and the machine"},
+    };
+    for (const auto &call : refused) {
+        SCOPED_TRACE(call.what);
+        int status = 0;
+        const QJsonObject error = post(server.port(), request(login, call.params), &status).value("error").toObject();
+        EXPECT_EQ(error.value("code").toInt(), projectserver::rpc::InvalidParams);
+        EXPECT_EQ(error.value("data").toObject().value("number").toInteger(), 5);
+        EXPECT_TRUE(error.value("message").toString().contains(QLatin1StringView(call.described)))
+            << error.value("message").toString().toStdString();
+        EXPECT_FALSE(error.value("message").toString().contains(bobPassword));
+    }
+    for (const QJsonArray &params : {QJsonArray{"bob", bobPassword, machine},
+                                     QJsonArray{bob, typed(bobPassword), typed(QStringLiteral("m"))}}) {
+        int status = 0;
+        EXPECT_TRUE(post(server.port(), request(login, params), &status).contains("result"));
+    }
+}
+
+// What a request is read into is bounded: the values of one list, the memory of a login (three
+// short texts) and of any call. Past a bound the answer says which; a project of as many rows as
+// a project file may hold is read and saved.
+TEST_F(NetworkTest, RequestsAreReadIntoBoundedMemory)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const auto list = [](int count) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i)
+            text += i == 0 ? "0" : ",0";
+        return text + "]";
+    };
+    const auto lists = [&list](int count, int each) {
+        const std::string one = list(each);
+        std::string text = "[";
+        for (int i = 0; i < count; ++i)
+            text += (i == 0 ? "" : ",") + one;
+        return text + "]";
+    };
+    const auto call = [](const QString &method, const std::string &first, const std::string &second,
+                         const std::string &third) {
+        return R"({"jsonrpc":"2.0","id":1,"method":")" + method.toStdString() + R"(","params":[)" + first + "," +
+               second + third + "]}";
+    };
+    const QString login = projectserver::SessionClass + u'.' + projectserver::session::Login;
+    const QString validate = projectserver::ProjectProgId + u'.' + project::ValidateProjectName;
+    const std::string session = '"' + bob.toStdString() + '"';
+    namespace rpc = projectserver::rpc;
+    const struct
+    {
+        const char *what;
+        std::string body;
+        int code;
+        qint32 number;
+        const char *described;
+    } cases[] = {
+        {"a login with a password of 16 million zeros", call(login, "\"bob\"", list(16000000), ",\"m\""),
+         rpc::ParseError, 5, "limit of 65536 values"},
+        {"a login with lists of zeros", call(login, "\"bob\"", lists(32, 60000), ",\"m\""), rpc::CallFailed,
+         automation::error::OutOfMemory, "more than 4 MiB"},
+        {"a call with lists of zeros", call(validate, session, lists(250, 60000), ""), rpc::CallFailed,
+         automation::error::OutOfMemory, "more than 160 MiB"},
+    };
+    for (const auto &bad : cases) {
+        SCOPED_TRACE(bad.what);
+        ASSERT_LT(bad.body.size(), rpc::BodyLimit);
+        int status = 0;
+        const QJsonObject error = post(server.port(), bad.body, &status).value("error").toObject();
+        EXPECT_EQ(error.value("code").toInt(), bad.code);
+        EXPECT_EQ(error.value("data").toObject().value("number").toInteger(), bad.number);
+        EXPECT_TRUE(error.value("message").toString().contains(QLatin1StringView(bad.described)))
+            << error.value("message").toString().toStdString();
+    }
+    const qint32 id =
+        callProject(project::SaveProject, {bob, projectPackage(QStringLiteral("large"), 0, 20000)}).longValue();
+    EXPECT_GT(id, 0);
+    const auto loaded = callProject(project::LoadProject, {bob, id}).objectAs<Dictionary>();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->value(projectserver::package::FieldMap).objectAs<Vector>()->count(), 20000);
 }
 
 TEST_F(NetworkTest, RequestsNestedTooDeepAreRefusedNamingTheLimit)

@@ -236,11 +236,16 @@ TEST(LoginRequestTest, OnlyLoginsArePickedOut)
         {"{\"method\":\"Session.Logout\"}", false},
         {"{\"method\":[\"Session.Login\"]}", false},
         {"[{\"method\":\"Session.Login\"}]", false},
-        {"{\"method\":\"Session.Login\"", false},
-        {login.substr(0, login.size() - 1) + ",\"pad\":\"" + std::string(9000, 'x') + "\"}", false},
+        // The rest of a request is not read to find its method; one that does not read is refused on
+        // the login threads.
+        {"{\"method\":\"Session.Login\"", true},
+        {login.substr(0, login.size() - 1) + ",\"pad\":\"" + std::string(9000, 'x') + "\"}", true},
+        {"{\"params\":[\"" + std::string(1 << 20, 'x') + "\"],\"method\":\"Session.Login\"}", true},
+        {"{\"\\u006dethod\":\"Session.\\u004cogin\"}", true},
+        {"{\"params\":[\"" + std::string(1 << 20, 'x') + "\"],\"method\":\"Session.Logout\"}", false},
     };
     for (const auto &[body, picked] : cases) {
-        SCOPED_TRACE(body.substr(0, 80));
+        SCOPED_TRACE(body.substr(0, 80) + "..." + body.substr(body.size() - std::min<std::size_t>(body.size(), 40)));
         EXPECT_EQ(server::RpcDispatcher::checksPassword(QByteArray::fromStdString(body)), picked);
     }
 }
