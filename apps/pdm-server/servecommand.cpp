@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <thread>
@@ -206,6 +207,9 @@ QString serveUsage()
 int runServe(const QStringList &arguments)
 {
     StopOnSignal::blockStopSignals();
+    // Blocks of a mebibyte and more (request bodies, what they are read into) are mapped apart and
+    // go back to the system when freed, rather than staying with the thread that used them.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     try {
         const ServeOptions options = parseOptions(arguments);
         const auto database = openExistingDatabase(databaseOption(options.databaseLocation));
