@@ -175,9 +175,10 @@ JsonReader::JsonReader(QByteArrayView text, const JsonLimits &limits) : m_text(t
         m_tokens.reserve(expected);
     qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     // The tokens of the objects and arrays not closed yet, innermost last, and how many values
-    // each holds so far.
+    // each holds so far when they are counted.
     QVarLengthArray<qsizetype, DepthLimit> open;
     QVarLengthArray<qsizetype, DepthLimit> held;
+    const bool counted = limits.elements < std::numeric_limits<qsizetype>::max();
     enum class Expect
     {
         Value,
@@ -185,6 +186,9 @@ JsonReader::JsonReader(QByteArrayView text, const JsonLimits &limits) : m_text(t
         Next
     } expect = Expect::Value;
     for (;;) {
+        // A step adds at most two tokens: a member's name and its value, or a closing token.
+        if (m_tokens.size() + 2 > m_chargedTokens) [[unlikely]]
+            chargeTokens(m_chargedTokens * 2);
         at = skipBlanks(m_text, at);
         if (expect == Expect::Next) {
             if (open.isEmpty()) {
@@ -203,7 +207,8 @@ JsonReader::JsonReader(QByteArrayView text, const JsonLimits &limits) : m_text(t
                 m_tokens[size_t(open.last())].extent = quint32(qsizetype(m_tokens.size()) - open.last());
                 add(at, EndKind, 0);
                 open.removeLast();
-                held.removeLast();
+                if (counted)
+                    held.removeLast();
                 ++at;
             } else {
                 fail(at, inObject ? "expected ',' or '}'" : "expected ',' or ']'");
@@ -220,7 +225,7 @@ JsonReader::JsonReader(QByteArrayView text, const JsonLimits &limits) : m_text(t
         }
         if (at == text.size())
             fail(at, "a value is missing");
-        if (!held.isEmpty() && ++held.last() > limits.elements)
+        if (counted && !held.isEmpty() && ++held.last() > limits.elements)
             failElements(at, limits.elements);
         expect = Expect::Next;
         switch (text[at]) {
@@ -230,7 +235,8 @@ JsonReader::JsonReader(QByteArrayView text, const JsonLimits &limits) : m_text(t
                 failDepth(at, depthLimit);
             const bool isObject = text[at] == '{';
             open.append(qsizetype(m_tokens.size()));
-            held.append(0);
+            if (counted)
+                held.append(0);
             add(at, isObject ? JsonNode::Kind::Object : JsonNode::Kind::Array, 0);
             at = skipBlanks(m_text, at + 1);
             if (at == text.size() || text[at] != (isObject ? '}' : ']'))
@@ -453,11 +459,6 @@ JsonNode JsonNode::member(QLatin1StringView name) const
 JsonNode JsonNode::member(QAnyStringView name) const
 {
     return lastMember(name);
-}
-
-DecodeBudget *JsonNode::budget() const
-{
-    return m_reader ? m_reader->m_budget : nullptr;
 }
 
 qsizetype JsonNode::size() const

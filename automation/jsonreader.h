@@ -142,8 +142,6 @@ private:
     void add(qsizetype at, quint32 kind, quint32 extent)
     {
         m_tokens.push_back({quint32(at) | kind << KindShift, extent});
-        if (m_tokens.size() == m_chargedTokens)
-            chargeTokens(m_chargedTokens * 2);
     }
     void add(qsizetype at, JsonNode::Kind kind, quint32 extent) { add(at, quint32(kind), extent); }
     qsizetype scanString(qsizetype at);
@@ -159,7 +157,7 @@ private:
     QByteArrayView m_text;
     std::vector<Token> m_tokens;
     DecodeBudget *m_budget = nullptr;
-    // The index size at which the budget is charged for more room.
+    // The room charged for; more is charged before a step of the scan may pass it.
     std::size_t m_chargedTokens = std::numeric_limits<std::size_t>::max();
 };
 
@@ -168,6 +166,11 @@ private:
 inline JsonNode::Kind JsonNode::kind() const
 {
     return m_reader->m_tokens[size_t(m_index)].kind();
+}
+
+inline DecodeBudget *JsonNode::budget() const
+{
+    return m_reader ? m_reader->m_budget : nullptr;
 }
 
 inline qsizetype JsonNode::closer() const
