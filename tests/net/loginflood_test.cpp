@@ -70,7 +70,7 @@ protected:
 // password check and answers the others unchecked; the right password then gets in.
 TEST_F(LoginFloodTest, GuessesAtOneAccountAreRefusedBeforeTheirPasswordIsChecked)
 {
-    restart({QStringLiteral("--failed-login-delay"), QStringLiteral("200")});
+    restart({QStringLiteral("--failed-login-delay"), QStringLiteral("1000")});
     std::vector<std::thread> guessers;
     std::array<std::atomic<int>, 5> outcomes{};
     for (int guess = 0; guess < 20; ++guess) {
@@ -170,7 +170,7 @@ TEST_F(LoginFloodTest, LongLoginsDoNotHoldUpOtherCalls)
     const QString bob = login(QStringLiteral("bob"), bobPassword);
     std::atomic<bool> flooding = true;
     std::vector<std::thread> flood;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 16; ++i) {
         flood.emplace_back([&, i] {
             while (flooding)
                 attempt(server.port(), "127.0.0.2", QStringLiteral("nobody%1").arg(i), QStringLiteral("guess"),
