@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+// The codes of one kind of base data with their names, held compactly so that a table of
+// 100,000 codes takes a few megabytes. Built once by add() and finish(); lookups of a finished
+// table may run on any thread.
+namespace importcheck {
+
+class CodeTable
+{
+public:
+    struct Match
+    {
+        enum class Kind
+        {
+            Code,          // the value is a code
+            Name,          // the value is the name of exactly one code: `code`
+            AmbiguousName, // the value is the name of the codes in `codes`
+            Unknown,       // neither: `codes` holds the nearest codes (at most three)
+        };
+        Kind kind = Kind::Unknown;
+        QString code;
+        QStringList codes;
+    };
+
+    void add(QStringView code, QStringView name);
+    // Sorts and indexes the table; add() may not be called after it.
+    void finish();
+
+    qsizetype size() const;
+    bool containsCode(QStringView code) const;
+    // The value without surrounding blanks, looked up as a code, then as a name.
+    Match match(QStringView value) const;
+
+private:
+    struct Entry
+    {
+        quint32 code;   // offset of the code in m_text
+        quint32 name;   // offset of the name in m_text
+        quint16 codeLength;
+        quint16 nameLength;
+    };
+
+    QStringView codeOf(const Entry &entry) const;
+    QStringView nameOf(const Entry &entry) const;
+    QStringList nearestCodes(QStringView value) const;
+
+    QString m_text;
+    std::vector<Entry> m_byCode;
+    std::vector<quint32> m_byName; // indexes into m_byCode, sorted by name
+};
+
+} // namespace importcheck
