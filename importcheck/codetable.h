@@ -6,9 +6,9 @@
 
 #include <vector>
 
-// The codes of one kind of base data with their names, held compactly so that a table of
-// 100,000 codes takes a few megabytes. Built once by add() and finish(); lookups of a finished
-// table may run on any thread.
+// The codes of one kind of base data with their names, held compactly (one text, two sorted
+// indexes) so that a table of 100,000 codes takes a few megabytes. Built by add() and finish();
+// the lookups of a finished table may run on any thread at once.
 namespace importcheck {
 
 class CodeTable
@@ -21,18 +21,19 @@ public:
             Code,          // the value is a code
             Name,          // the value is the name of exactly one code: `code`
             AmbiguousName, // the value is the name of the codes in `codes`
-            Unknown,       // neither: `codes` holds the nearest codes (at most three)
+            Unknown,       // neither: `codes` holds the nearest codes, at most three
         };
         Kind kind = Kind::Unknown;
         QString code;
         QStringList codes;
     };
 
+    // A code met again keeps its first name.
     void add(QStringView code, QStringView name);
     // Sorts and indexes the table; add() may not be called after it.
     void finish();
 
-    qsizetype size() const;
+    qsizetype size() const { return qsizetype(m_byCode.size()); }
     bool containsCode(QStringView code) const;
     // The value without surrounding blanks, looked up as a code, then as a name.
     Match match(QStringView value) const;
@@ -40,10 +41,10 @@ public:
 private:
     struct Entry
     {
-        quint32 code;   // offset of the code in m_text
-        quint32 name;   // offset of the name in m_text
-        quint16 codeLength;
-        quint16 nameLength;
+        quint32 code; // offset of the code in m_text
+        quint32 codeLength;
+        quint32 name;
+        quint32 nameLength;
     };
 
     QStringView codeOf(const Entry &entry) const;
@@ -52,7 +53,8 @@ private:
 
     QString m_text;
     std::vector<Entry> m_byCode;
-    std::vector<quint32> m_byName; // indexes into m_byCode, sorted by name
+    // Indexes into m_byCode, sorted by name.
+    std::vector<quint32> m_byName;
 };
 
 } // namespace importcheck

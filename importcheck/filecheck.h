@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <array>
+#include <vector>
 #include <functional>
 
 // The check of a whole export: every data row of a sheet through a RowChecker, from the first to
@@ -25,6 +26,22 @@ struct Summary
 // The most faults and warnings a report lists; all are counted.
 inline constexpr qsizetype maxListedFaults = 10000;
 
+// The faults and warnings only the whole file shows, by row, kept compactly: a cycle of a
+// million links holds its text once.
+class WholeFileFindings
+{
+public:
+    // Findings are added in row order.
+    void add(const Fault &fault);
+    QList<Fault> ofRow(int row) const;
+    bool isEmpty() const { return m_rows.empty(); }
+
+private:
+    std::vector<std::pair<int, quint32>> m_rows; // row, index into m_faults
+    QList<Fault> m_faults;                     // each distinct finding once, its row 0
+    QHash<QString, quint32> m_known;           // by cause and text
+};
+
 struct Report
 {
     Summary summary;
@@ -33,9 +50,8 @@ struct Report
     qint64 faultsNotListed = 0;
     // The check was cancelled before the end: the figures hold for the rows read.
     bool cancelled = false;
-    // The faults and warnings only the whole file shows, by row, for a second read that writes
-    // rows out.
-    QHash<int, QList<Fault>> wholeFileFindings;
+    // For a second read that writes rows out.
+    WholeFileFindings wholeFile;
 
     // Whether anything is more than a warning.
     bool hasFaults() const;

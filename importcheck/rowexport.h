@@ -21,10 +21,13 @@ struct ExportCounts
 {
     qint64 rejectedRows = 0;
     qint64 records = 0;
+    // False when the read was cancelled: nothing is written then.
+    bool completed = false;
 };
 
 // Reads the file again with the setup of `report`'s check and writes what `targets` asks for.
-// Raises for a file that cannot be read or written; files not completed are removed.
+// Raises for a file that cannot be read or written; files not completed are removed, and a file
+// written before is left as it was.
 ExportCounts exportRows(const QString &path, const QString &sheet, const CheckSetup &setup, const Report &report,
                         const ExportTargets &targets, const CheckOptions &options = {});
 

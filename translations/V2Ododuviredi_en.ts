@@ -567,5 +567,149 @@
         <source>无法显示导入预览：%1</source>
         <translation>The import preview cannot be shown: %1</translation>
     </message>
+    <message>
+        <source>长度为 %1 个字符，超过了 %2 个字符的上限。</source>
+        <translation>%1 characters long, above the limit of %2 characters.</translation>
+    </message>
+    <message>
+        <source>错误原因</source>
+        <translation>Reasons</translation>
+    </message>
+    <message>
+        <source>物料的基础资料无法读取，子项物料未检查。</source>
+        <translation>The items of the base data cannot be read; the child items go unchecked.</translation>
+    </message>
+    <message>
+        <source>映射的列“%1”在工作表中不存在（字段“%2”）。</source>
+        <translation>The mapped column "%1" is not in the sheet (field "%2").</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>The file "%1" cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>导入关键字“%1”与第 %2 行重复。</source>
+        <translation>The import key "%1" repeats that of row %2.</translation>
+    </message>
+    <message>
+        <source>字段“%1”的基础资料无法读取，其代码未检查。</source>
+        <translation>The base data of the field "%1" cannot be read; its codes go unchecked.</translation>
+    </message>
+    <message>
+        <source>子项“%1”既不是基础资料中的物料，也不是本文件中的父项。</source>
+        <translation>The child "%1" is neither an item of the base data nor a parent in this file.</translation>
+    </message>
+    <message>
+        <source>“%1”超出范围：绝对值应小于 %2。</source>
+        <translation>"%1" is out of range: its magnitude must be below %2.</translation>
+    </message>
+    <message>
+        <source>“%1”超出范围：必须小于等于 %2。</source>
+        <translation>"%1" is out of range: it must be at most %2.</translation>
+    </message>
+    <message>
+        <source>“%1”超出范围：必须大于等于 %2。</source>
+        <translation>"%1" is out of range: it must be at least %2.</translation>
+    </message>
+    <message>
+        <source>“%1”超出范围：必须大于 %2。</source>
+        <translation>"%1" is out of range: it must be above %2.</translation>
+    </message>
+    <message>
+        <source>“%1”超出范围：应在 %2 到 %3 之间。</source>
+        <translation>"%1" is out of range: it must be from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>“%1”是必录项，但既没有映射的列，也没有默认值。</source>
+        <translation>"%1" is required, but it has neither a mapped column nor a default value.</translation>
+    </message>
+    <message>
+        <source>“%1”是必录项，不能为空。</source>
+        <translation>"%1" is required and must not be empty.</translation>
+    </message>
+    <message>
+        <source>“%1”是“%2”的多个代码的名称：%3。</source>
+        <translation>"%1" is the name of several codes of "%2": %3.</translation>
+    </message>
+    <message>
+        <source>“%1”不是是否值：应为 0/1、true/false、是/否 或 Y/N。</source>
+        <translation>"%1" is no yes/no value: use 0/1, true/false, 是/否 or Y/N.</translation>
+    </message>
+    <message>
+        <source>“%1”不是日期：可用的格式如 2024-01-31、2024/1/31、20240131、2024年1月31日。</source>
+        <translation>"%1" is no date: use forms such as 2024-01-31, 2024/1/31, 20240131 or 2024年1月31日.</translation>
+    </message>
+    <message>
+        <source>“%1”不是整数。</source>
+        <translation>"%1" is no whole number.</translation>
+    </message>
+    <message>
+        <source>“%1”不是数字。</source>
+        <translation>"%1" is no number.</translation>
+    </message>
+    <message>
+        <source>“%1”不是“%2”的代码；相近的代码：%3。</source>
+        <translation>"%1" is no code of "%2"; the nearest codes: %3.</translation>
+    </message>
+    <message>
+        <source>“%1”不是“%2”的代码。</source>
+        <translation>"%1" is no code of "%2".</translation>
+    </message>
+    <message>
+        <source>BOM 结构中有循环：%1。</source>
+        <translation>The BOM structure has a cycle: %1.</translation>
+    </message>
+    <message>
+        <source>映射列不存在</source>
+        <translation>Mapped column missing</translation>
+    </message>
+    <message>
+        <source>必录项为空</source>
+        <translation>Required field empty</translation>
+    </message>
+    <message>
+        <source>不是数字</source>
+        <translation>Not a number</translation>
+    </message>
+    <message>
+        <source>超出范围</source>
+        <translation>Out of range</translation>
+    </message>
+    <message>
+        <source>不是日期</source>
+        <translation>Not a date</translation>
+    </message>
+    <message>
+        <source>不是是否值</source>
+        <translation>Not yes/no</translation>
+    </message>
+    <message>
+        <source>代码不存在</source>
+        <translation>Unknown code</translation>
+    </message>
+    <message>
+        <source>名称对应多个代码</source>
+        <translation>Name of several codes</translation>
+    </message>
+    <message>
+        <source>按名称取代码</source>
+        <translation>Code taken by name</translation>
+    </message>
+    <message>
+        <source>关键字重复</source>
+        <translation>Key repeated</translation>
+    </message>
+    <message>
+        <source>BOM结构循环</source>
+        <translation>BOM cycle</translation>
+    </message>
+    <message>
+        <source>子项物料未知</source>
+        <translation>Unknown child item</translation>
+    </message>
+    <message>
+        <source>基础资料未检查</source>
+        <translation>Base data unchecked</translation>
+    </message>
 </context>
 </TS>
