@@ -10,25 +10,6 @@ namespace R2OZAVurevuv {
 
 using namespace automation;
 
-BaseDataSource baseDataSourceOf(const QString &sSrcTableName)
-{
-    static const QList<QPair<QString, BaseDataSource>> sources = {
-        {QStringLiteral("T_SUBMESSAGE"), BaseDataSource::Submessage},
-        {QStringLiteral("ICBOMGROUP"), BaseDataSource::BomGroup},
-        {QStringLiteral("T_ITEM"), BaseDataSource::ItemGroup},
-        {QStringLiteral("T_MEASUREUNIT"), BaseDataSource::MeasureUnit},
-        {QStringLiteral("VWUNITGROUP"), BaseDataSource::UnitGroup},
-        {QStringLiteral("T_ACCOUNT"), BaseDataSource::Account},
-        {QStringLiteral("ITEMUNIT"), BaseDataSource::ItemUnit},
-    };
-    const QString sUpper = sSrcTableName.toUpper();
-    for (const auto &[sName, source] : sources) {
-        if (sName == sUpper)
-            return source;
-    }
-    return BaseDataSource::None;
-}
-
 Variant lookupBaseData(CSubmessage &objSubmessage, BaseDataSource source)
 {
     switch (source) {

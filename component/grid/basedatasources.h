@@ -2,6 +2,7 @@
 
 #include "automation/recordset.h"
 #include "automation/variant.h"
+#include "contract/basedatasources.h"
 
 #include <optional>
 
@@ -9,21 +10,8 @@ namespace R2OZAVurevuv {
 
 class CSubmessage;
 
-// The base data a field row draws its default value from, by the row's FSrcTableName (letter
-// case does not matter).
-enum class BaseDataSource
-{
-    None,
-    Submessage,
-    BomGroup,
-    ItemGroup,
-    MeasureUnit,
-    UnitGroup,
-    Account,
-    ItemUnit
-};
-
-BaseDataSource baseDataSourceOf(const QString &sSrcTableName);
+using projectserver::BaseDataSource;
+using projectserver::baseDataSourceOf;
 
 // The recordset of a kind of base data other than Submessage and ItemUnit from the lookups
 // (Nothing when the lookup failed); Nothing for those two and for None.

@@ -1,8 +1,6 @@
 #include "grid/quantityrules.h"
 
-#include <QLocale>
-
-#include <cmath>
+#include "importcheck/valuerules.h"
 
 namespace R2OZAVurevuv {
 
@@ -14,34 +12,25 @@ bool isNumericValueType(const QString &sValueType)
 
 std::optional<double> quantityOf(const QString &sText)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(sText.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return importcheck::numberOf(sText);
 }
 
 bool isQuantityField(const QString &sKey)
 {
-    return sKey == u"FAuxQty" || sKey == u"FChildAuxQty" || sKey == u"FYield" || sKey == u"FScrap";
+    return importcheck::quantityRangeOf(sKey).has_value();
 }
 
 std::optional<QString> rangeMessage(const QString &sKey, double value)
 {
-    if (sKey == u"FAuxQty" || sKey == u"FChildAuxQty") {
-        if (value <= 0)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须大于 0 ！");
-    } else if (sKey == u"FYield") {
-        if (value < 0)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须大于等于 0 ！");
-        if (value > 100)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须小于等于 100 ！");
-    } else if (sKey == u"FScrap") {
-        if (value < 0)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须大于等于 0 ！");
-        if (value > 99.99)
-            return QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须小于等于 99.99 ！");
-    }
+    const std::optional<importcheck::QuantityRange> range = importcheck::quantityRangeOf(sKey);
+    if (!range)
+        return std::nullopt;
+    const QString sHead = QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须");
+    if (range->lowIncluded ? value < range->low : value <= range->low)
+        return sHead + (range->lowIncluded ? QStringLiteral("大于等于 ") : QStringLiteral("大于 ")) +
+               importcheck::numberText(range->low) + QStringLiteral(" ！");
+    if (range->high && value > *range->high)
+        return sHead + QStringLiteral("小于等于 ") + importcheck::numberText(*range->high) + QStringLiteral(" ！");
     return std::nullopt;
 }
 
