@@ -1,3 +1,4 @@
+#include "peakmemory.h"
 #include "templates/templatereader.h"
 
 #include <QCoreApplication>
@@ -154,21 +155,6 @@ void readPreview(const QString &path)
 {
     const QStringList sheets = templates::sheetNames(path);
     benchmark::DoNotOptimize(templates::dataRows(path, sheets.first(), 20));
-}
-
-// The peak resident size of this process's image in KB. Not getrusage's ru_maxrss: Linux keeps
-// that across exec, so a child would report at least the size of the benchmark that started it.
-qint64 peakResidentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    // The file reports no size: read it whole rather than line by line.
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 // Prints the child's own peak resident size after doing `what` to `path`.
