@@ -1,5 +1,6 @@
 #include "xlsxsheet.h"
 
+#include "rowtexts.h"
 #include "templateerror.h"
 #include "xlsxescapes.h"
 #include "xlsxworkbook.h"
@@ -67,13 +68,13 @@ public:
         : m_xml(archive, part, maxSheetPartRead, plain), m_firstRow(firstRow), m_lastRow(lastRow)
     {}
 
-    std::map<int, SheetRow> read()
+    bool read(const SheetRowVisitor &visit)
     {
         bool found = false;
         while (!found && m_xml.next())
             found = m_xml.isStart() && m_xml.isNamed(u"sheetData");
         if (!found)
-            return {};
+            return true;
         int previous = -1;
         while (m_xml.next() && m_xml.isStart()) {
             if (!m_xml.isNamed(u"row")) {
@@ -84,13 +85,16 @@ public:
             previous = row;
             if (row > m_lastRow)
                 break;
-            if (row < m_firstRow)
+            if (row < m_firstRow) {
                 m_xml.skipElement();
-            else
-                readRow(m_rows[row]);
+                continue;
+            }
+            m_cells.clear();
+            readRow(m_cells);
+            if (!m_cells.empty() && !visit(row, m_cells, m_xml.unpacked()))
+                return false;
         }
-        std::erase_if(m_rows, [](const auto &row) { return row.second.empty(); });
-        return std::move(m_rows);
+        return true;
     }
 
 private:
@@ -112,6 +116,7 @@ private:
         cells.reserve(m_lastRowCells);
         int column = -1;
         int count = 0;
+        qsizetype textLength = 0;
         while (m_xml.next() && m_xml.isStart()) {
             if (!m_xml.isNamed(u"c")) {
                 m_xml.skipElement();
@@ -130,6 +135,9 @@ private:
             if (const QStringView style = m_xml.attribute(u"s"); !style.isEmpty())
                 cell.style = style.toUInt();
             readValue(cell);
+            textLength += cell.value.size();
+            if (textLength > maxRowTextLength)
+                raise(Problem::RowTooLarge);
             if (!error && !cell.value.isEmpty())
                 place(cells, column, std::move(cell));
         }
@@ -173,18 +181,25 @@ private:
     XmlPart m_xml;
     int m_firstRow;
     int m_lastRow;
-    std::map<int, SheetRow> m_rows;
+    SheetRow m_cells;
     std::size_t m_lastRowCells = 0;
 };
 
 } // namespace
 
-std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow,
-                                      int lastRow)
+bool readSheetRows(const ZipArchive &archive, const QString &part, int firstRow, int lastRow,
+                   const SheetRowVisitor &visit)
 {
     // Sheets as spreadsheet programs write them are read by the plain reader; any other XML
-    // is read again from its start with QXmlStreamReader.
-    return readPlainFirst([&](bool plain) { return SheetRowsReader(archive, part, firstRow, lastRow, plain).read(); });
+    // is read again from its start with QXmlStreamReader, from the row after the last one
+    // handed on.
+    int nextRow = firstRow;
+    const SheetRowVisitor handOn = [&](int row, SheetRow &cells, qint64 unpacked) {
+        nextRow = row + 1;
+        return visit(row, cells, unpacked);
+    };
+    return readPlainFirst(
+        [&](bool plain) { return SheetRowsReader(archive, part, nextRow, lastRow, plain).read(handOn); });
 }
 
 } // namespace templates::xlsx

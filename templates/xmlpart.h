@@ -49,6 +49,8 @@ public:
     QString elementText();
     // Moves to the end of the element at hand, which must be a start element.
     void skipElement();
+    // The bytes of the part unpacked so far: a little ahead of the element at hand.
+    qint64 unpacked() const { return m_entry.unpacked(); }
 
 private:
     QXmlStreamReader::TokenType readToken();
