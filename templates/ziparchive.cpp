@@ -54,7 +54,7 @@ quint64 centralDirectorySize(QFile &file)
 
 } // namespace
 
-ZipArchive::ZipArchive(QFile &file)
+ZipArchive::ZipArchive(QFile &file) : m_path(file.fileName())
 {
     if (centralDirectorySize(file) > quint64(maxCentralDirectorySize))
         raise(Problem::PartTooLarge);

@@ -23,6 +23,9 @@ public:
     explicit ZipArchive(QFile &file);
     ~ZipArchive();
 
+    // The file the archive was opened from.
+    const QString &path() const { return m_path; }
+
     // Whether an entry of that name is in the archive (names compared without regard to case,
     // as the workbook formats take them).
     bool contains(const QString &name) const;
@@ -53,6 +56,7 @@ public:
     };
 
 private:
+    QString m_path;
     zip *m_archive = nullptr;
 };
 
