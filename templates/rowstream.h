@@ -32,7 +32,7 @@ using RowVisitor = std::function<bool(const TemplateRow &row, const ReadProgress
 struct RowReadLimits
 {
     // Of a workbook's shared strings, kept in memory; the rest go to a temporary file.
-    qint64 sharedStringMemory = qint64(16) << 20;
+    qint64 sharedStringMemory = qint64(8) << 20;
     // Of the cells of .xls rows not yet handed on: a sheet that stores its rows out of order is
     // read once for each stretch of rows that fits.
     qint64 heldRowMemory = qint64(24) << 20;

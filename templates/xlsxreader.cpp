@@ -67,9 +67,10 @@ std::optional<double> xmlNumber(QStringView text)
 class CellTexts
 {
 public:
-    CellTexts(const ZipArchive &archive, const Workbook &workbook, qint64 sharedStringMemory)
+    CellTexts(const ZipArchive &archive, const Workbook &workbook, qint64 sharedStringMemory,
+              XmlPart::Unpacking unpacking)
         : m_archive(archive), m_workbook(workbook),
-          m_shared(archive, workbook.sharedStringsPart, sharedStringMemory)
+          m_shared(archive, workbook.sharedStringsPart, sharedStringMemory, unpacking)
     {}
 
     QString text(const SheetCell &cell)
@@ -148,7 +149,8 @@ bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, cons
     if (lastRow < firstRow)
         return true;
 
-    CellTexts texts(archive, workbook, limits.sharedStringMemory);
+    CellTexts texts(archive, workbook, limits.sharedStringMemory,
+                    readsWholeSheet(firstRow, lastRow) ? XmlPart::Unpacking::Ahead : XmlPart::Unpacking::AsRead);
     const qint64 partSize = archive.unpackedSize(found->part);
     RowBuilder builder;
     return readSheetRows(archive, found->part, firstRow, lastRow, [&](int row, SheetRow &cells, qint64 unpacked) {

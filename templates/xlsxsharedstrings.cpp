@@ -6,8 +6,9 @@
 
 namespace templates::xlsx {
 
-SharedStrings::SharedStrings(const ZipArchive &archive, const QString &part, qint64 memoryBytes)
-    : m_archive(archive), m_part(part), m_table(memoryBytes)
+SharedStrings::SharedStrings(const ZipArchive &archive, const QString &part, qint64 memoryBytes,
+                             XmlPart::Unpacking unpacking)
+    : m_archive(archive), m_part(part), m_unpacking(unpacking), m_table(memoryBytes)
 {
 }
 
@@ -20,7 +21,7 @@ QString SharedStrings::text(quint32 index)
     while (quint64(m_table.size()) <= index) {
         try {
             if (!m_xml)
-                m_xml.emplace(m_archive, m_part, maxSharedStringsRead, m_plain);
+                m_xml.emplace(m_archive, m_part, maxSharedStringsRead, m_plain, m_unpacking);
             if (!readItem(true))
                 raise(Problem::Damaged);
         } catch (const PlainXmlReader::OutsidePlainXml &) {
@@ -28,7 +29,7 @@ QString SharedStrings::text(quint32 index)
             // past the items already taken.
             m_plain = false;
             m_xml.reset();
-            m_xml.emplace(m_archive, m_part, maxSharedStringsRead, false);
+            m_xml.emplace(m_archive, m_part, maxSharedStringsRead, false, m_unpacking);
             for (qsizetype skipped = 0; skipped < m_table.size(); ++skipped) {
                 if (!readItem(false))
                     raise(Problem::Damaged);

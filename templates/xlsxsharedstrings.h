@@ -17,8 +17,9 @@ class SharedStrings
 {
 public:
     // `part` is empty when the workbook has no shared strings. Keeps about `memoryBytes` of
-    // texts in memory, the rest in a temporary file.
-    SharedStrings(const ZipArchive &archive, const QString &part, qint64 memoryBytes);
+    // texts in memory, the rest in a temporary file; unpacks the part as `unpacking` says.
+    SharedStrings(const ZipArchive &archive, const QString &part, qint64 memoryBytes,
+                  XmlPart::Unpacking unpacking);
 
     // The text at that index. Raises Problem::Damaged when the workbook has no shared-string
     // part or the part ends before that index, and the errors of the part's reader.
@@ -31,6 +32,7 @@ private:
     const ZipArchive &m_archive;
     QString m_part;
     std::optional<XmlPart> m_xml;
+    XmlPart::Unpacking m_unpacking;
     bool m_plain = true;
     SharedStringTable m_table;
 };

@@ -61,18 +61,12 @@ void place(SheetRow &cells, int column, SheetCell cell)
         cells.emplace(at, column, std::move(cell));
 }
 
-// Whether a read takes more rows than a preview: it then reads the part to its end.
-bool wholeSheet(int firstRow, int lastRow)
-{
-    return lastRow - firstRow >= maxPreviewSheetRows;
-}
-
 class SheetRowsReader
 {
 public:
     SheetRowsReader(const ZipArchive &archive, const QString &part, int firstRow, int lastRow, bool plain)
-        : m_xml(archive, part, wholeSheet(firstRow, lastRow) ? maxWholeSheetPartRead : maxSheetPartRead, plain,
-                wholeSheet(firstRow, lastRow) ? XmlPart::Unpacking::Ahead : XmlPart::Unpacking::AsRead),
+        : m_xml(archive, part, readsWholeSheet(firstRow, lastRow) ? maxWholeSheetPartRead : maxSheetPartRead, plain,
+                readsWholeSheet(firstRow, lastRow) ? XmlPart::Unpacking::Ahead : XmlPart::Unpacking::AsRead),
           m_firstRow(firstRow), m_lastRow(lastRow)
     {}
 

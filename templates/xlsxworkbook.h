@@ -42,6 +42,13 @@ inline constexpr qint64 maxWholeSheetPartRead = qint64(8) << 30;
 // The most rows a read of a sheet part may take for a preview (its header row and data rows),
 // bounded by maxSheetPartRead.
 inline constexpr int maxPreviewSheetRows = maxPreviewRows + 1;
+
+// Whether a read of rows `firstRow` to `lastRow` takes more rows than a preview: it then reads the
+// sheet part to its end, and the shared strings with it.
+inline bool readsWholeSheet(int firstRow, int lastRow)
+{
+    return lastRow - firstRow >= maxPreviewSheetRows;
+}
 inline constexpr qint64 maxSharedStringsRead = qint64(512) << 20;
 
 // Reads xl/workbook.xml and xl/_rels/workbook.xml.rels. Raises Problem::TooManySheets past
