@@ -42,6 +42,7 @@ bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, cons
         raise(Problem::NoSuchSheet);
     if (lastRow < firstRow)
         return true;
+    const qint64 fileSize = file.size();
     CsvText text(file);
     CsvReader reader = text.records();
     CsvRecord record;
@@ -50,7 +51,7 @@ bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, cons
         case CsvReader::Status::Record:
             if (row >= firstRow) {
                 QStringList cells = rowOf(record);
-                if (!cells.isEmpty() && !visit({row, std::move(cells)}, {file.pos(), file.size()}))
+                if (!cells.isEmpty() && !visit({row, std::move(cells)}, {file.pos(), fileSize}))
                     return false;
             }
             break;
