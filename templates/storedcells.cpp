@@ -199,8 +199,14 @@ private:
             m_nextFrom = std::min(m_nextFrom, int(row));
             return Step::Go;
         }
-        if (m_inOrder && !m_held.empty() && row > m_held.begin()->first && !handHeldRows())
-            return Step::Stop;
+        if (m_inOrder && !m_held.empty()) {
+            // In a sheet whose rows are in order, a cell of a row before the one being read
+            // comes too late: it is passed over, as a preview that ended before it passes it.
+            if (row < m_held.begin()->first)
+                return Step::Go;
+            if (row > m_held.begin()->first && !handHeldRows())
+                return Step::Stop;
+        }
         const quint16 column = le::u16(body + 2);
         const quint16 format = le::u16(body + 4);
         if (column > LastColumn)

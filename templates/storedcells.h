@@ -40,7 +40,7 @@ using StoredRowVisitor = std::function<bool(quint16 row, StoredRow &cells, qint6
 // formulas give their stored result. Only the sheet's cell records are read, and of a sheet that
 // keeps its rows in order only as far as `lastRow`. A sheet keeps them in order when it has an
 // index (every sheet Excel writes has one), or when its cells come in row order; a cell of a row
-// already handed on is then passed over. A sheet holding its rows in any other order is read
+// before the one being read is then passed over. A sheet holding its rows in any other order is read
 // again for each stretch of rows that fits in `heldRowBytes`. Texts are read as `text` says for
 // the workbook's version. Returns false when `visit` stopped the read. Raises Problem::Damaged
 // for records the format does not allow, Problem::RowTooLarge for a row whose cells alone take

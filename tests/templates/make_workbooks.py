@@ -391,6 +391,16 @@ def scattered_rows(path):
     write_compound_file(path, stream, 9, 'Book')
 
 
+def late_cell(path):
+    """An Excel 5.0/95 sheet with an index, so rows in order, but a cell of row 2 stored after one
+    of row 3: a reader of rows in order passes it over."""
+    codec = 'cp1252'
+    cells = (biff5.label(0, 0, 'Code', codec) + biff5.label(1, 0, 'A-1', codec) + biff5.label(3, 0, 'A-3', codec) +
+             biff5.label(2, 1, 'late', codec) + biff5.label(4, 0, 'A-4', codec))
+    stream = biff5.workbook([('Late', biff5.index(0, 5) + biff5.dimensions(5, 2) + cells)], codec)
+    write_compound_file(path, stream, 9, 'Book')
+
+
 def text_file(path):
     with open(path, 'w', encoding='utf-8') as out:
         out.write('Code,Name\nA-1,Bolt\n')
@@ -415,6 +425,7 @@ FIXTURES = {
     'rows.xls': rows,
     'near_row_limit.xls': near_row_limit,
     'scattered_rows.xls': scattered_rows,
+    'late_cell.xls': late_cell,
     'xls_named.xlsx': xls_named_xlsx,
     'encrypted_package.xlsx': encrypted_package,
     'biff5_cells.xls': biff5_cells,

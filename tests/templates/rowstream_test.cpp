@@ -101,7 +101,7 @@ TEST_P(FirstRowsTest, AreThoseOfThePreviewAndTheHeader)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FirstRowsTest,
     ::testing::Values("booleans.xls", "declared_huge.xls", "garbage.xls", "headers.xls", "hidden_sheet.xls",
-                      "indexed.xls", "large_sectors.xls", "late_strings.xls", "mini_stream.xls", "no_cells.xls",
+                      "indexed.xls", "large_sectors.xls", "late_cell.xls", "late_strings.xls", "mini_stream.xls", "no_cells.xls",
                       "no_workbook_stream.xls", "password.xls", "rows.xls", "scattered_rows.xls", "text_file.xls",
                       "truncated.xls", "two_sheets.xls", "biff4_book.xls", "biff5_cells.xls", "biff5_cp1251.xls",
                       "biff5_cp932.xls", "biff5_label_past_record.xls", "biff5_truncated.xls",
@@ -241,6 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromUtf8(param.param.file).section(u'.', 0, 0).toStdString() + "_" +
                std::to_string(param.index);
     });
+
+TEST(RowStreamTest, PassesOverACellThatComesAfterItsRowInASheetInOrder)
+{
+    const QString path = workbook("late_cell.xls");
+    const Rows rows{{QStringLiteral("A-1")}, {}, {QStringLiteral("A-3")}, {QStringLiteral("A-4")}};
+    EXPECT_EQ(templates::dataRows(path, QStringLiteral("Late"), 10), rows);
+    EXPECT_EQ(streamedPreview(path, QStringLiteral("Late"), 10), rows);
+}
 
 TEST(RowStreamTest, RefusesDamageBeyondThePreviewAsThePreviewRefusesIt)
 {
