@@ -32,17 +32,44 @@ int referenceColumn(QStringView reference)
 
 SheetCell::Kind kindOf(QStringView type)
 {
-    if (type.isEmpty() || type == u"n")
+    if (type.isEmpty())
         return SheetCell::Kind::Number;
-    if (type == u"s")
-        return SheetCell::Kind::SharedText;
-    if (type == u"b")
-        return SheetCell::Kind::Boolean;
-    if (type == u"d")
-        return SheetCell::Kind::Date;
-    if (type == u"str" || type == u"inlineStr" || type == u"e")
+    // Nearly every cell's type is one letter, which decides it.
+    if (type.size() == 1) {
+        switch (type.front().unicode()) {
+        case u'n':
+            return SheetCell::Kind::Number;
+        case u's':
+            return SheetCell::Kind::SharedText;
+        case u'b':
+            return SheetCell::Kind::Boolean;
+        case u'd':
+            return SheetCell::Kind::Date;
+        case u'e':
+            return SheetCell::Kind::Text;
+        default:
+            raise(Problem::Damaged);
+        }
+    }
+    if (type == u"str" || type == u"inlineStr")
         return SheetCell::Kind::Text;
     raise(Problem::Damaged);
+}
+
+// A cell's style index: as QStringView::toUInt reads it (0 for what is no number), digits alone
+// read at once.
+quint32 styleIndex(QStringView style)
+{
+    constexpr qsizetype mostPlainDigits = 9;
+    if (style.size() > mostPlainDigits)
+        return style.toUInt();
+    quint32 index = 0;
+    for (const QChar c : style) {
+        if (c < u'0' || c > u'9')
+            return style.toUInt();
+        index = index * 10 + (c.unicode() - u'0');
+    }
+    return index;
 }
 
 // Puts the cell at its column, replacing one already there: cells come in column order, so
@@ -133,9 +160,9 @@ private:
             SheetCell cell;
             const QStringView type = m_xml.attribute(u"t");
             cell.kind = kindOf(type);
-            const bool error = type == u"e";
+            const bool error = type.size() == 1 && type.front() == u'e';
             if (const QStringView style = m_xml.attribute(u"s"); !style.isEmpty())
-                cell.style = style.toUInt();
+                cell.style = styleIndex(style);
             readValue(cell);
             textLength += cell.value.size();
             if (textLength > maxRowTextLength)
