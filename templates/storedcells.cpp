@@ -81,12 +81,16 @@ public:
     {
         m_inOrder = rowsInOrder();
         int from = m_firstRow;
+        qint64 recordsRead = 0;
         while (from <= m_lastRow) {
+            if (recordsRead > maxSheetRecordsRead)
+                raise(Problem::PartTooLarge);
             m_from = from;
             m_to = m_lastRow;
             m_nextFrom = m_lastRow + 1;
             if (!readPass())
                 return false;
+            recordsRead += m_cursor->position() - m_position;
             from = m_nextFrom;
         }
         return true;

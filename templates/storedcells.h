@@ -31,6 +31,10 @@ struct StoredCell
 // The cells of one row by 0-based column.
 using StoredRow = std::map<quint16, StoredCell>;
 
+// The most bytes of records all passes over a sheet may read together (Problem::PartTooLarge
+// past it): a sheet stored out of order is read again for each stretch of its rows.
+inline constexpr qint64 maxSheetRecordsRead = qint64(8) << 30;
+
 // Called with each row that has a cell with a value, in row order, and the position in the stream
 // the read has come to; returns false to stop the read.
 using StoredRowVisitor = std::function<bool(quint16 row, StoredRow &cells, qint64 position)>;
@@ -44,7 +48,7 @@ using StoredRowVisitor = std::function<bool(quint16 row, StoredRow &cells, qint6
 // again for each stretch of rows that fits in `heldRowBytes`. Texts are read as `text` says for
 // the workbook's version. Returns false when `visit` stopped the read. Raises Problem::Damaged
 // for records the format does not allow, Problem::RowTooLarge for a row whose cells alone take
-// more than `heldRowBytes`.
+// more than `heldRowBytes`, Problem::PartTooLarge past maxSheetRecordsRead.
 bool readStoredRows(const CompoundStream &stream, qint64 position, quint16 firstRow, quint16 lastRow,
                     WorkbookText text, const StoredRowVisitor &visit, qint64 heldRowBytes);
 
