@@ -207,6 +207,9 @@ bool xlsxWorkbookReady()
     return ready;
 }
 
+const char *const unwrittenXlsx =
+    "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)";
+
 // Writes a benchmark file by a Python script, once.
 bool writtenOnce(const QString &path, const char *script)
 {
@@ -379,8 +382,7 @@ BENCHMARK(BM_ReaderBigXlsxPreview)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_ReaderBigXlsxPreviewMostRows(benchmark::State &state)
 {
     if (!xlsxWorkbookReady()) {
-        state.SkipWithError(
-            "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+        state.SkipWithError(unwrittenXlsx);
         return;
     }
     for (auto _ : state) {
@@ -408,9 +410,13 @@ void BM_OpenpyxlBigXlsxTemplate(benchmark::State &state)
 BENCHMARK(BM_OpenpyxlBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Every cell of a template through readRows, its peak memory measured in a child, against the
-// goal of 40 MB whatever the file's size.
-void everyRow(benchmark::State &state, const QString &path)
+// goal of 40 MB whatever the file's size; skipped with `unwritten` when the file is not `ready`.
+void everyRow(benchmark::State &state, bool ready, const char *unwritten, const QString &path)
 {
+    if (!ready) {
+        state.SkipWithError(unwritten);
+        return;
+    }
     qint64 rows = 0;
     for (auto _ : state)
         rows = readEveryRow(path);
@@ -423,42 +429,26 @@ void everyRow(benchmark::State &state, const QString &path)
 
 void BM_ReaderBigTemplateEveryRow(benchmark::State &state)
 {
-    if (!workbooksReady()) {
-        state.SkipWithError("the benchmark workbooks could not be written");
-        return;
-    }
-    everyRow(state, bigWorkbook());
+    everyRow(state, workbooksReady(), "the benchmark workbooks could not be written", bigWorkbook());
 }
 BENCHMARK(BM_ReaderBigTemplateEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ReaderBigXlsxEveryRow(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
-        state.SkipWithError(
-            "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
-        return;
-    }
-    everyRow(state, bigXlsxWorkbook());
+    everyRow(state, xlsxWorkbookReady(), unwrittenXlsx, bigXlsxWorkbook());
 }
 BENCHMARK(BM_ReaderBigXlsxEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ReaderSharedStringsEveryRow(benchmark::State &state)
 {
-    if (!writtenOnce(sharedStringsWorkbook(), sharedStringsScript)) {
-        state.SkipWithError("the shared-strings workbook could not be written");
-        return;
-    }
-    everyRow(state, sharedStringsWorkbook());
+    everyRow(state, writtenOnce(sharedStringsWorkbook(), sharedStringsScript),
+             "the shared-strings workbook could not be written", sharedStringsWorkbook());
 }
 BENCHMARK(BM_ReaderSharedStringsEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ReaderBigCsvEveryRow(benchmark::State &state)
 {
-    if (!writtenOnce(bigCsvFile(), csvScript)) {
-        state.SkipWithError("the CSV file could not be written");
-        return;
-    }
-    everyRow(state, bigCsvFile());
+    everyRow(state, writtenOnce(bigCsvFile(), csvScript), "the CSV file could not be written", bigCsvFile());
 }
 BENCHMARK(BM_ReaderBigCsvEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -466,8 +456,7 @@ BENCHMARK(BM_ReaderBigCsvEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_InflateBigXlsxSheet(benchmark::State &state)
 {
     if (!xlsxWorkbookReady()) {
-        state.SkipWithError(
-            "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+        state.SkipWithError(unwrittenXlsx);
         return;
     }
     qint64 bytes = 0;
