@@ -16,7 +16,7 @@ QString SharedStrings::text(quint32 index)
 {
     if (index < quint64(m_table.size()))
         return m_table.text(index);
-    if (m_part.isEmpty() || !m_archive.contains(m_part))
+    if (!m_xml && (m_part.isEmpty() || !m_archive.contains(m_part)))
         raise(Problem::Damaged);
     while (quint64(m_table.size()) <= index) {
         try {

@@ -25,7 +25,7 @@ QString takeBounded(QString text)
 XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain, Unpacking unpacking)
 {
     if (unpacking == Unpacking::Ahead)
-        m_ahead.emplace(archive.path(), name, maxRead, pieceSize);
+        m_ahead.emplace(archive.path(), name, maxRead, aheadPieceSize);
     else
         m_entry.emplace(archive, name, maxRead);
     m_xml.setNamespaceProcessing(true);

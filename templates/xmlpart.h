@@ -67,6 +67,8 @@ private:
     QByteArray readPiece() { return m_entry ? m_entry->read(pieceSize) : m_ahead->read(); }
 
     static constexpr qint64 pieceSize = 64 * 1024;
+    // Larger pieces unpacked ahead, so that the threads wait on each other seldom.
+    static constexpr qint64 aheadPieceSize = 128 * 1024;
 
     std::optional<ZipArchive::Entry> m_entry;
     std::optional<ZipReadAhead> m_ahead;
