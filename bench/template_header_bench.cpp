@@ -226,12 +226,13 @@ qint64 readEveryRow(const QString &path)
     const QStringList sheets = templates::sheetNames(path);
     qint64 rows = 0;
     qint64 characters = 0;
-    templates::readRows(path, sheets.first(), 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
-        ++rows;
-        for (const QString &cell : row.cells)
-            characters += cell.size();
-        return true;
-    });
+    templates::readRows(path, sheets.first(), 1,
+                        [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
+                            ++rows;
+                            for (const QString &cell : row.cells)
+                                characters += cell.size();
+                            return true;
+                        });
     benchmark::DoNotOptimize(characters);
     return rows;
 }
@@ -387,7 +388,8 @@ void BM_ReaderBigXlsxPreviewMostRows(benchmark::State &state)
     }
     for (auto _ : state) {
         const QStringList sheets = templates::sheetNames(bigXlsxWorkbook());
-        benchmark::DoNotOptimize(templates::dataRows(bigXlsxWorkbook(), sheets.first(), templates::maxPreviewRows));
+        benchmark::DoNotOptimize(
+            templates::dataRows(bigXlsxWorkbook(), sheets.first(), templates::maxPreviewRows));
     }
 }
 BENCHMARK(BM_ReaderBigXlsxPreviewMostRows)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -467,7 +469,8 @@ void BM_InflateBigXlsxSheet(benchmark::State &state)
             return;
         }
         const templates::ZipArchive archive(file);
-        templates::ZipArchive::Entry sheet(archive, QStringLiteral("xl/worksheets/sheet1.xml"), qint64(1) << 32);
+        templates::ZipArchive::Entry sheet(archive, QStringLiteral("xl/worksheets/sheet1.xml"),
+                                           qint64(1) << 32);
         bytes = 0;
         for (QByteArray piece = sheet.read(64 * 1024); !piece.isEmpty(); piece = sheet.read(64 * 1024))
             bytes += piece.size();

@@ -3,9 +3,8 @@
 // preview's, and which must read the same with its shared strings kept in memory or in a file.
 // The input is written to a file, since the reader reads files; its content, not its name, tells
 // .xls, .xlsx and .csv apart.
-#include "fuzzinput.h"
-
 #include "automation/automationerror.h"
+#include "fuzzinput.h"
 #include "templates/rowstream.h"
 #include "templates/templatereader.h"
 
@@ -56,13 +55,14 @@ StreamedPreview streamedPreview(const QString &path, const QString &sheet)
 {
     StreamedPreview streamed;
     try {
-        templates::readRows(path, sheet, 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
-            if (row.index > previewRows)
-                return false;
-            streamed.rows.resize(row.index - 1);
-            streamed.rows.append(row.cells);
-            return true;
-        });
+        templates::readRows(path, sheet, 1,
+                            [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
+                                if (row.index > previewRows)
+                                    return false;
+                                streamed.rows.resize(row.index - 1);
+                                streamed.rows.append(row.cells);
+                                return true;
+                            });
     } catch (const automation::AutomationError &error) {
         streamed.error = error.description();
     }
@@ -97,18 +97,22 @@ void compareStreamed(const QString &path, const QString &sheet)
     // the preview fails, it fails alike; where it fails and the preview does not, it has handed on
     // the preview's first rows before.
     const Rows *previewRows = std::get_if<Rows>(&preview);
-    const bool agrees = !previewRows ? streamed.error == std::get<QString>(preview)
-                        : streamed.error ? streamed.rows == previewRows->first(std::min(streamed.rows.size(), previewRows->size()))
-                                         : streamed.rows == *previewRows;
+    const bool agrees =
+        !previewRows ? streamed.error == std::get<QString>(preview)
+        : streamed.error
+            ? streamed.rows == previewRows->first(std::min(streamed.rows.size(), previewRows->size()))
+            : streamed.rows == *previewRows;
     if (!agrees)
         fuzzing::fail("readRows gives other first rows than dataRows",
                       sheet + QStringLiteral(": ") + textOf(streamed.rows) + QStringLiteral(" and ") +
-                          streamed.error.value_or(QString()) + QStringLiteral(" instead of ") + textOf(preview));
+                          streamed.error.value_or(QString()) + QStringLiteral(" instead of ") +
+                          textOf(preview));
     const Outcome inMemory = outcomeOf([&] { return streamedRows(path, sheet, {}); });
     const Outcome spilled = outcomeOf([&] { return streamedRows(path, sheet, {.sharedStringMemory = 0}); });
     if (inMemory != spilled)
         fuzzing::fail("shared strings kept in a file read otherwise than in memory",
-                      sheet + QStringLiteral(": ") + textOf(spilled) + QStringLiteral(" instead of ") + textOf(inMemory));
+                      sheet + QStringLiteral(": ") + textOf(spilled) + QStringLiteral(" instead of ") +
+                          textOf(inMemory));
 }
 
 } // namespace

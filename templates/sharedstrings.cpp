@@ -16,8 +16,7 @@ constexpr qint64 RunSize = 4;
 WorkbookSharedStrings::WorkbookSharedStrings(const CompoundStream &stream, std::optional<qint64> position,
                                              qint64 memoryBytes)
     : m_position(position), m_cursor(stream, position.value_or(0)), m_table(memoryBytes)
-{
-}
+{}
 
 QString WorkbookSharedStrings::text(quint32 index)
 {

@@ -34,8 +34,7 @@ template <typename Transfer> bool transferAll(Transfer transfer, char *data, qin
 
 SharedStringTable::SharedStringTable(qint64 memoryBytes)
     : m_memoryBlocks(std::max<qint64>(1, memoryBytes / (blockUnits * unitBytes)))
-{
-}
+{}
 
 SharedStringTable::~SharedStringTable() = default;
 
@@ -76,7 +75,8 @@ char16_t *SharedStringTable::blockToFill(qint64 number)
 void SharedStringTable::spillFilledBlock()
 {
     if (!m_spill) {
-        m_spill = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/template-strings-XXXXXX"));
+        m_spill =
+            std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/template-strings-XXXXXX"));
         if (!m_spill->open())
             raise(Problem::CannotOpen);
         // Unlinked at once: the blocks vanish with the descriptor, even if the process does not

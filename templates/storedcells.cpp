@@ -132,7 +132,10 @@ private:
             raise(Problem::Damaged);
     }
 
-    static bool endsCells(quint16 id) { return id == record::Bof || id == record::Eof || id == record::Window2; }
+    static bool endsCells(quint16 id)
+    {
+        return id == record::Bof || id == record::Eof || id == record::Window2;
+    }
 
     // Reads the cells of rows m_from to m_to, handing rows on as it goes when they are in order
     // and the rest at the end; false when the visitor stopped.
@@ -286,7 +289,10 @@ private:
         }
     }
 
-    void setText(CellPlace place, QString text) { set(place, {StoredCell::Kind::Text, std::move(text), 0, 0, 0}); }
+    void setText(CellPlace place, QString text)
+    {
+        set(place, {StoredCell::Kind::Text, std::move(text), 0, 0, 0});
+    }
 
     void setNumber(CellPlace place, double value, quint16 format)
     {

@@ -16,18 +16,17 @@ QList<QStringList> rowTexts(const QString &path, const QString &sheet, int first
     return readTemplate(path, [&](const TemplateFormat &format, QFile &file) {
         QList<QStringList> rows;
         qsizetype textLength = 0;
-        format.readRows(
-            file, sheet, firstRow, lastRow,
-            [&](const TemplateRow &row, const ReadProgress &) {
-                for (const QString &cell : row.cells)
-                    textLength += cell.size();
-                if (textLength > maxPreviewTextLength)
-                    raise(Problem::PartTooLarge);
-                rows.resize(row.index - firstRow);
-                rows.append(row.cells);
-                return true;
-            },
-            {});
+        format.readRows(file, sheet, firstRow, lastRow,
+                        [&](const TemplateRow &row, const ReadProgress &) {
+                            for (const QString &cell : row.cells)
+                                textLength += cell.size();
+                            if (textLength > maxPreviewTextLength)
+                                raise(Problem::PartTooLarge);
+                            rows.resize(row.index - firstRow);
+                            rows.append(row.cells);
+                            return true;
+                        },
+                        {});
         return rows;
     });
 }
@@ -36,7 +35,8 @@ QList<QStringList> rowTexts(const QString &path, const QString &sheet, int first
 
 QStringList sheetNames(const QString &path)
 {
-    return readTemplate(path, [](const TemplateFormat &format, QFile &file) { return format.sheetNames(file); });
+    return readTemplate(path,
+                        [](const TemplateFormat &format, QFile &file) { return format.sheetNames(file); });
 }
 
 QStringList headerNames(const QString &path, const QString &sheet)

@@ -88,9 +88,9 @@ bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, cons
         QStringList rowCells = builder.take();
         return rowCells.isEmpty() || visit({row, std::move(rowCells)}, {position, workbook.stream.size()});
     };
-    return readStoredRows(workbook.stream, found->position, quint16(firstRow), quint16(std::min(lastRow, maxRow)),
-                          WorkbookText(workbook.globals.version, workbook.globals.codePage), handOn,
-                          limits.heldRowMemory);
+    return readStoredRows(
+        workbook.stream, found->position, quint16(firstRow), quint16(std::min(lastRow, maxRow)),
+        WorkbookText(workbook.globals.version, workbook.globals.codePage), handOn, limits.heldRowMemory);
 }
 
 } // namespace templates::xls

@@ -1,8 +1,8 @@
 #include "xlsxreader.h"
 
 #include "celltext.h"
-#include "rowtexts.h"
 #include "rowstream.h"
+#include "rowtexts.h"
 #include "templateerror.h"
 #include "xlsxsharedstrings.h"
 #include "xlsxsheet.h"
@@ -110,7 +110,8 @@ private:
     {
         if (!m_styles) {
             const QString &part = m_workbook.stylesPart;
-            m_styles = !part.isEmpty() && m_archive.contains(part) ? CellStyles(m_archive, part) : CellStyles();
+            m_styles =
+                !part.isEmpty() && m_archive.contains(part) ? CellStyles(m_archive, part) : CellStyles();
         }
         return *m_styles;
     }
@@ -150,15 +151,17 @@ bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, cons
         return true;
 
     CellTexts texts(archive, workbook, limits.sharedStringMemory,
-                    readsWholeSheet(firstRow, lastRow) ? XmlPart::Unpacking::Ahead : XmlPart::Unpacking::AsRead);
+                    readsWholeSheet(firstRow, lastRow) ? XmlPart::Unpacking::Ahead
+                                                       : XmlPart::Unpacking::AsRead);
     const qint64 partSize = archive.unpackedSize(found->part);
     RowBuilder builder;
-    return readSheetRows(archive, found->part, firstRow, lastRow, [&](int row, SheetRow &cells, qint64 unpacked) {
-        for (auto &[column, cell] : cells)
-            builder.place(column, texts.text(cell));
-        QStringList rowCells = builder.take();
-        return rowCells.isEmpty() || visit({row, std::move(rowCells)}, {unpacked, partSize});
-    });
+    return readSheetRows(
+        archive, found->part, firstRow, lastRow, [&](int row, SheetRow &cells, qint64 unpacked) {
+            for (auto &[column, cell] : cells)
+                builder.place(column, texts.text(cell));
+            QStringList rowCells = builder.take();
+            return rowCells.isEmpty() || visit({row, std::move(rowCells)}, {unpacked, partSize});
+        });
 }
 
 } // namespace templates::xlsx

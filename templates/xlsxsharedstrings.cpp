@@ -9,8 +9,7 @@ namespace templates::xlsx {
 SharedStrings::SharedStrings(const ZipArchive &archive, const QString &part, qint64 memoryBytes,
                              XmlPart::Unpacking unpacking)
     : m_archive(archive), m_part(part), m_unpacking(unpacking), m_table(memoryBytes)
-{
-}
+{}
 
 QString SharedStrings::text(quint32 index)
 {

@@ -43,11 +43,11 @@ using SheetRowVisitor = std::function<bool(int row, SheetRow &cells, qint64 unpa
 
 // Hands the rows `firstRow` to `lastRow` (0-based) of a sheet part that have a cell with a value
 // to `visit`, one at a time; rows without such a cell are left out, error cells too. The part is
-// read only as far as `lastRow`: its rows are in order. A read of the rows of a preview unpacks at
-// most maxSheetPartRead bytes, one of more rows at most maxWholeSheetPartRead. Returns false when `visit` stopped the
-// read. Raises Problem::RowTooLarge for a cell past the last column, a row of more cells or of
-// texts longer than maxRowTextLength, Problem::Damaged for rows out of order or cells the format
-// does not allow.
+// read only as far as `lastRow`: its rows are in order. A read of the rows of a preview unpacks
+// at most maxSheetPartRead bytes, one of more rows at most maxWholeSheetPartRead. Returns false
+// when `visit` stopped the read. Raises Problem::RowTooLarge for a cell past the last column, a
+// row of more cells or of texts longer than maxRowTextLength, Problem::Damaged for rows out of
+// order or cells the format does not allow.
 bool readSheetRows(const ZipArchive &archive, const QString &part, int firstRow, int lastRow,
                    const SheetRowVisitor &visit);
 

@@ -22,7 +22,8 @@ QString takeBounded(QString text)
 
 } // namespace
 
-XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain, Unpacking unpacking)
+XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain,
+                 Unpacking unpacking)
 {
     if (unpacking == Unpacking::Ahead)
         m_ahead.emplace(archive.path(), name, maxRead, aheadPieceSize);

@@ -9,8 +9,7 @@ namespace templates {
 
 ZipReadAhead::ZipReadAhead(const QString &path, const QString &name, qint64 maxRead, qint64 pieceSize)
     : m_thread([=, this] { unpack(path, name, maxRead, pieceSize); })
-{
-}
+{}
 
 ZipReadAhead::~ZipReadAhead()
 {

@@ -82,7 +82,8 @@ TEST_P(FirstRowsTest, AreThoseOfThePreviewAndTheHeader)
         SCOPED_TRACE(sheet.toStdString());
         // readRows reads a row further than the preview to know that the rows wanted are over:
         // where the two differ, readRows has met what a longer preview refuses.
-        const Outcome whole = outcomeOf([&] { return templates::dataRows(path, sheet, templates::maxPreviewRows); });
+        const Outcome whole =
+            outcomeOf([&] { return templates::dataRows(path, sheet, templates::maxPreviewRows); });
         const auto expectSame = [&](const Outcome &streamed, const Outcome &expected) {
             if (streamed != expected) {
                 EXPECT_EQ(streamed, whole) << "the preview gives " << ::testing::PrintToString(expected);
@@ -101,18 +102,18 @@ TEST_P(FirstRowsTest, AreThoseOfThePreviewAndTheHeader)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FirstRowsTest,
     ::testing::Values("booleans.xls", "declared_huge.xls", "garbage.xls", "headers.xls", "hidden_sheet.xls",
-                      "indexed.xls", "large_sectors.xls", "late_cell.xls", "late_strings.xls", "mini_stream.xls", "no_cells.xls",
-                      "no_workbook_stream.xls", "password.xls", "rows.xls", "scattered_rows.xls", "text_file.xls",
-                      "truncated.xls", "two_sheets.xls", "biff4_book.xls", "biff5_cells.xls", "biff5_cp1251.xls",
-                      "biff5_cp932.xls", "biff5_label_past_record.xls", "biff5_truncated.xls",
-                      "biff5_unknown_code_page.xls", "biff7_book.xls", "xlsx_named.xls", "bad_shared_index.xlsx",
-                      "broken_xml.xlsx", "commented.xlsx", "deep_xml.xlsx", "encrypted_package.xlsx",
-                      "handmade.xlsx", "missing_part.xlsx", "not_a_workbook.xlsx", "openpyxl.xlsx",
-                      "rows_out_of_order.xlsx", "too_many_columns.xlsx", "truncated_zip.xlsx",
-                      "unpacks_too_large.xlsx", "with_doctype.xlsx", "xls_named.xlsx", "bad_encoding.csv",
-                      "binary.csv", "empty.csv", "gb18030.csv", "late_unclosed_quote.csv", "long_line.csv",
-                      "no_separator.csv", "semicolons.csv", "tabs.csv", "unclosed_quote.csv", "utf16.csv",
-                      "utf8_bom.csv"),
+                      "indexed.xls", "large_sectors.xls", "late_cell.xls", "late_strings.xls",
+                      "mini_stream.xls", "no_cells.xls", "no_workbook_stream.xls", "password.xls", "rows.xls",
+                      "scattered_rows.xls", "text_file.xls", "truncated.xls", "two_sheets.xls",
+                      "biff4_book.xls", "biff5_cells.xls", "biff5_cp1251.xls", "biff5_cp932.xls",
+                      "biff5_label_past_record.xls", "biff5_truncated.xls", "biff5_unknown_code_page.xls",
+                      "biff7_book.xls", "xlsx_named.xls", "bad_shared_index.xlsx", "broken_xml.xlsx",
+                      "commented.xlsx", "deep_xml.xlsx", "encrypted_package.xlsx", "handmade.xlsx",
+                      "missing_part.xlsx", "not_a_workbook.xlsx", "openpyxl.xlsx", "rows_out_of_order.xlsx",
+                      "too_many_columns.xlsx", "truncated_zip.xlsx", "unpacks_too_large.xlsx",
+                      "with_doctype.xlsx", "xls_named.xlsx", "bad_encoding.csv", "binary.csv", "empty.csv",
+                      "gb18030.csv", "late_unclosed_quote.csv", "long_line.csv", "no_separator.csv",
+                      "semicolons.csv", "tabs.csv", "unclosed_quote.csv", "utf16.csv", "utf8_bom.csv"),
     [](const ::testing::TestParamInfo<const char *> &param) {
         return QString::fromUtf8(param.param).replace(u'.', u'_').toStdString();
     });
@@ -162,7 +163,8 @@ QStringList manyRowsCsvRow(int r)
 {
     if (r % 5000 == 1234)
         return {};
-    return {QStringLiteral("K%1").arg(r, 6, 10, QChar(u'0')), QStringLiteral("名称%1").arg(r), QString::number(r % 97)};
+    return {QStringLiteral("K%1").arg(r, 6, 10, QChar(u'0')), QStringLiteral("名称%1").arg(r),
+            QString::number(r % 97)};
 }
 
 // Shared strings far past a budget this small go to the temporary file.
@@ -186,8 +188,8 @@ TEST_P(LargeSheetTest, EveryRowIsHandedOnInOrderWithProgressToTheEnd)
                 ++expected;
             EXPECT_EQ(row.index, expected);
             EXPECT_EQ(row.cells, large.cells(row.index)) << row.index;
-            progressOrdered = progressOrdered && progress.done >= last.done && progress.done <= progress.total &&
-                              progress.total >= last.total;
+            progressOrdered = progressOrdered && progress.done >= last.done &&
+                              progress.done <= progress.total && progress.total >= last.total;
             last = progress;
             expected = row.index + 1;
             ++visited;
@@ -261,7 +263,8 @@ TEST(RowStreamTest, RefusesDamageBeyondThePreviewAsThePreviewRefusesIt)
         const Outcome refused = outcomeOf([&] { return templates::dataRows(path, sheet, 10); });
         ASSERT_TRUE(std::holds_alternative<QString>(refused));
         EXPECT_EQ(outcomeOf([&] {
-                      templates::readRows(path, sheet, 0, [](const TemplateRow &, const ReadProgress &) { return true; });
+                      templates::readRows(path, sheet, 0,
+                                          [](const TemplateRow &, const ReadProgress &) { return true; });
                       return Rows();
                   }),
                   refused);

@@ -51,7 +51,8 @@ TEST(SharedStringTableTest, GivesEachTextBackAtItsIndexWhereverItIsKept)
 TEST(SharedStringTableTest, RefusesATextLongerThanAWorkbookHolds)
 {
     SharedStringTable table(0);
-    EXPECT_THROW(table.append(QString(SharedStringTable::maxStringLength + 1, u'x')), automation::AutomationError);
+    EXPECT_THROW(table.append(QString(SharedStringTable::maxStringLength + 1, u'x')),
+                 automation::AutomationError);
 }
 
 } // namespace
