@@ -33,7 +33,7 @@ template <typename Transfer> bool transferAll(Transfer transfer, char *data, qin
 } // namespace
 
 SharedStringTable::SharedStringTable(qint64 memoryBytes)
-    : m_memoryBlocks(std::max<qint64>(1, memoryBytes / (blockUnits * unitBytes)))
+    : m_memoryBlocks(std::max<qint64>(0, memoryBytes / (blockUnits * unitBytes)))
 {}
 
 SharedStringTable::~SharedStringTable() = default;

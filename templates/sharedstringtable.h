@@ -25,7 +25,7 @@ public:
     // The most UTF-16 units all texts may come to: twice the most the reader unpacks of a part.
     static constexpr qint64 maxTotalUnits = qint64(1) << 30;
 
-    // Keeps about `memoryBytes` of text in memory (at least one block) before writing to a file.
+    // Keeps the whole blocks that fit in `memoryBytes` in memory, the later ones in a file.
     explicit SharedStringTable(qint64 memoryBytes);
     ~SharedStringTable();
     SharedStringTable(const SharedStringTable &) = delete;

@@ -27,7 +27,7 @@ std::vector<QString> sampleTexts(int count)
 TEST(SharedStringTableTest, GivesEachTextBackAtItsIndexWhereverItIsKept)
 {
     const std::vector<QString> texts = sampleTexts(30000);
-    // The least memory the table takes (one block) and more than all texts.
+    // No memory, every block in the file, and more than all texts.
     for (const qint64 memory : {qint64(0), qint64(64) << 20}) {
         SCOPED_TRACE(memory);
         SharedStringTable table(memory);
