@@ -89,7 +89,10 @@ public:
             const std::optional<double> number = xmlNumber(cell.value);
             if (!number)
                 raise(Problem::Damaged);
-            return valueText(*number, styles().kind(cell.style), m_workbook.from1904);
+            // Style 0, the workbook's default, shows a number as it is: the styles part is read
+            // only for a number that has another.
+            const ValueKind kind = cell.style == 0 ? ValueKind::Number : styles().kind(cell.style);
+            return valueText(*number, kind, m_workbook.from1904);
         }
         }
         return {};
@@ -105,7 +108,7 @@ private:
         return index;
     }
 
-    // The styles part, read when the first number needs it.
+    // The styles part, read when the first styled number needs it.
     const CellStyles &styles()
     {
         if (!m_styles) {

@@ -9,7 +9,7 @@
 // Excel workbooks (.xlsx: XML parts in a zip archive), read from a file that is open and starts
 // like a zip archive. Only the parts asked for are read: the workbook and its relationships for
 // the sheet list; for rows, the sheet's part as far as the last row wanted, the shared strings as
-// far as the last one those rows use, and the styles only when they hold a number. Raises
+// far as the last one those rows use, and the styles only when a number in them has one. Raises
 // Problem::NotTemplate for an archive without a workbook part, Problem::SheetPartMissing for a
 // listed sheet whose part is not there, and the errors of the parts' readers.
 namespace templates::xlsx {
