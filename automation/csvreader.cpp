@@ -22,6 +22,19 @@ bool CsvReader::fill()
     return true;
 }
 
+qsizetype CsvReader::ordinaryRun() const
+{
+    const QChar *text = m_text.constData();
+    qsizetype end = m_at;
+    while (end < m_text.size()) {
+        const QChar c = text[end];
+        if (c == m_separator || c == u'"' || c == u'\n' || c == u'\r')
+            break;
+        ++end;
+    }
+    return end - m_at;
+}
+
 CsvReader::Status CsvReader::next(CsvRecord &record)
 {
     if (m_failed != Status::Record)
@@ -45,6 +58,18 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
     for (;;) {
         if (m_at == m_text.size() && !fill())
             break;
+        if (!quoted) {
+            // The characters up to the next one that means something are taken at once.
+            const qsizetype run = ordinaryRun();
+            if (run > 0) {
+                length += run;
+                if (length > m_limits.maxRecordLength)
+                    return fail(Status::RecordTooLong);
+                field.append(QStringView(m_text).sliced(m_at, run));
+                m_at += run;
+                continue;
+            }
+        }
         const QChar c = m_text.at(m_at++);
         // The line break that ends the record is not part of it.
         if (++length > m_limits.maxRecordLength && (quoted || c != u'\n'))

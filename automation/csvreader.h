@@ -50,6 +50,8 @@ public:
 
 private:
     bool fill();
+    // How many characters from m_at on are neither the separator, a quote nor a line end.
+    qsizetype ordinaryRun() const;
 
     Source m_source;
     QChar m_separator;
