@@ -54,6 +54,12 @@ std::shared_ptr<automation::Vector> emptyFieldMap(const QString &login, qint32 p
         call(member::GetEmptyFieldMap, member::getEmptyFieldMapArgs(login, projectType)));
 }
 
+std::shared_ptr<automation::Vector> fieldMapOf(const QString &login, qint32 id, const automation::Dictionary &project)
+{
+    auto rows = project.value(projectserver::package::FieldMap, Variant::nothing()).objectAs<automation::Vector>();
+    return rows ? rows : fieldMap(login, id);
+}
+
 bool nameIsFree(const QString &login, const QString &name)
 {
     const Variant answer = call(member::ValidateProjectName, member::validateProjectNameArgs(login, name));

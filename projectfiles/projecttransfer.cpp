@@ -10,7 +10,6 @@
 namespace projectfiles {
 
 namespace package = projectserver::package;
-using automation::Variant;
 
 namespace {
 
@@ -43,10 +42,7 @@ ProjectFile exportedProject(const QString &login, qint32 id)
     file.projectType = automation::CLng(project->value(package::ProjectType, qint32(0)));
     file.templatePath = textEntry(*project, package::TemplatePath);
     file.source = textEntry(*project, package::Source);
-    auto rows = project->value(package::FieldMap, Variant::nothing()).objectAs<automation::Vector>();
-    if (!rows)
-        rows = serverclient::fieldMap(login, id);
-    file.rows = serverclient::rowsOf(*rows, projectserver::project::LoadProject);
+    file.rows = serverclient::rowsOf(*serverclient::fieldMapOf(login, id, *project), projectserver::project::LoadProject);
     return file;
 }
 

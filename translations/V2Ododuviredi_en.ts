@@ -741,5 +741,89 @@
         <source>被拒绝的行中有CSV文件无法保存的字符（空字符或不成对的代理项），请保存为.xlsx文件！</source>
         <translation>The rejected rows hold a character a CSV file cannot save (a null character or an unpaired surrogate). Save them as an .xlsx file.</translation>
     </message>
+    <message>
+        <source>工作表：%1</source>
+        <translation>Sheet: %1</translation>
+    </message>
+    <message>
+        <source>读取行数：%1</source>
+        <translation>Rows read: %1</translation>
+    </message>
+    <message>
+        <source>无错误行数：%1</source>
+        <translation>Rows without fault: %1</translation>
+    </message>
+    <message>
+        <source>有错误行数：%1</source>
+        <translation>Rows with faults: %1</translation>
+    </message>
+    <message>
+        <source>警告数：%1</source>
+        <translation>Warnings: %1</translation>
+    </message>
+    <message>
+        <source>按原因：</source>
+        <translation>By cause:</translation>
+    </message>
+    <message>
+        <source>错误明细：</source>
+        <translation>Faults found:</translation>
+    </message>
+    <message>
+        <source>警告明细：</source>
+        <translation>Warnings found:</translation>
+    </message>
+    <message>
+        <source>另有 %1 个错误未列出。</source>
+        <translation>%1 more faults not listed.</translation>
+    </message>
+    <message>
+        <source>另有 %1 个警告未列出。</source>
+        <translation>%1 more warnings not listed.</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>row %1</translation>
+    </message>
+    <message>
+        <source>整个文件</source>
+        <translation>the file</translation>
+    </message>
+    <message>
+        <source>%1 列（%2）</source>
+        <translation>column %1 (%2)</translation>
+    </message>
+    <message>
+        <source>字段“%1”</source>
+        <translation>field %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>已将 %1 个被拒绝的行写入“%2”。</source>
+        <translation>%1 rejected rows written to %2.</translation>
+    </message>
+    <message>
+        <source>已将 %1 条记录写入“%2”。</source>
+        <translation>%1 records written to %2.</translation>
+    </message>
+    <message>
+        <source>文件中没有方案的工作表“%1”，请用 --sheet 选择其中一个：%2</source>
+        <translation>The file does not have the project's sheet "%1"; choose one of its sheets with --sheet: %2</translation>
+    </message>
+    <message>
+        <source>正在检查：%1%</source>
+        <translation>Checking: %1%</translation>
+    </message>
+    <message>
+        <source>正在写出：%1%</source>
+        <translation>Writing: %1%</translation>
+    </message>
 </context>
 </TS>

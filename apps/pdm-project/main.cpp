@@ -1,4 +1,6 @@
 #include "automation/standardclasses.h"
+#include "checkarguments.h"
+#include "checkcommand.h"
 #include "host/hostoptions.h"
 #include "projectcommands.h"
 #include "suite/suiteclasses.h"
@@ -28,6 +30,8 @@ const Command commands[] = {
     {"export", "ID FILE", "writes project ID to the project file FILE", 2, true, pdmproject::runExport},
     {"import", "FILE", "saves the project of FILE as a new project and prints its id", 1, true,
      pdmproject::runImport},
+    {"check", "ID FILE [options]", "checks every row of the export FILE against project ID", 2, true,
+     pdmproject::runCheck},
 };
 
 void printUsage(std::ostream &out)
@@ -38,7 +42,8 @@ void printUsage(std::ostream &out)
         out << "  " << call << std::string(call.size() < 22 ? 22 - call.size() : 1, ' ') << command.summary
             << '\n';
     }
-    out << "export and import log in as the options after their arguments ask:\n"
+    out << pdmproject::checkOptionsUsage().toStdString();
+    out << "export, import and check log in as the options after their arguments ask:\n"
         << host::hostOptionsUsage().toStdString();
     out << "Errors are told in the language of PDM_LANGUAGE (\"en\", \"chs\", ...), else of the locale.\n";
 }
@@ -53,7 +58,7 @@ int usageError(const std::string &problem)
 } // namespace
 
 // Tools for people who prepare PDM import templates and move projects between databases: the
-// template commands read files only and need no login; export and import log in.
+// template commands read files only and need no login; export, import and check log in.
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);

@@ -1,59 +1,11 @@
 #include "projectcommands.h"
 
-#include "automation/textformatter.h"
-#include "host/hostlogin.h"
-#include "host/hostoptions.h"
-#include "platform/MMTS.h"
+#include "commandsupport.h"
 #include "projectfiles/projecttransfer.h"
 
 #include <iostream>
 
 namespace pdmproject {
-
-namespace {
-
-using R2OZAVurevuv::MMTS::LoadLocalString;
-
-// The text in the user's language with the arguments put in; the Chinese text when the
-// translation cannot be formatted.
-QString localized(const QString &text, const QList<automation::Variant> &arguments)
-{
-    try {
-        return R2OZAVurevuv::MMTS::FormatLocalString(text, arguments);
-    } catch (const automation::AutomationError &) {
-        return automation::formatText(text, arguments);
-    }
-}
-
-void tell(const QString &line)
-{
-    std::cerr << "pdm-project: " << line.toStdString() << '\n';
-}
-
-// Logs in as the host options ask and runs the work with the login property string. A failure
-// is told in the user's language and ends with exit code 1; options that cannot be read with 2.
-template <typename Work> int withLogin(const QStringList &options, Work work)
-{
-    QString problem;
-    const auto hostOptions = host::parseHostOptions(options, &problem);
-    if (!hostOptions) {
-        tell(problem);
-        std::cerr << host::hostOptionsUsage().toStdString();
-        return 2;
-    }
-    try {
-        const host::HostLogin login(*hostOptions);
-        work(R2OZAVurevuv::MMTS::GetPropsString());
-        return 0;
-    } catch (const projectfiles::ProjectFileError &failure) {
-        tell(localized(failure.text(), failure.arguments()));
-    } catch (const automation::AutomationError &failure) {
-        tell(LoadLocalString(failure.description()));
-    }
-    return 1;
-}
-
-} // namespace
 
 int runExport(const QStringList &arguments)
 {
@@ -63,8 +15,10 @@ int runExport(const QStringList &arguments)
         tell(QStringLiteral("export takes a project id, not \"%1\"").arg(arguments.at(0)));
         return 2;
     }
-    return withLogin(arguments.mid(2),
-                     [&](const QString &login) { projectfiles::exportProject(login, id, arguments.at(1)); });
+    return withLogin(arguments.mid(2), [&](const QString &login) {
+        projectfiles::exportProject(login, id, arguments.at(1));
+        return 0;
+    });
 }
 
 int runImport(const QStringList &arguments)
@@ -74,6 +28,7 @@ int runImport(const QStringList &arguments)
         for (const QString &key : result.unknownKeys)
             tell(localized(QStringLiteral("导入字段%1在本数据库中不存在，该行未导入。"), {key}));
         std::cout << result.id << std::endl;
+        return 0;
     });
 }
 
