@@ -17,12 +17,8 @@ protected:
     ToolRun run(QStringList arguments, const QString &database) const
     {
         arguments << QStringLiteral("--embedded") << path(database);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PDM_LANGUAGE"), QStringLiteral("en"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        return runProgram(QStringLiteral(PDM_PROJECT_EXECUTABLE), arguments, environment);
+        return runProgram(QStringLiteral(PDM_PROJECT_EXECUTABLE), arguments,
+                          hostToolEnvironment(path(QStringLiteral("data"))));
     }
 
     ToolRun exportProject(const QString &id, const QString &file, const QString &database) const

@@ -12,6 +12,18 @@ struct ToolRun
     QString err;
 };
 
+// The environment of a host program that a test runs on a local database: texts in English, its
+// data (the demo templates copied on login) under `dataHome`, no display.
+inline QProcessEnvironment hostToolEnvironment(const QString &dataHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PDM_LANGUAGE"), QStringLiteral("en"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return environment;
+}
+
 inline ToolRun runProgram(const QString &program, const QStringList &arguments,
                           const QProcessEnvironment &environment)
 {
