@@ -71,11 +71,12 @@ std::optional<CheckRequest> parseCheckArguments(const QStringList &arguments, QS
 QString checkOptionsUsage()
 {
     return QStringLiteral(
-        "check reads every row of FILE through project ID and prints what the import would refuse;\n"
-        "exit code 0 when nothing is refused (warnings allowed), 1 when something is or FILE cannot be read:\n"
-        "  --sheet NAME             the sheet (default: the project's sheet, else FILE's only sheet)\n"
-        "  --rejects OUT.xlsx|OUT.csv  writes the refused rows with a column of reasons\n"
-        "  --apply-resolved         the refused rows take the codes that names were taken as\n"
+        "check prints what the import would refuse; exit code 0 when no row has a fault (warnings\n"
+        "allowed), 1 when rows have faults or FILE cannot be read. Its options:\n"
+        "  --sheet NAME             the sheet (default: the project's when FILE has it, else FILE's only one)\n"
+        "  --rejects OUT.xlsx|OUT.csv\n"
+        "                           writes the rows with faults and a column of their reasons\n"
+        "  --apply-resolved         the rows written take the codes that names were taken as\n"
         "  --records OUT.jsonl      writes one JSON object per accepted row, field key to value\n"
         "  --json                   prints the whole report as one JSON document\n");
 }

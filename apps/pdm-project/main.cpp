@@ -30,7 +30,7 @@ const Command commands[] = {
     {"export", "ID FILE", "writes project ID to the project file FILE", 2, true, pdmproject::runExport},
     {"import", "FILE", "saves the project of FILE as a new project and prints its id", 1, true,
      pdmproject::runImport},
-    {"check", "ID FILE [options]", "checks every row of the export FILE against project ID", 2, true,
+    {"check", "ID FILE", "checks every row of the export FILE against project ID", 2, true,
      pdmproject::runCheck},
 };
 
