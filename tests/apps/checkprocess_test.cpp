@@ -329,6 +329,29 @@ TEST_F(CheckProcessTest, TheJsonReportSaysWhatWasWrittenOut)
               (QJsonObject{{QStringLiteral("path"), path(QStringLiteral("j.jsonl"))}, {QStringLiteral("rows"), 2}}));
 }
 
+TEST_F(CheckProcessTest, TheProgressIsShownInPlaceOnATerminalOnly)
+{
+    const QString file = written(QStringLiteral("clean.csv"), cleanExport);
+    QStringList command;
+    for (const QString &argument :
+         {QStringLiteral(PDM_PROJECT_EXECUTABLE), QStringLiteral("check"), QStringLiteral("1"), file,
+          QStringLiteral("--embedded"), path(QStringLiteral("projects.sqlite"))})
+        command.append(u'\'' + QString(argument).replace(u'\'', QStringLiteral("'\\''")) + u'\'');
+    // script(1) runs the tool on a terminal of its own and copies what it shows.
+    const ToolRun onTerminal =
+        runProgram(QStringLiteral("/usr/bin/script"),
+                   {QStringLiteral("-qec"), command.join(u' '), QStringLiteral("/dev/null")},
+                   hostToolEnvironment(path(QStringLiteral("data"))));
+
+    EXPECT_EQ(onTerminal.exitCode, 0) << onTerminal.out.toStdString();
+    const qsizetype shown = onTerminal.out.indexOf(QStringLiteral("\rChecking: 100%\x1b[K"));
+    const qsizetype wiped = onTerminal.out.indexOf(QStringLiteral("\r\x1b[K"), shown + 1);
+    const qsizetype report = onTerminal.out.indexOf(QStringLiteral("Rows read: 2"));
+    EXPECT_GE(shown, 0) << onTerminal.out.toStdString();
+    EXPECT_LT(shown, wiped);
+    EXPECT_LT(wiped, report);
+}
+
 struct SheetChoice
 {
     const char *what;
