@@ -329,6 +329,32 @@ TEST_F(CheckProcessTest, TheJsonReportSaysWhatWasWrittenOut)
               (QJsonObject{{QStringLiteral("path"), path(QStringLiteral("j.jsonl"))}, {QStringLiteral("rows"), 2}}));
 }
 
+TEST_F(CheckProcessTest, ABomCycleFoundAfterTheLastRowRejectsItsRowsInTheFilesWrittenOut)
+{
+    // Demo BOM project (id 2): rows 2 and 3 link 3.01.0001 and 2.01.0001 both ways.
+    const QString file = written(QStringLiteral("bom.csv"), "父项编码,子项编码,用量,损耗率,位号\n"
+                                                            "3.01.0001,2.01.0001,1,0,\n"
+                                                            "2.01.0001,3.01.0001,2,0,\n"
+                                                            "3.01.0001,1.05.0001,4,0,\n");
+    const ToolRun run = this->run({QStringLiteral("check"), QStringLiteral("2"), file, QStringLiteral("--rejects"),
+                                   path(QStringLiteral("bom_rejected.csv")), QStringLiteral("--records"),
+                                   path(QStringLiteral("bom.jsonl"))});
+
+    EXPECT_EQ(run.exitCode, 1);
+    const QString cycle = QStringLiteral("The BOM structure has a cycle: 3.01.0001 → 2.01.0001 → 3.01.0001.");
+    EXPECT_TRUE(run.out.contains(QStringLiteral("  row 3, column B (子项编码), field 子项物料代码: ") + cycle))
+        << run.out.toStdString();
+    const QList<QStringList> rejected = templateRows(path(QStringLiteral("bom_rejected.csv")));
+    ASSERT_EQ(rejected.size(), 3);
+    EXPECT_EQ(rejected[1], (QStringList{QStringLiteral("3.01.0001"), QStringLiteral("2.01.0001"), QStringLiteral("1"),
+                                        QStringLiteral("0"), QString(), QStringLiteral("B：") + cycle}));
+    EXPECT_EQ(rejected[2].first(), QStringLiteral("2.01.0001"));
+    const QList<QByteArray> records = read(QStringLiteral("bom.jsonl")).split('\n');
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(parsedObject(records[0])[QStringLiteral("FChildItemID")], QStringLiteral("1.05.0001"));
+    EXPECT_EQ(parsedObject(records[0])[QStringLiteral("FChildAuxQty")], 4);
+}
+
 TEST_F(CheckProcessTest, TheProgressIsShownInPlaceOnATerminalOnly)
 {
     const QString file = written(QStringLiteral("clean.csv"), cleanExport);
