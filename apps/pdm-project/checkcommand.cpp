@@ -54,9 +54,9 @@ QString defaultSheet(const QStringList &sheets, const QString &projectSheet)
 
 importcheck::CheckSetup checkSetup(const QString &login, const CheckedProject &project)
 {
-    R2OZAVurevuv::CSubmessage objSubmessage;
-    objSubmessage.SetDsnString(login);
-    return {project.type, project.fields, R2OZAVurevuv::CheckBaseData(objSubmessage, project.fields, project.type),
+    const auto objSubmessage = std::make_shared<R2OZAVurevuv::CSubmessage>();
+    objSubmessage->SetDsnString(login);
+    return {project.type, project.fields, R2OZAVurevuv::CheckBaseData(*objSubmessage, project.fields, project.type),
             importcheck::prepareLocalizer([](const QString &text) { return R2OZAVurevuv::MMTS::LoadLocalString(text); })};
 }
 
