@@ -180,6 +180,19 @@ TEST_F(CheckProcessTest, ListsTwentyFaultsAndCountsTheRest)
     EXPECT_TRUE(run.out.endsWith(QStringLiteral("  5 more faults not listed.\n"))) << run.out.toStdString();
 }
 
+TEST_F(CheckProcessTest, EveryRowIsReadFarPastThePreviewsRows)
+{
+    QByteArray rows = "物料编码,物料名称,规格,单位,重量,备注\n";
+    for (int row = 2; row <= 2501; ++row)
+        rows += "1.05." + QByteArray::number(row) + (row == 2400 ? ",,,PCS,,\n" : ",螺钉,,PCS,,\n");
+    const ToolRun run = check(written(QStringLiteral("long.csv"), rows));
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Rows read: 2500\nRows without fault: 2499\nRows with faults: 1\n")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("  row 2400, column B (物料名称)")));
+}
+
 TEST_F(CheckProcessTest, TheJsonReportCountsEachCauseAndDescribesEachFault)
 {
     const ToolRun run = check(written(QStringLiteral("faults.csv"), faultyExport), {QStringLiteral("--json")});
