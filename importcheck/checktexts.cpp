@@ -33,6 +33,7 @@ QStringList texts::all()
         Cycle,
         ResolvedByName,
         ListSeparator,
+        ReasonAtColumn,
     };
     for (int cause = 0; cause < CauseCount; ++cause)
         list.append(causeCaption(Cause(cause)));

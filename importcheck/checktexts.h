@@ -37,6 +37,8 @@ inline const QString UnknownCodeNearest = QStringLiteral("“%1”不是“%2”
 inline const QString UnknownCode = QStringLiteral("“%1”不是“%2”的代码。");
 inline const QString Cycle = QStringLiteral("BOM 结构中有循环：%1。");
 inline const QString ResolvedByName = QStringLiteral("%1 → %2");
+// A reason of a rejected row at its column: the column's letter and the text.
+inline const QString ReasonAtColumn = QStringLiteral("%1：%2");
 // Between the codes of a list.
 inline const QString ListSeparator = QStringLiteral("、");
 

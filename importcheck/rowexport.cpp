@@ -79,11 +79,12 @@ private:
     QList<ValueRule> m_rules;
 };
 
-QString reasonsOf(const CheckedRow &row)
+QString reasonsOf(const CheckedRow &row, const Localizer &localize)
 {
     QStringList lines;
     for (const Fault &fault : row.faults)
-        lines.append(fault.column >= 0 ? columnLetter(fault.column) + QStringLiteral("：") + fault.text : fault.text);
+        lines.append(fault.column >= 0 ? localize(texts::ReasonAtColumn, {columnLetter(fault.column), fault.text})
+                                       : fault.text);
     return lines.join(u'\n');
 }
 
@@ -117,7 +118,7 @@ ExportCounts exportRows(const QString &path, const QString &sheet, const CheckSe
     pass.checkedRow = [&](const CheckedRow &row) {
         if (row.rejected()) {
             if (rejected) {
-                rejected->addRow(rejectedCells(row, targets.applyResolvedNames), reasonsOf(row));
+                rejected->addRow(rejectedCells(row, targets.applyResolvedNames), reasonsOf(row, setup.localize));
                 ++counts.rejectedRows;
             }
         } else if (records) {

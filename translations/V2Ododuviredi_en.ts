@@ -825,5 +825,9 @@
         <source>正在写出：%1%</source>
         <translation>Writing: %1%</translation>
     </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 </TS>

@@ -32,13 +32,13 @@ const QList<QStringList> rejectedRows = {
     {QStringLiteral("物料编码"), QStringLiteral("物料名称"), QStringLiteral("规格"), QStringLiteral("单位"),
      QStringLiteral("重量"), QStringLiteral("备注"), QStringLiteral("Reasons")},
     {QStringLiteral("1.05.0102"), QString(), QStringLiteral("M6"), QStringLiteral("PCS"), QStringLiteral("0.02"),
-     QString(), QStringLiteral("B：\"物料名称\" is required and must not be empty.")},
+     QString(), QStringLiteral("B: \"物料名称\" is required and must not be empty.")},
     {QStringLiteral("1.05.0103"), QStringLiteral("垫圈"), QStringLiteral("Φ6"), QStringLiteral("个"),
-     QStringLiteral("abc"), QString(), QStringLiteral("D：个 → PCS\nE：\"abc\" is no number.")},
+     QStringLiteral("abc"), QString(), QStringLiteral("D: 个 → PCS\nE: \"abc\" is no number.")},
     {QStringLiteral("1.05.0101"), QStringLiteral("螺栓 M6 长"), QString(), QStringLiteral("PCS"), QString(), QString(),
-     QStringLiteral("A：The import key \"1.05.0101\" repeats that of row 2.")},
+     QStringLiteral("A: The import key \"1.05.0101\" repeats that of row 2.")},
     {QStringLiteral("1.05.0104"), QStringLiteral("弹簧"), QString(), QStringLiteral("XYZ"), QStringLiteral("1.5"),
-     QString(), QStringLiteral("D：\"XYZ\" is no code of \"基本计量单位\"; the nearest codes: G, JIAN, PCS.")},
+     QString(), QStringLiteral("D: \"XYZ\" is no code of \"基本计量单位\"; the nearest codes: G, JIAN, PCS.")},
 };
 
 // pdm-project check on an embedded database with the demo projects, made once for the suite's
@@ -360,7 +360,7 @@ TEST_F(CheckProcessTest, ABomCycleFoundAfterTheLastRowRejectsItsRowsInTheFilesWr
     const QList<QStringList> rejected = templateRows(path(QStringLiteral("bom_rejected.csv")));
     ASSERT_EQ(rejected.size(), 3);
     EXPECT_EQ(rejected[1], (QStringList{QStringLiteral("3.01.0001"), QStringLiteral("2.01.0001"), QStringLiteral("1"),
-                                        QStringLiteral("0"), QString(), QStringLiteral("B：") + cycle}));
+                                        QStringLiteral("0"), QString(), QStringLiteral("B: ") + cycle}));
     EXPECT_EQ(rejected[2].first(), QStringLiteral("2.01.0001"));
     const QList<QByteArray> records = read(QStringLiteral("bom.jsonl")).split('\n');
     ASSERT_EQ(records.size(), 2);
