@@ -183,13 +183,7 @@ void frmPDMProject::cmdOpen_Click()
 bool frmPDMProject::SelectTemplateFile()
 {
     try {
-        // The reader tells the kinds apart by content; the filter only helps the user find them.
-        dlgSelFile->setFilter(
-            MMTS::LoadLocalString(QStringLiteral("模板文件 (*.xls;*.xlsx;*.csv)")) + QStringLiteral("|*.xls;*.xlsx;*.csv|")
-            + MMTS::LoadLocalString(QStringLiteral("Excel 97-2003 工作簿 (*.xls)")) + QStringLiteral("|*.xls|")
-            + MMTS::LoadLocalString(QStringLiteral("Excel 工作簿 (*.xlsx)")) + QStringLiteral("|*.xlsx|")
-            + MMTS::LoadLocalString(QStringLiteral("CSV 文本 (*.csv)")) + QStringLiteral("|*.csv|")
-            + MMTS::LoadLocalString(QStringLiteral("所有文件 (*.*)")) + QStringLiteral("|*.*"));
+        dlgSelFile->setFilter(templateFileFilter());
         dlgSelFile->setCancelError(true);
         dlgSelFile->setFlags(controls::FileDialog::FileMustExist);
         dlgSelFile->setInitialDirectory(templateStartFolder(txtTemplate->text()));

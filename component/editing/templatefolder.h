@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Where the template file dialog starts.
+// Where the template file dialog starts, and what it offers.
 namespace R2OZAVurevuv {
 
 // The first existing folder of: the folder of `sCurrentTemplate` (the path the project names,
@@ -14,5 +14,7 @@ QString templateStartFolder(const QString &sCurrentTemplate);
 void rememberTemplateFolder(const QString &sChosenFile);
 // Forgets the remembered folder.
 void forgetTemplateFolder();
+// The file dialog's filter of template files: all kinds, each kind, every file; localized.
+QString templateFileFilter();
 
 } // namespace R2OZAVurevuv
