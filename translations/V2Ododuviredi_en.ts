@@ -829,5 +829,129 @@
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>检查整个文件</source>
+        <translation>Check the whole file</translation>
+    </message>
+    <message>
+        <source>选择文件...</source>
+        <translation>Choose file...</translation>
+    </message>
+    <message>
+        <source>保存被拒绝的行...</source>
+        <translation>Save rejected rows...</translation>
+    </message>
+    <message>
+        <source>将按名称取得的代码写入保存的行</source>
+        <translation>Write codes in place of names</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>原因：</source>
+        <translation>Cause:</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>字段</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>检查的文件：%1，工作表“%2”。</source>
+        <translation>File checked: %1, sheet "%2".</translation>
+    </message>
+    <message>
+        <source>检查的文件：%1。文件中没有方案的工作表，请选择要检查的工作表，再点“检查整个文件”。</source>
+        <translation>File checked: %1. The file has no sheet of the project's name: choose the sheet to check, then click "Check the whole file".</translation>
+    </message>
+    <message>
+        <source>检查已取消。已读取 %1 行：%2 行无错误，%3 行有错误，%4 条警告。</source>
+        <translation>Check cancelled. Rows read: %1; without fault: %2; with faults: %3; warnings: %4.</translation>
+    </message>
+    <message>
+        <source>已读取 %1 行：%2 行无错误，%3 行有错误，%4 条警告。</source>
+        <translation>Rows read: %1; without fault: %2; with faults: %3; warnings: %4.</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>已列出前 %1 条。</source>
+        <translation>The first %1 are listed.</translation>
+    </message>
+    <message>
+        <source>按当前映射导入的前 %1 行数据；红色：导入时会被拒绝的值，琥珀色：按名称取得的代码。</source>
+        <translation>The first %1 data rows as the current mapping imports them; red: values the import would reject, amber: codes taken by their names.</translation>
+    </message>
+    <message>
+        <source>未选择模板文件，没有可检查的数据。</source>
+        <translation>No template file is chosen: there is nothing to check.</translation>
+    </message>
+    <message>
+        <source>未选择工作表，没有可检查的数据。</source>
+        <translation>No sheet is chosen: there is nothing to check.</translation>
+    </message>
+    <message>
+        <source>无法检查文件：%1</source>
+        <translation>The file cannot be checked: %1</translation>
+    </message>
+    <message>
+        <source>正在检查“%1”……</source>
+        <translation>Checking "%1"...</translation>
+    </message>
+    <message>
+        <source>第 %1 行已不在文件中。</source>
+        <translation>Row %1 is no longer in the file.</translation>
+    </message>
+    <message>
+        <source>第 %1 行：</source>
+        <translation>Row %1:</translation>
+    </message>
+    <message>
+        <source>无法读取第 %1 行：%2</source>
+        <translation>Row %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>%1-被拒绝的行</source>
+        <translation>%1-rejected rows</translation>
+    </message>
+    <message>
+        <source>正在保存被拒绝的行到“%1”……</source>
+        <translation>Saving the rejected rows to "%1"...</translation>
+    </message>
+    <message>
+        <source>无法保存被拒绝的行：%1</source>
+        <translation>The rejected rows cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>保存已取消，没有写入文件。</source>
+        <translation>Saving was cancelled: no file was written.</translation>
+    </message>
+    <message>
+        <source>已将 %1 行被拒绝的行保存到“%2”。</source>
+        <translation>%1 rejected rows were saved to "%2".</translation>
+    </message>
 </context>
 </TS>

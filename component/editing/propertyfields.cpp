@@ -61,6 +61,7 @@ bool frmPDMProject::ShowProject(qint32 lFInterID)
 
 void frmPDMProject::ShowLoadedProject()
 {
+    ignoringErrors([&] { ResetFileCheck(); });
     ignoringErrors([&] {
         txtName->setText(QString());
         txtDesc->setText(QString());
@@ -87,6 +88,8 @@ void frmPDMProject::ShowLoadedProject()
 void frmPDMProject::EditUI()
 {
     const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.EditUI"));
+    // The mapping a running check reads may change from now on.
+    StopFileCheck();
     const bool bEditing = isEditing();
     for (controls::Control *control : Controls.controls()) {
         const QString sType = control->typeName().toUpper();

@@ -1,58 +1,45 @@
 #include "grid/previewlines.h"
 
-#include "contract/projectserver.h"
-#include "grid/gridcells.h"
-#include "grid/quantityrules.h"
-
 namespace R2OZAVurevuv {
 
-namespace {
+using importcheck::Fault;
 
-bool isFaulty(const PreviewField &field, const QString &value)
+QList<PreviewCell> previewCells(const importcheck::CheckedRow &row, const QList<Fault> &faults,
+                                const QStringList &descriptions)
 {
-    if (value.isEmpty())
-        return hasFlag(field.flags, projectserver::row::Required);
-    if (!field.sourceTable.isEmpty() || !isNumericValueType(field.valueType))
-        return false;
-    const std::optional<double> quantity = quantityOf(value);
-    return !quantity || rangeMessage(field.key, *quantity).has_value();
+    QList<PreviewCell> cells;
+    cells.reserve(row.values.size());
+    for (qsizetype f = 0; f < row.values.size(); ++f) {
+        const importcheck::FieldValue &value = row.values.at(f);
+        PreviewCell cell;
+        cell.text = value.text;
+        if (value.column < 0 && !descriptions.value(f).isEmpty())
+            cell.text += QStringLiteral(" (") + descriptions.at(f) + u')';
+        QStringList tips;
+        for (const Fault &fault : faults) {
+            if (fault.field != f)
+                continue;
+            tips.append(fault.text);
+            if (!importcheck::isWarning(fault.cause))
+                cell.mark = PreviewCell::Mark::Fault;
+            else if (cell.mark == PreviewCell::Mark::None)
+                cell.mark = PreviewCell::Mark::Warning;
+        }
+        cell.tip = tips.join(u'\n');
+        cells.append(cell);
+    }
+    return cells;
 }
 
-} // namespace
-
-QList<QList<PreviewCell>> previewLines(const QList<PreviewField> &fields, const QStringList &header,
-                                       const QList<QStringList> &rows)
+QList<PreviewLine> previewLines(const importcheck::CheckSetup &setup, const QStringList &descriptions,
+                                const QStringList &header, const QList<std::pair<int, QStringList>> &rows)
 {
-    QList<qsizetype> columns;
-    columns.reserve(fields.size());
-    for (const PreviewField &field : fields) {
-        qsizetype found = -1;
-        for (qsizetype c = 0; c < header.size() && !field.mapping.isEmpty(); ++c) {
-            if (header.at(c).trimmed() == field.mapping) {
-                found = c;
-                break;
-            }
-        }
-        columns.append(found);
-    }
-    QList<QList<PreviewCell>> lines;
+    importcheck::RowChecker checker(setup, header);
+    QList<PreviewLine> lines;
     lines.reserve(rows.size());
-    for (const QStringList &row : rows) {
-        QList<PreviewCell> line;
-        line.reserve(fields.size());
-        for (qsizetype f = 0; f < fields.size(); ++f) {
-            const PreviewField &field = fields.at(f);
-            if (columns.at(f) >= 0) {
-                const QString value = row.value(columns.at(f));
-                line.append({value, isFaulty(field, value)});
-            } else if (field.description.isEmpty()) {
-                line.append({field.defaultValue, isFaulty(field, field.defaultValue)});
-            } else {
-                line.append({field.defaultValue + QStringLiteral(" (") + field.description + u')',
-                             isFaulty(field, field.defaultValue)});
-            }
-        }
-        lines.append(line);
+    for (const auto &[index, cells] : rows) {
+        const importcheck::CheckedRow checked = checker.check(index, cells);
+        lines.append({checked.row, previewCells(checked, checked.faults, descriptions)});
     }
     return lines;
 }

@@ -1,39 +1,53 @@
 #pragma once
 
+#include "importcheck/rowchecker.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// What the import would make of the first data rows of a template sheet under a mapping,
-// without widgets.
+// What the import would make of data rows of a template sheet under a mapping, as the preview
+// and the whole-file check show them, without widgets.
 namespace R2OZAVurevuv {
 
-// One import field as the mapping grid shows it.
-struct PreviewField
+// The import fields as the mapping grid shows them: mapping and default from its cells.
+struct ShownFields
 {
-    QString caption;
-    QString key;
-    QString valueType;   // FValueType
-    QString sourceTable; // FSrcTableName: the field takes codes of that base data, not numbers
-    qint32 flags = 0;  // FNeedSave
-    QString mapping;   // the template column that feeds it; "" for none
-    QString defaultValue;
-    QString description; // of the default value
+    QList<importcheck::CheckField> fields;
+    // The description of each field's default value, "" for none.
+    QStringList descriptions;
 };
 
 struct PreviewCell
 {
+    enum class Mark
+    {
+        None,
+        Fault,   // the row's faults name the field: the import would reject the row
+        Warning, // only warnings name it: taken with a change (a code by its name)
+    };
+
     QString text;
-    // A required field left empty, or a number field without base data whose value is no number
-    // or out of its field's range.
-    bool faulty = false;
+    Mark mark = Mark::None;
+    // The texts of the faults and warnings naming the field, one a line; "" for none.
+    QString tip;
 };
 
-// One line per data row, one cell per field, in the fields' order. A field takes the cell of
-// the first header column whose name, without surrounding blanks, is its mapping (a row shorter
-// than the header gives ""); a field without mapping, or whose column the header lacks, takes
-// its default value, followed by " (description)" when the description is not empty.
-QList<QList<PreviewCell>> previewLines(const QList<PreviewField> &fields, const QStringList &header,
-                                       const QList<QStringList> &rows);
+// One cell per field of a checked row, in the fields' order: the value the import receives (a
+// name taken as a code shows the code), a default followed by " (description)" when the
+// description is not empty. `faults` decide the marks: the row's own, or those a whole-file
+// check found for it.
+QList<PreviewCell> previewCells(const importcheck::CheckedRow &row, const QList<importcheck::Fault> &faults,
+                                const QStringList &descriptions);
+
+// The data rows through one RowChecker over the header, in order, each as previewCells show it
+// with its own faults. `rows` are the sheet's rows after the header (TemplateRow indexes).
+struct PreviewLine
+{
+    int row = 0; // as the spreadsheet numbers it
+    QList<PreviewCell> cells;
+};
+QList<PreviewLine> previewLines(const importcheck::CheckSetup &setup, const QStringList &descriptions,
+                                const QStringList &header, const QList<std::pair<int, QStringList>> &rows);
 
 } // namespace R2OZAVurevuv

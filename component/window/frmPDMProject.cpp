@@ -1,6 +1,7 @@
 #include "frmPDMProject.h"
 
 #include "gateway/CSubmessage.h"
+#include "grid/backgroundjob.h"
 #include "grid/gridcells.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
@@ -82,6 +83,7 @@ frmPDMProject::frmPDMProject()
 
 frmPDMProject::~frmPDMProject()
 {
+    m_checkJob.reset();
     qApp->removeEventFilter(this);
     m_objProject = nullptr;
     m_objSubmessage = nullptr;
@@ -175,6 +177,7 @@ void frmPDMProject::CreateControls()
 
     dlgSelFile = Controls.add(new controls::FileDialog(QStringLiteral("dlgSelFile"), this));
     pagPreview = new ImportPreviewPage(tabProject->page(PreviewPage));
+    InitFileCheck();
 
     connect(tvwProjectName, &controls::TreeView::nodeClicked, this,
             [this](const QString &key) { tvwProjectName_NodeClick(key); });
@@ -285,7 +288,7 @@ void frmPDMProject::Form_Resize()
         vsMap->setHeightTwips(fraMap->heightTwips() - vsMap->topTwips());
         vsMap->setWidthTwips(fraMap->widthTwips());
     });
-    ignoringErrors([&] { pagPreview->setGeometry(fraMap->geometry()); });
+    ignoringErrors([&] { pagPreview->place(fraMap->geometry()); });
 }
 
 // The long fields of the two pages keep the distance from their frame's right edge that they
@@ -329,8 +332,12 @@ void frmPDMProject::Form_KeyDown(qint16 KeyCode, qint16 Shift)
 }
 
 // QDialog answers Escape with reject(); the window has no cancel key and closes only through
-// close() (close box, close command), whose closeEvent ends the dialog itself.
-void frmPDMProject::reject() {}
+// close() (close box, close command), whose closeEvent ends the dialog itself. Escape stops a
+// running check of a file.
+void frmPDMProject::reject()
+{
+    CancelFileCheck();
+}
 
 void frmPDMProject::closeEvent(QCloseEvent *event)
 {
@@ -351,6 +358,8 @@ void frmPDMProject::Form_Unload(qint16 &Cancel)
         Cancel = 1;
     else if (answer != UnsavedData::NotEditing)
         Cancel = 0;
+    if (Cancel != 1)
+        StopFileCheck();
     if (Cancel != 1 && m_ITaskID > 0)
         MNetControl::ReleaseFunc(m_ITaskID);
     m_lSelectedID = qint32(Val(m_sCurrentID));

@@ -18,6 +18,7 @@
 #include "controls/textbox.h"
 #include "controls/treeview.h"
 #include "grid/recordsettextcache.h"
+#include "importcheck/rowchecker.h"
 #include "suite/widgetreference.h"
 
 #include <QDialog>
@@ -31,8 +32,9 @@ namespace R2OZAVurevuv {
 
 class CProject;
 class CSubmessage;
+class BackgroundJob;
 class ImportPreviewPage;
-struct PreviewField;
+struct ShownFields;
 
 // The project-maintenance window: the project tree on the left, the property and mapping pages
 // on the right, the command bar across the top. One instance serves one opening of the window:
@@ -247,8 +249,27 @@ private:
     void ReportLostMappings();
 
     // Import preview.
-    QList<PreviewField> PreviewFields() const;
+    ShownFields PreviewFields() const;
+    static QStringList FieldCaptions(const ShownFields &shown);
+    // The check of the shown fields: the base data read once and read again only when the
+    // kinds of codes the fields take change.
+    importcheck::CheckSetup ShownCheckSetup(const ShownFields &shown);
     void RefreshImportPreview();
+
+    // The check of a whole file on the preview page.
+    struct CompletedCheck;
+    void InitFileCheck();
+    bool IsFileCheckRunning() const;
+    // Asks a running check or save to stop; it reports when it has.
+    void CancelFileCheck();
+    // Stops a running check or save and waits for it.
+    void StopFileCheck();
+    // Stops, forgets the results and the file chosen: the shown project's template is checked next.
+    void ResetFileCheck();
+    void RunFileCheck();
+    void ChooseCheckFile();
+    void ShowFaultRow(const importcheck::Fault &fault);
+    void SaveRejectedRows();
 
     // Automatic matching of the PDM data column, and taking it back while editing.
     void AutoMatchMapping();
@@ -308,6 +329,16 @@ private:
     QList<std::pair<QString, QString>> m_lostMappings;
     // What the preview page shows: file, its time, sheet and mapping; "" when it shows none.
     QString m_sPreviewKey;
+    std::shared_ptr<const importcheck::BaseData> m_checkBaseData;
+    QList<importcheck::CodeKind> m_checkBaseKinds;
+    bool m_bCheckBaseItems = false;
+    importcheck::Localizer m_checkLocalizer;
+    std::unique_ptr<BackgroundJob> m_checkJob;
+    // Another file to check than the project's template, and its sheet ("" for the user to pick).
+    QString m_sCheckPath;
+    QString m_sCheckSheet;
+    // The last check that ran to its end; nullptr when none did since the project was shown.
+    std::shared_ptr<const CompletedCheck> m_lastCheck;
     bool m_bLoaded = false;
 };
 

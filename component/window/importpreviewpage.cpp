@@ -1,35 +1,53 @@
 #include "window/importpreviewpage.h"
 
-#include <QHeaderView>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QResizeEvent>
-#include <QTableWidget>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace R2OZAVurevuv {
 
-namespace {
-
-const QColor FaultyBackground(255, 205, 205);
-const QColor FaultyText(170, 0, 0);
-
-} // namespace
-
 ImportPreviewPage::ImportPreviewPage(QWidget *parent)
-    : QWidget(parent), m_message(new QLabel(this)), m_table(new QTableWidget(this))
+    : QWidget(parent), m_message(new QLabel(this)), m_table(new PreviewTable(this)), m_check(new FileCheckPanel(this))
 {
     setObjectName(QStringLiteral("pagPreview"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(m_table);
+    split->addWidget(m_check);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    split->setChildrenCollapsible(false);
     auto *layout = new QVBoxLayout(this);
     // Clear of the row of tabs above, as the frames of the other pages are.
     layout->setContentsMargins(4, 10, 4, 4);
     layout->addWidget(m_message);
-    layout->addWidget(m_table, 1);
+    layout->addWidget(split, 1);
+}
+
+namespace {
+
+// A hidden widget gets its resize events only when it is shown: hands them on now, from the
+// widget down, so that its layouts and splitters size their children.
+void sendResizeEvents(QWidget &widget)
+{
+    QResizeEvent resized(widget.size(), widget.size());
+    QCoreApplication::sendEvent(&widget, &resized);
+    for (QObject *child : widget.children()) {
+        if (auto *childWidget = qobject_cast<QWidget *>(child); childWidget && !childWidget->isWindow())
+            sendResizeEvents(*childWidget);
+    }
+}
+
+} // namespace
+
+void ImportPreviewPage::place(const QRect &rect)
+{
+    setGeometry(rect);
+    if (!isVisible())
+        sendResizeEvents(*this);
 }
 
 void ImportPreviewPage::resizeEvent(QResizeEvent *event)
@@ -45,27 +63,11 @@ void ImportPreviewPage::fitMessage()
     layout()->activate();
 }
 
-void ImportPreviewPage::showLines(const QString &sMessage, const QStringList &captions,
-                                  const QList<QList<PreviewCell>> &lines)
+void ImportPreviewPage::showLines(const QString &sMessage, const QStringList &captions, const QList<PreviewLine> &lines)
 {
     m_message->setText(sMessage);
     fitMessage();
-    m_table->clear();
-    m_table->setColumnCount(int(captions.size()));
-    m_table->setRowCount(int(lines.size()));
-    m_table->setHorizontalHeaderLabels(captions);
-    for (int line = 0; line < lines.size(); ++line) {
-        for (int column = 0; column < lines.at(line).size() && column < captions.size(); ++column) {
-            const PreviewCell &cell = lines.at(line).at(column);
-            auto *item = new QTableWidgetItem(cell.text);
-            if (cell.faulty) {
-                item->setBackground(FaultyBackground);
-                item->setForeground(FaultyText);
-            }
-            m_table->setItem(line, column, item);
-        }
-    }
-    m_table->resizeColumnsToContents();
+    m_table->showLines(captions, lines);
 }
 
 void ImportPreviewPage::showMessage(const QString &sMessage)
@@ -90,20 +92,17 @@ int ImportPreviewPage::columnCount() const
 
 QString ImportPreviewPage::columnCaption(int column) const
 {
-    const QTableWidgetItem *item = m_table->horizontalHeaderItem(column);
-    return item ? item->text() : QString();
+    return m_table->columnCaption(column);
 }
 
 QString ImportPreviewPage::cellText(int line, int column) const
 {
-    const QTableWidgetItem *item = m_table->item(line, column);
-    return item ? item->text() : QString();
+    return m_table->cellText(line, column);
 }
 
 bool ImportPreviewPage::cellMarked(int line, int column) const
 {
-    const QTableWidgetItem *item = m_table->item(line, column);
-    return item && item->background().color() == FaultyBackground;
+    return m_table->cellMark(line, column) == PreviewCell::Mark::Fault;
 }
 
 } // namespace R2OZAVurevuv

@@ -119,7 +119,7 @@ protected:
         auto package = automation::Dictionary::create();
         package->setValue(key::ProjectName, QStringLiteral("测试方案"));
         package->setValue(key::FInterID, 0);
-        package->setValue(key::ProjectType, 0);
+        package->setValue(key::ProjectType, projectType);
         package->setValue(key::TemplatePath, templatePath);
         package->setValue(key::Source, source);
         package->setValue(key::FieldMap, fieldMap);
@@ -145,6 +145,8 @@ protected:
         return rows ? rows->item(row).objectAs<automation::Dictionary>() : nullptr;
     }
 
+    // The type of the project showRows puts in: 0 item, 1 BOM.
+    qint32 projectType = 0;
     // The window's language; set before SetUp runs.
     QByteArray language = "chs";
     QTemporaryDir dir;

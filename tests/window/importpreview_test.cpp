@@ -88,7 +88,7 @@ TEST_F(ImportPreviewTest, EachDataRowAsTheMappingImportsItWithFaultsInRed)
         // The sheet has three data rows: fewer than a preview takes.
         ASSERT_EQ(preview().lineCount(), 3);
         EXPECT_EQ(preview().message(),
-                  QStringLiteral("按当前映射导入的前 3 行数据；红色：必录项为空，或数值不是数字、超出范围。"));
+                  QStringLiteral("按当前映射导入的前 3 行数据；红色：导入时会被拒绝的值，琥珀色：按名称取得的代码。"));
         const QString unit = QStringLiteral("01 (取物料的基本计量单位)");
         EXPECT_EQ(line(0), QStringList({QStringLiteral("1.01"), QStringLiteral("Bolt"), QStringLiteral("2"),
                                         QStringLiteral("5"), QStringLiteral("Bolt"), unit, QStringLiteral("无"),
@@ -97,10 +97,11 @@ TEST_F(ImportPreviewTest, EachDataRowAsTheMappingImportsItWithFaultsInRed)
                                         QStringLiteral("100"), QString(), unit, QStringLiteral("无"), QString()}));
         EXPECT_EQ(line(2), QStringList({QStringLiteral("1.03"), QStringLiteral("Nut"), QStringLiteral("-1"),
                                         QString(), QStringLiteral("Nut"), unit, QStringLiteral("无"), QString()}));
-        // Required and empty; a quantity that is no number or out of its range.
-        EXPECT_EQ(marked(0), QList<int>({7}));
+        // Required and empty; a quantity that is no number or out of its range; a name that is no
+        // code of the unit groups.
+        EXPECT_EQ(marked(0), QList<int>({4, 7}));
         EXPECT_EQ(marked(1), QList<int>({1, 2, 3, 7}));
-        EXPECT_EQ(marked(2), QList<int>({2, 7}));
+        EXPECT_EQ(marked(2), QList<int>({2, 4, 7}));
     });
 }
 
