@@ -2,7 +2,9 @@
 #include "suite/resourcefolders.h"
 #include "window/importpreviewpage.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace automation;
@@ -12,8 +14,8 @@ namespace {
 // The walks through the window that README's "Using the window" describes, in English, with a
 // screenshot of each step in screenshots/ of the build folder: a BOM project made from the demo
 // BOM workbook, its columns mapped and a default picked, saved, then refused by the field-map
-// check for a scrap of 100; and an item project made from the demo PDM export, its columns
-// matched automatically, previewed and saved.
+// check for a scrap of 100; an item project made from the demo PDM export, its columns
+// matched automatically, previewed and saved; and the demo item export checked as a whole.
 class WalkthroughTest : public EditingTest
 {
 protected:
@@ -137,6 +139,29 @@ TEST_F(WalkthroughTest, AnItemProjectFromThePdmExportMatchedAutomaticallyAndPrev
         click("SaveBar");
         EXPECT_EQ(state(), QStringLiteral("OK"));
         EXPECT_GT(idOf(QStringLiteral("Items - motor parts")), 3);
+    });
+}
+
+TEST_F(WalkthroughTest, TheDemoItemExportCheckedAsAWhole)
+{
+    runModal([&] {
+        window->show();
+        window->resize(1280, 820);
+        const qint32 items = idOf(QStringLiteral("物料导入-标准件"));
+        ASSERT_GT(items, 0);
+        clickNode(items);
+        window->tabProject->setCurrentTab(2);
+        R2OZAVurevuv::FileCheckPanel &check = window->pagPreview->check();
+        check.checkButton()->click();
+        while (!check.cancelButton()->isHidden())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_TRUE(check.summaryText().startsWith(
+            QStringLiteral("Rows read: 14; without fault: 11; with faults: 3; warnings: 1.")))
+            << check.summaryText().toStdString();
+        ASSERT_FALSE(check.listedFaults().isEmpty());
+        check.chooseFault(0);
+        check.faultList()->setFocus();
+        shoot("check-whole-file.png");
     });
 }
 
