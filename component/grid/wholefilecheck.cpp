@@ -213,7 +213,7 @@ void frmPDMProject::ShowFaultRow(const Fault &fault)
                 faults.append(listed);
         }
         panel.showRow(MMTS::FormatLocalString(QStringLiteral("第 %1 行："), {fault.row}), check.captions,
-                      {{checked.row, previewCells(checked, faults, check.descriptions)}});
+                      {{checked.row, previewCells(checked, faults, check.descriptions)}}, fault.field);
     } catch (const std::exception &failure) {
         panel.showRow(MMTS::FormatLocalString(QStringLiteral("无法读取第 %1 行：%2"),
                                               {fault.row, MMTS::LoadLocalString(errorInfo(failure).description)}),

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSplitter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace R2OZAVurevuv {
@@ -68,6 +68,7 @@ FileCheckPanel::FileCheckPanel(QWidget *parent)
     m_faults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_faults->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_faults->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_faults->setTabKeyNavigation(false);
     m_faults->verticalHeader()->setVisible(false);
     m_faults->verticalHeader()->setDefaultSectionSize(m_faults->fontMetrics().height() + 6);
     m_faults->horizontalHeader()->setStretchLastSection(true);
@@ -93,12 +94,7 @@ FileCheckPanel::FileCheckPanel(QWidget *parent)
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(m_rowCaption);
     rowLayout->addWidget(m_row, 1);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(m_faults);
-    split->addWidget(rowPart);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
+    fitRowTable();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +103,8 @@ FileCheckPanel::FileCheckPanel(QWidget *parent)
     layout->addWidget(m_source);
     layout->addWidget(m_summary);
     layout->addLayout(causes);
-    layout->addWidget(split, 1);
+    layout->addWidget(m_faults, 1);
+    layout->addWidget(rowPart);
     setTabOrder(m_check, m_chooseFile);
     setTabOrder(m_chooseFile, m_sheet);
     setTabOrder(m_sheet, m_save);
@@ -228,10 +225,22 @@ void FileCheckPanel::showMessage(const QString &sMessage)
     listFaults();
 }
 
-void FileCheckPanel::showRow(const QString &sCaption, const QStringList &captions, const QList<PreviewLine> &lines)
+void FileCheckPanel::showRow(const QString &sCaption, const QStringList &captions, const QList<PreviewLine> &lines,
+                             int field)
 {
     m_rowCaption->setText(sCaption);
     m_row->showLines(captions, lines);
+    fitRowTable();
+    if (const QTableWidgetItem *cell = m_row->item(0, field))
+        m_row->scrollToItem(cell, QAbstractItemView::PositionAtCenter);
+}
+
+void FileCheckPanel::fitRowTable()
+{
+    // The row of a fault is one line: the list takes the height the page has beyond it.
+    const int header = qMax(m_row->horizontalHeader()->sizeHint().height(), m_row->fontMetrics().height() + 8);
+    const int line = m_row->rowCount() > 0 ? m_row->rowHeight(0) : m_row->verticalHeader()->defaultSectionSize();
+    m_row->setFixedHeight(header + line + m_row->horizontalScrollBar()->sizeHint().height() + 2 * m_row->frameWidth());
 }
 
 void FileCheckPanel::listFaults()

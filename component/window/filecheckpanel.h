@@ -43,8 +43,10 @@ public:
     void showReport(const importcheck::Report &report);
     // A line instead of figures (a check that could not run); the list is emptied.
     void showMessage(const QString &sMessage);
-    // The row of a chosen fault, under a line naming it; or only the line.
-    void showRow(const QString &sCaption, const QStringList &captions, const QList<PreviewLine> &lines);
+    // The row of a chosen fault, under a line naming it, scrolled to the fault's field (0-based,
+    // -1 for none); or only the line.
+    void showRow(const QString &sCaption, const QStringList &captions, const QList<PreviewLine> &lines,
+                 int field = -1);
 
     // The faults listed under the cause chosen in the cause box, in order.
     const QList<importcheck::Fault> &listedFaults() const { return m_listed; }
@@ -70,6 +72,7 @@ protected:
 
 private:
     void listFaults();
+    void fitRowTable();
 
     QPushButton *m_check;
     QPushButton *m_chooseFile;
