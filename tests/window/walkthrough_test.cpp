@@ -159,8 +159,10 @@ TEST_F(WalkthroughTest, TheDemoItemExportCheckedAsAWhole)
             QStringLiteral("Rows read: 14; without fault: 11; with faults: 3; warnings: 1.")))
             << check.summaryText().toStdString();
         ASSERT_FALSE(check.listedFaults().isEmpty());
-        check.chooseFault(0);
+        // The weight that is no number.
+        check.chooseFault(1);
         check.faultList()->setFocus();
+        QCoreApplication::processEvents();
         shoot("check-whole-file.png");
     });
 }
