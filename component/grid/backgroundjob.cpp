@@ -71,7 +71,7 @@ void BackgroundJob::finish(quint64 generation, std::exception_ptr failure)
     join();
     const Done done = std::move(m_done);
     m_done = nullptr;
-    done(failure, m_cancelled->load());
+    done(failure);
 }
 
 void BackgroundJob::join()

@@ -23,10 +23,10 @@ public:
     using Cancelled = std::function<bool()>;
     using Progress = std::function<void(const templates::ReadProgress &)>;
     using Work = std::function<void(const Cancelled &cancelled, const Progress &progress)>;
-    // On the receiver's thread when the work has ended: what it raised (nullptr for nothing) and
-    // whether it was asked to stop.
-    using Done = std::function<void(std::exception_ptr failure, bool cancelled)>;
+    // On the receiver's thread when the work has ended: what it raised, nullptr for nothing.
+    using Done = std::function<void(std::exception_ptr failure)>;
 
+    // The job belongs to the receiver and is destroyed with it.
     explicit BackgroundJob(QObject *receiver);
     // Asks a running work to stop and waits for it; its Done is not called then.
     ~BackgroundJob();

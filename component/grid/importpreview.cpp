@@ -90,6 +90,9 @@ void frmPDMProject::RefreshImportPreview()
         m_sPreviewKey.clear();
         pagPreview->showMessage(sMessage);
     };
+    // The check below reads what the page previews, unless another file was chosen for it.
+    if (m_sCheckPath.isEmpty() && !IsFileCheckRunning())
+        pagPreview->check().showSource(sPath, sSheet);
     if (sPath.isEmpty())
         return showOnly(MMTS::LoadLocalString(QStringLiteral("未选择模板文件，没有可预览的数据。")));
     if (sSheet.isEmpty())

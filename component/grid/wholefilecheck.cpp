@@ -89,6 +89,7 @@ void frmPDMProject::ResetFileCheck()
     StopFileCheck();
     m_sCheckPath.clear();
     m_sCheckSheet.clear();
+    m_checkSheets.clear();
     m_lastCheck.reset();
     FileCheckPanel &panel = panelOf(*pagPreview);
     panel.showSource(m_objProject->TemplatePath(), m_objProject->Source());
@@ -110,7 +111,7 @@ void frmPDMProject::RunFileCheck()
         return panel.showMessage(MMTS::LoadLocalString(QStringLiteral("未选择模板文件，没有可检查的数据。")));
     if (sSheet.isEmpty())
         return panel.showMessage(MMTS::LoadLocalString(QStringLiteral("未选择工作表，没有可检查的数据。")));
-    panel.showSource(sPath, sSheet, bOtherFile && m_sCheckSheet.isEmpty() ? QStringList{sSheet} : QStringList{});
+    panel.showSource(sPath, sSheet, bOtherFile && m_sCheckSheet.isEmpty() ? m_checkSheets : QStringList{});
 
     auto check = std::make_shared<CompletedCheck>();
     check->sPath = sPath;
@@ -131,7 +132,7 @@ void frmPDMProject::RunFileCheck()
             *report = importcheck::checkFile(check->sPath, check->sSheet, check->setup, {cancelled, progress, {}, nullptr});
         },
         [this](const templates::ReadProgress &reached) { panelOf(*pagPreview).showProgress(reached); },
-        [this, check, report](std::exception_ptr failure, bool) {
+        [this, check, report](std::exception_ptr failure) {
             FileCheckPanel &done = panelOf(*pagPreview);
             done.showIdle();
             if (failure)
@@ -172,6 +173,7 @@ void frmPDMProject::ChooseCheckFile()
                                                          {MMTS::LoadLocalString(errorInfo(failure).description)}));
     }
     m_sCheckPath = sPath;
+    m_checkSheets = sheets;
     m_lastCheck.reset();
     if (sheets.contains(m_objProject->Source()))
         m_sCheckSheet = m_objProject->Source();
@@ -262,7 +264,7 @@ void frmPDMProject::SaveRejectedRows()
                                               {cancelled, progress, {}, nullptr});
         },
         [this](const templates::ReadProgress &reached) { panelOf(*pagPreview).showProgress(reached); },
-        [this, check, counts, sTarget](std::exception_ptr failure, bool) {
+        [this, check, counts, sTarget](std::exception_ptr failure) {
             FileCheckPanel &done = panelOf(*pagPreview);
             done.showReport(*check->report);
             done.showIdle();

@@ -127,9 +127,10 @@ void FileCheckPanel::showSource(const QString &sPath, const QString &sSheet, con
 {
     m_sheet->clear();
     m_sheet->addItems(sheets);
-    const bool bPick = !sPath.isEmpty() && sSheet.isEmpty() && !sheets.isEmpty();
-    m_sheet->setVisible(bPick);
-    if (bPick)
+    if (!sSheet.isEmpty())
+        m_sheet->setCurrentText(sSheet);
+    m_sheet->setVisible(!sPath.isEmpty() && !sheets.isEmpty());
+    if (!sPath.isEmpty() && sSheet.isEmpty() && !sheets.isEmpty())
         m_source->setText(MMTS::FormatLocalString(
             QStringLiteral("检查的文件：%1。文件中没有方案的工作表，请选择要检查的工作表，再点“检查整个文件”。"),
             {sPath}));

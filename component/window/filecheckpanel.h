@@ -27,8 +27,8 @@ public:
     // Called with the fault chosen in the list (a click, or Enter on it).
     void setFaultChosen(std::function<void(const importcheck::Fault &)> chosen);
 
-    // The file and sheet a check reads; "" sheet while the user has to pick one of `sheets`; ""
-    // path for none.
+    // The file and sheet a check reads, "" path for none; `sheets` the user picks the sheet from
+    // (the sheet box shown while they are given), "" sheet while none is picked.
     void showSource(const QString &sPath, const QString &sSheet, const QStringList &sheets = {});
     // The sheet picked in the sheet box while it is shown, else "".
     QString pickedSheet() const;

@@ -337,6 +337,8 @@ private:
     // Another file to check than the project's template, and its sheet ("" for the user to pick).
     QString m_sCheckPath;
     QString m_sCheckSheet;
+    // The sheets of that file while the user picks one.
+    QStringList m_checkSheets;
     // The last check that ran to its end; nullptr when none did since the project was shown.
     std::shared_ptr<const CompletedCheck> m_lastCheck;
     bool m_bLoaded = false;

@@ -375,6 +375,9 @@ TEST_F(FileCheckTest, AnotherFileIsCheckedWithTheSameMappingOnTheSheetThePickedO
         panel().sheetBox()->setCurrentText(QStringLiteral("Export"));
         checkWholeFile();
         EXPECT_EQ(listed(), ExpectedFaults);
+        // Still offered, for another sheet of the file.
+        EXPECT_FALSE(panel().sheetBox()->isHidden());
+        EXPECT_EQ(panel().pickedSheet(), QStringLiteral("Export"));
 
         // Cancelled: the file checked stays.
         panel().chooseFileButton()->click();
