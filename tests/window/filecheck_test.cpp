@@ -331,7 +331,7 @@ TEST_F(FileCheckTest, EscapeCancelsARunOnALargeFileAndTheWindowGoesOn)
 
         // Another check runs to its end.
         useScriptedFiles();
-        fileAnswers.push_back(workbook("check.xls"));
+        fileAnswers.push_back(workbook("check.csv"));
         panel().chooseFileButton()->click();
         waitForTheRun();
         EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("已读取 9 行："))) << panel().summaryText().toStdString();
