@@ -350,6 +350,21 @@ TEST_F(FileCheckTest, ClosingTheWindowDuringARunStopsIt)
     EXPECT_FALSE(running());
 }
 
+TEST_F(FileCheckTest, AChangeOfTheEditStateStopsARunFirst)
+{
+    const QString large = largeExport();
+    runModal([&] {
+        showRows(itemRows(), large, QStringLiteral("large"));
+        showPage();
+        panel().checkButton()->click();
+        ASSERT_TRUE(running());
+        WindowProbe::setEditState(*window, QStringLiteral("MODIFY"));
+        WindowProbe::editUI(*window);
+        EXPECT_FALSE(running());
+        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("检查已取消。"))) << panel().summaryText().toStdString();
+    });
+}
+
 TEST_F(FileCheckTest, AnotherFileIsCheckedWithTheSameMappingOnTheSheetThePickedOrOnly)
 {
     runModal([&] {
