@@ -145,16 +145,19 @@ protected:
         waitForTheRun();
     }
 
-    // An export of 400,000 rows without fault, sheet "large": its check takes a while.
-    QString largeExport() const
+    // Starts the check of an export of 400,000 rows without fault, which takes a while.
+    void startOnALargeExport()
     {
         const QString path = dir.filePath(QStringLiteral("large.csv"));
         QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(CheckHeader.join(u',').toUtf8() + '\n');
         for (int number = 0; number < 400000; ++number)
             file.write(QStringLiteral("L%1,Part %1,%2,2,2024-01-31,1,PCS\n").arg(number).arg(number % 7).toUtf8());
-        return path;
+        file.close();
+        showRows(itemRows(), path, QStringLiteral("large"));
+        showPage();
+        panel().checkButton()->click();
     }
 
     std::deque<std::optional<QString>> fileAnswers;
@@ -309,11 +312,8 @@ TEST_F(FileCheckTest, ABomCheckFindsTheCycleAndTheUnknownChild)
 
 TEST_F(FileCheckTest, EscapeCancelsARunOnALargeFileAndTheWindowGoesOn)
 {
-    const QString large = largeExport();
     runModal([&] {
-        showRows(itemRows(), large, QStringLiteral("large"));
-        showPage();
-        panel().checkButton()->click();
+        startOnALargeExport();
         ASSERT_TRUE(running());
         // Under way: the read has told how far it came.
         while (running() && panel().progressBar()->value() == 0)
@@ -340,11 +340,8 @@ TEST_F(FileCheckTest, EscapeCancelsARunOnALargeFileAndTheWindowGoesOn)
 
 TEST_F(FileCheckTest, ClosingTheWindowDuringARunStopsIt)
 {
-    const QString large = largeExport();
     runModal([&] {
-        showRows(itemRows(), large, QStringLiteral("large"));
-        showPage();
-        panel().checkButton()->click();
+        startOnALargeExport();
         ASSERT_TRUE(running());
     });
     EXPECT_FALSE(running());
@@ -352,11 +349,8 @@ TEST_F(FileCheckTest, ClosingTheWindowDuringARunStopsIt)
 
 TEST_F(FileCheckTest, AChangeOfTheEditStateStopsARunFirst)
 {
-    const QString large = largeExport();
     runModal([&] {
-        showRows(itemRows(), large, QStringLiteral("large"));
-        showPage();
-        panel().checkButton()->click();
+        startOnALargeExport();
         ASSERT_TRUE(running());
         WindowProbe::setEditState(*window, QStringLiteral("MODIFY"));
         WindowProbe::editUI(*window);
