@@ -26,21 +26,27 @@ using importcheck::Fault;
 
 namespace {
 
-// The failure a job raised, as the user reads it.
+// A failure as the user reads it.
+QString failureText(const std::exception &failure)
+{
+    return MMTS::LoadLocalString(errorInfo(failure).description);
+}
+
 QString failureText(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &error) {
-        return MMTS::LoadLocalString(errorInfo(error).description);
+        return failureText(error);
     } catch (...) {
         return QString();
     }
 }
 
-FileCheckPanel &panelOf(const ImportPreviewPage &page)
+// The message for a file that cannot be checked.
+QString cannotCheck(const QString &sReason)
 {
-    return page.check();
+    return MMTS::FormatLocalString(QStringLiteral("无法检查文件：%1"), {sReason});
 }
 
 } // namespace
@@ -59,7 +65,7 @@ struct frmPDMProject::CompletedCheck
 void frmPDMProject::InitFileCheck()
 {
     m_checkJob = std::make_unique<BackgroundJob>(this);
-    FileCheckPanel &panel = panelOf(*pagPreview);
+    FileCheckPanel &panel = pagPreview->check();
     connect(panel.checkButton(), &QPushButton::clicked, this, [this] { RunFileCheck(); });
     connect(panel.chooseFileButton(), &QPushButton::clicked, this, [this] { ChooseCheckFile(); });
     connect(panel.saveButton(), &QPushButton::clicked, this, [this] { SaveRejectedRows(); });
@@ -91,7 +97,7 @@ void frmPDMProject::ResetFileCheck()
     m_sCheckSheet.clear();
     m_checkSheets.clear();
     m_lastCheck.reset();
-    FileCheckPanel &panel = panelOf(*pagPreview);
+    FileCheckPanel &panel = pagPreview->check();
     panel.showSource(m_objProject->TemplatePath(), m_objProject->Source());
     panel.showMessage(QString());
 }
@@ -100,7 +106,7 @@ void frmPDMProject::RunFileCheck()
 {
     if (IsFileCheckRunning())
         return;
-    FileCheckPanel &panel = panelOf(*pagPreview);
+    FileCheckPanel &panel = pagPreview->check();
     const bool bOtherFile = !m_sCheckPath.isEmpty();
     const QString sPath = bOtherFile ? m_sCheckPath : m_objProject->TemplatePath();
     const QString sSheet = !bOtherFile            ? m_objProject->Source()
@@ -122,8 +128,7 @@ void frmPDMProject::RunFileCheck()
         check->captions = FieldCaptions(shown);
         check->descriptions = shown.descriptions;
     } catch (const std::exception &failure) {
-        return panel.showMessage(MMTS::FormatLocalString(QStringLiteral("无法检查文件：%1"),
-                                                         {MMTS::LoadLocalString(errorInfo(failure).description)}));
+        return panel.showMessage(cannotCheck(failureText(failure)));
     }
     auto report = std::make_shared<importcheck::Report>();
     panel.showRunning(MMTS::FormatLocalString(QStringLiteral("正在检查“%1”……"), {QFileInfo(sPath).fileName()}));
@@ -131,13 +136,12 @@ void frmPDMProject::RunFileCheck()
         [check, report](const BackgroundJob::Cancelled &cancelled, const BackgroundJob::Progress &progress) {
             *report = importcheck::checkFile(check->sPath, check->sSheet, check->setup, {cancelled, progress, {}, nullptr});
         },
-        [this](const templates::ReadProgress &reached) { panelOf(*pagPreview).showProgress(reached); },
+        [this](const templates::ReadProgress &reached) { pagPreview->check().showProgress(reached); },
         [this, check, report](std::exception_ptr failure) {
-            FileCheckPanel &done = panelOf(*pagPreview);
+            FileCheckPanel &done = pagPreview->check();
             done.showIdle();
             if (failure)
-                return done.showMessage(
-                    MMTS::FormatLocalString(QStringLiteral("无法检查文件：%1"), {failureText(failure)}));
+                return done.showMessage(cannotCheck(failureText(failure)));
             check->report = report;
             if (!report->cancelled)
                 m_lastCheck = check;
@@ -149,7 +153,7 @@ void frmPDMProject::ChooseCheckFile()
 {
     if (IsFileCheckRunning())
         return;
-    FileCheckPanel &panel = panelOf(*pagPreview);
+    FileCheckPanel &panel = pagPreview->check();
     dlgSelFile->setFilter(templateFileFilter());
     dlgSelFile->setFilterIndex(1);
     dlgSelFile->setCancelError(true);
@@ -169,8 +173,7 @@ void frmPDMProject::ChooseCheckFile()
     try {
         sheets = templates::sheetNames(sPath);
     } catch (const std::exception &failure) {
-        return panel.showMessage(MMTS::FormatLocalString(QStringLiteral("无法检查文件：%1"),
-                                                         {MMTS::LoadLocalString(errorInfo(failure).description)}));
+        return panel.showMessage(cannotCheck(failureText(failure)));
     }
     m_sCheckPath = sPath;
     m_checkSheets = sheets;
@@ -193,7 +196,7 @@ void frmPDMProject::ChooseCheckFile()
 
 void frmPDMProject::ShowFaultRow(const Fault &fault)
 {
-    FileCheckPanel &panel = panelOf(*pagPreview);
+    FileCheckPanel &panel = pagPreview->check();
     if (!m_lastCheck || fault.row < 2)
         return panel.showRow(fault.text, {}, {});
     const CompletedCheck &check = *m_lastCheck;
@@ -218,7 +221,7 @@ void frmPDMProject::ShowFaultRow(const Fault &fault)
                       {{checked.row, previewCells(checked, faults, check.descriptions)}}, fault.field);
     } catch (const std::exception &failure) {
         panel.showRow(MMTS::FormatLocalString(QStringLiteral("无法读取第 %1 行：%2"),
-                                              {fault.row, MMTS::LoadLocalString(errorInfo(failure).description)}),
+                                              {fault.row, failureText(failure)}),
                       {}, {});
     }
 }
@@ -228,7 +231,7 @@ void frmPDMProject::SaveRejectedRows()
     if (IsFileCheckRunning() || !m_lastCheck)
         return;
     const std::shared_ptr<const CompletedCheck> check = m_lastCheck;
-    FileCheckPanel &panel = panelOf(*pagPreview);
+    FileCheckPanel &panel = pagPreview->check();
     const QFileInfo checked(check->sPath);
     dlgSelFile->setFilter(MMTS::LoadLocalString(QStringLiteral("Excel 工作簿 (*.xlsx)")) + QStringLiteral("|*.xlsx|")
                           + MMTS::LoadLocalString(QStringLiteral("CSV 文本 (*.csv)")) + QStringLiteral("|*.csv"));
@@ -263,9 +266,9 @@ void frmPDMProject::SaveRejectedRows()
             *counts = importcheck::exportRows(check->sPath, check->sSheet, check->setup, *check->report, targets,
                                               {cancelled, progress, {}, nullptr});
         },
-        [this](const templates::ReadProgress &reached) { panelOf(*pagPreview).showProgress(reached); },
+        [this](const templates::ReadProgress &reached) { pagPreview->check().showProgress(reached); },
         [this, check, counts, sTarget](std::exception_ptr failure) {
-            FileCheckPanel &done = panelOf(*pagPreview);
+            FileCheckPanel &done = pagPreview->check();
             done.showReport(*check->report);
             done.showIdle();
             if (failure)
