@@ -266,8 +266,9 @@ void FileCheckPanel::listFaults()
             m_faults->setItem(line, c, item);
         }
     }
-    m_faults->resizeColumnsToContents();
-    m_faults->horizontalHeader()->setStretchLastSection(true);
+    // The text takes the width the others leave.
+    for (int column = 0; column < 3; ++column)
+        m_faults->resizeColumnToContents(column);
 }
 
 void FileCheckPanel::chooseFault(int line)
