@@ -131,6 +131,7 @@ void frmPDMProject::RunFileCheck()
         return panel.showMessage(cannotCheck(failureText(failure)));
     }
     auto report = std::make_shared<importcheck::Report>();
+    panel.showMessage(QString());
     panel.showRunning(MMTS::FormatLocalString(QStringLiteral("正在检查“%1”……"), {QFileInfo(sPath).fileName()}));
     m_checkJob->start(
         [check, report](const BackgroundJob::Cancelled &cancelled, const BackgroundJob::Progress &progress) {
@@ -267,10 +268,8 @@ void frmPDMProject::SaveRejectedRows()
                                               {cancelled, progress, {}, nullptr});
         },
         [this](const templates::ReadProgress &reached) { pagPreview->check().showProgress(reached); },
-        [this, check, counts, sTarget](std::exception_ptr failure) {
-            FileCheckPanel &done = pagPreview->check();
-            done.showReport(*check->report);
-            done.showIdle();
+        [this, counts, sTarget](std::exception_ptr failure) {
+            pagPreview->check().showIdle();
             if (failure)
                 MMTS::MsgBox(MMTS::FormatLocalString(QStringLiteral("无法保存被拒绝的行：%1"), {failureText(failure)}),
                              suite::messagebox::Critical);

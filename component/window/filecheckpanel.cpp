@@ -147,7 +147,7 @@ QString FileCheckPanel::pickedSheet() const
 
 void FileCheckPanel::showRunning(const QString &sWhat)
 {
-    m_summary->setText(sWhat);
+    m_progress->setFormat(sWhat + QStringLiteral(" %p%"));
     m_progress->setValue(0);
     m_progress->setVisible(true);
     m_cancel->setVisible(true);

@@ -33,7 +33,8 @@ public:
     // The sheet picked in the sheet box while it is shown, else "".
     QString pickedSheet() const;
 
-    // A run starts: the progress at 0, Cancel shown and focused, the other buttons off.
+    // A run starts: the progress at 0 with what runs, Cancel shown and focused, the other buttons
+    // off; what is shown below stays.
     void showRunning(const QString &sWhat);
     void showProgress(const templates::ReadProgress &progress);
     // The run has ended: the progress and Cancel hidden, the buttons on again.

@@ -467,7 +467,11 @@ TEST_P(RejectedRowsTest, TheRejectedRowsAreSavedWithTheirReasons)
         checkWholeFile();
         useScriptedFiles();
         messages.clear();
+        panel().causeBox()->setCurrentIndex(1);
         saveRejectedRows(target, GetParam().applyNames);
+        // What the check found stays shown as it was.
+        EXPECT_EQ(panel().causeBox()->currentIndex(), 1);
+        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("已读取 9 行：")));
         ASSERT_EQ(fileRequests.size(), 1);
         EXPECT_EQ(fileRequests.first().purpose, controls::FileDialogRequest::Purpose::Save);
         EXPECT_EQ(fileRequests.first().defaultSuffix, QStringLiteral("xlsx"));
