@@ -953,5 +953,9 @@
         <source>已将 %1 行被拒绝的行保存到“%2”。</source>
         <translation>%1 rejected rows were saved to "%2".</translation>
     </message>
+    <message>
+        <source>正在读取第 %1 行……</source>
+        <translation>Reading row %1...</translation>
+    </message>
 </context>
 </TS>

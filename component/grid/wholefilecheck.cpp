@@ -65,6 +65,7 @@ struct frmPDMProject::CompletedCheck
 void frmPDMProject::InitFileCheck()
 {
     m_checkJob = std::make_unique<BackgroundJob>(this);
+    m_rowJob = std::make_unique<BackgroundJob>(this);
     FileCheckPanel &panel = pagPreview->check();
     connect(panel.checkButton(), &QPushButton::clicked, this, [this] { RunFileCheck(); });
     connect(panel.chooseFileButton(), &QPushButton::clicked, this, [this] { ChooseCheckFile(); });
@@ -86,8 +87,11 @@ void frmPDMProject::CancelFileCheck()
 
 void frmPDMProject::StopFileCheck()
 {
-    if (m_checkJob)
-        m_checkJob->cancelAndWait();
+    m_pendingFaultRow.reset();
+    for (const std::unique_ptr<BackgroundJob> *job : {&m_checkJob, &m_rowJob}) {
+        if (*job)
+            (*job)->cancelAndWait();
+    }
 }
 
 void frmPDMProject::ResetFileCheck()
@@ -198,33 +202,64 @@ void frmPDMProject::ChooseCheckFile()
 void frmPDMProject::ShowFaultRow(const Fault &fault)
 {
     FileCheckPanel &panel = pagPreview->check();
+    if (m_rowJob->isRunning()) {
+        // The row chosen last is read when the read under way has ended.
+        m_pendingFaultRow = fault;
+        return m_rowJob->cancel();
+    }
     if (!m_lastCheck || fault.row < 2)
         return panel.showRow(fault.text, {}, {});
-    const CompletedCheck &check = *m_lastCheck;
-    try {
-        std::optional<templates::TemplateRow> found;
-        templates::readRows(check.sPath, check.sSheet, fault.row - 1,
-                            [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
-                                found = row;
-                                return false;
-                            });
-        if (!found || found->index != fault.row - 1)
-            return panel.showRow(MMTS::FormatLocalString(QStringLiteral("第 %1 行已不在文件中。"), {fault.row}), {}, {});
-        importcheck::RowChecker checker(check.setup, templates::headerNames(check.sPath, check.sSheet));
-        const importcheck::CheckedRow checked = checker.check(found->index, found->cells);
-        // The faults of the check: a single row shows neither its repeated key nor its cycle.
-        QList<Fault> faults;
-        for (const Fault &listed : check.report->faults) {
-            if (listed.row == fault.row)
-                faults.append(listed);
-        }
-        panel.showRow(MMTS::FormatLocalString(QStringLiteral("第 %1 行："), {fault.row}), check.captions,
-                      {{checked.row, previewCells(checked, faults, check.descriptions)}}, fault.field);
-    } catch (const std::exception &failure) {
-        panel.showRow(MMTS::FormatLocalString(QStringLiteral("无法读取第 %1 行：%2"),
-                                              {fault.row, failureText(failure)}),
-                      {}, {});
-    }
+    const std::shared_ptr<const CompletedCheck> check = m_lastCheck;
+    panel.showRow(MMTS::FormatLocalString(QStringLiteral("正在读取第 %1 行……"), {fault.row}), {}, {});
+    // Far into a large file the row takes a while to reach: it is read off the window's thread.
+    struct RowRead
+    {
+        std::optional<importcheck::CheckedRow> checked;
+        bool cancelled = false;
+    };
+    auto read = std::make_shared<RowRead>();
+    m_rowJob->start(
+        [check, read, sheetRow = fault.row - 1](const BackgroundJob::Cancelled &cancelled,
+                                                const BackgroundJob::Progress &) {
+            std::optional<templates::TemplateRow> found;
+            templates::readRows(check->sPath, check->sSheet, sheetRow,
+                                [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
+                                    if (row.index == sheetRow)
+                                        found = row;
+                                    return false;
+                                });
+            read->cancelled = cancelled();
+            if (!found || read->cancelled)
+                return;
+            importcheck::RowChecker checker(check->setup, templates::headerNames(check->sPath, check->sSheet));
+            read->checked = checker.check(found->index, found->cells);
+        },
+        [](const templates::ReadProgress &) {},
+        [this, check, read, fault](std::exception_ptr failure) {
+            FileCheckPanel &shown = pagPreview->check();
+            if (m_pendingFaultRow) {
+                const Fault next = *m_pendingFaultRow;
+                m_pendingFaultRow.reset();
+                return ShowFaultRow(next);
+            }
+            if (read->cancelled)
+                return shown.showRow(QString(), {}, {});
+            if (failure)
+                return shown.showRow(MMTS::FormatLocalString(QStringLiteral("无法读取第 %1 行：%2"),
+                                                             {fault.row, failureText(failure)}),
+                                     {}, {});
+            if (!read->checked)
+                return shown.showRow(MMTS::FormatLocalString(QStringLiteral("第 %1 行已不在文件中。"), {fault.row}),
+                                     {}, {});
+            // The faults of the check: a single row shows neither its repeated key nor its cycle.
+            QList<Fault> faults;
+            for (const Fault &listed : check->report->faults) {
+                if (listed.row == fault.row)
+                    faults.append(listed);
+            }
+            shown.showRow(MMTS::FormatLocalString(QStringLiteral("第 %1 行："), {fault.row}), check->captions,
+                          {{read->checked->row, previewCells(*read->checked, faults, check->descriptions)}}, fault.field);
+        });
 }
 
 void frmPDMProject::SaveRejectedRows()

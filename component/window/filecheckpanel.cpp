@@ -72,6 +72,8 @@ FileCheckPanel::FileCheckPanel(QWidget *parent)
     m_faults->verticalHeader()->setVisible(false);
     m_faults->verticalHeader()->setDefaultSectionSize(m_faults->fontMetrics().height() + 6);
     m_faults->horizontalHeader()->setStretchLastSection(true);
+    // Row numbers widen far down a long list: every line counts when the columns are fitted.
+    m_faults->horizontalHeader()->setResizeContentsPrecision(-1);
     m_faults->installEventFilter(this);
 
     auto *buttons = new QHBoxLayout;

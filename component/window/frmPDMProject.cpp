@@ -83,6 +83,7 @@ frmPDMProject::frmPDMProject()
 
 frmPDMProject::~frmPDMProject()
 {
+    m_rowJob.reset();
     m_checkJob.reset();
     qApp->removeEventFilter(this);
     m_objProject = nullptr;

@@ -262,7 +262,7 @@ private:
     bool IsFileCheckRunning() const;
     // Asks a running check or save to stop; it reports when it has.
     void CancelFileCheck();
-    // Stops a running check or save and waits for it.
+    // Stops a running check, save or read of a row and waits for it.
     void StopFileCheck();
     // Stops, forgets the results and the file chosen: the shown project's template is checked next.
     void ResetFileCheck();
@@ -334,6 +334,9 @@ private:
     bool m_bCheckBaseItems = false;
     importcheck::Localizer m_checkLocalizer;
     std::unique_ptr<BackgroundJob> m_checkJob;
+    // The read of a chosen fault's row, and the fault chosen while it runs.
+    std::unique_ptr<BackgroundJob> m_rowJob;
+    std::optional<importcheck::Fault> m_pendingFaultRow;
     // Another file to check than the project's template, and its sheet ("" for the user to pick).
     QString m_sCheckPath;
     QString m_sCheckSheet;

@@ -105,6 +105,13 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
+    // Lets the event loop run until the row of the chosen fault is shown.
+    void waitForTheRow() const
+    {
+        while (panel().rowTable()->rowCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
     void checkWholeFile()
     {
         panel().checkButton()->click();
@@ -236,6 +243,7 @@ TEST_F(FileCheckTest, AChosenFaultShowsItsRowAsThePreviewDoes)
         panel().faultList()->setFocus();
         panel().faultList()->setCurrentCell(line, 0);
         QTest::keyClick(panel().faultList(), Qt::Key_Return);
+        waitForTheRow();
         const R2OZAVurevuv::PreviewTable &row = *panel().rowTable();
         ASSERT_EQ(row.rowCount(), 1);
         EXPECT_EQ(panel().rowCaption(), QStringLiteral("第 4 行："));
@@ -253,10 +261,18 @@ TEST_F(FileCheckTest, AChosenFaultShowsItsRowAsThePreviewDoes)
 
         // A repeated key, which the row alone does not show, by a click.
         panel().chooseFault(lineOf(10, Cause::DuplicateKey));
+        waitForTheRow();
         ASSERT_EQ(row.rowCount(), 1);
         EXPECT_EQ(row.verticalHeaderItem(0)->text(), QStringLiteral("10"));
         EXPECT_EQ(row.cellMark(0, 0), Mark::Fault);
         EXPECT_EQ(row.cellTip(0, 0), QStringLiteral("导入关键字“A01”与第 2 行重复。"));
+
+        // Chosen one after the other before the first is read: the last is shown.
+        panel().chooseFault(lineOf(5, Cause::OutOfRange));
+        panel().chooseFault(lineOf(6, Cause::NotDate));
+        waitForTheRow();
+        EXPECT_EQ(panel().rowCaption(), QStringLiteral("第 6 行："));
+        EXPECT_EQ(row.cellMark(0, 4), Mark::Fault);
     });
 }
 

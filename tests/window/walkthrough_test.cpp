@@ -161,6 +161,8 @@ TEST_F(WalkthroughTest, TheDemoItemExportCheckedAsAWhole)
         ASSERT_FALSE(check.listedFaults().isEmpty());
         // The weight that is no number.
         check.chooseFault(1);
+        while (check.rowTable()->rowCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         check.faultList()->setFocus();
         QCoreApplication::processEvents();
         shoot("check-whole-file.png");
