@@ -413,7 +413,8 @@ TEST_F(CheckProcessTest, TheSheetIsTheOneAskedForElseTheProjectsElseTheFilesOnly
         EXPECT_EQ(run.err, QString());
         EXPECT_EQ(run.out.section(u'\n', 0, 0), c.firstLine);
     }
-    EXPECT_EQ(check(demoTemplate("物料清单.xls")).exitCode, 0);
+    // The demo export ends with rows the import refuses.
+    EXPECT_EQ(check(demoTemplate("物料清单.xls")).exitCode, 1);
 }
 
 TEST_F(CheckProcessTest, AFileOfSeveralSheetsWithoutTheProjectsIsAUsageErrorNamingThem)
