@@ -826,10 +826,6 @@
         <translation>Writing: %1%</translation>
     </message>
     <message>
-        <source>%1：%2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
         <source>检查整个文件</source>
         <translation>Check the whole file</translation>
     </message>
@@ -892,10 +888,6 @@
     <message>
         <source>全部</source>
         <translation>All</translation>
-    </message>
-    <message>
-        <source>，</source>
-        <translation>, </translation>
     </message>
     <message>
         <source>已列出前 %1 条。</source>
