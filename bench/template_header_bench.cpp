@@ -1,11 +1,7 @@
+#include "benchworkbooks.h"
 #include "templates/templatereader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 #include <freexl.h>
@@ -21,7 +17,7 @@
 // beside that of a child that reads nothing, and reported as counters.
 namespace {
 
-const QString python = QStringLiteral("/usr/bin/python3");
+using namespace benchworkbooks;
 
 const char *const workbookScript = R"(
 import os, sys, xlwt
@@ -54,24 +50,6 @@ sheet.write(65535, 255, 'last')
 save(book, huge)
 )";
 
-// Texts and numbers that compress about as badly as real part lists do.
-const char *const xlsxScript = R"(
-import os, random, sys
-import openpyxl
-
-path = sys.argv[1]
-noise = random.Random(20240501)
-book = openpyxl.Workbook(write_only=True)
-sheet = book.create_sheet('物料')
-book.create_sheet('BOM').append(['父项', '子项', '用量'])
-sheet.append(['字段%02d' % column for column in range(30)])
-for r in range(1, 100000):
-    sheet.append(['物料%06d-%028x' % (r, noise.getrandbits(112)) for column in range(15)] +
-                 [noise.random() * 10 ** noise.randrange(6) for column in range(15)])
-book.save(path + '.part')
-os.replace(path + '.part', path)
-)";
-
 const char *const openpyxlScript = "import sys, openpyxl\n"
                                    "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
                                    "names = book.sheetnames\n"
@@ -84,11 +62,6 @@ const char *const xlrdScript = "import sys, xlrd\n"
 
 const char *const childOption = "--peak-memory-child";
 
-QString folder()
-{
-    return QStringLiteral(PDM_BENCH_WORKBOOKS);
-}
-
 QString bigWorkbook()
 {
     return folder() + QStringLiteral("/big_template.xls");
@@ -97,26 +70,6 @@ QString bigWorkbook()
 QString hugeWorkbook()
 {
     return folder() + QStringLiteral("/declared_huge.xls");
-}
-
-QString bigXlsxWorkbook()
-{
-    return folder() + QStringLiteral("/big_template.xlsx");
-}
-
-bool runProcess(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        std::cerr << program.toStdString() << " failed: " << process.readAllStandardError().toStdString()
-                  << '\n';
-        return false;
-    }
-    if (output)
-        *output = process.readAllStandardOutput();
-    return true;
 }
 
 bool workbooksReady()
@@ -132,18 +85,6 @@ bool workbooksReady()
     return ready;
 }
 
-bool xlsxWorkbookReady()
-{
-    static const bool ready = [] {
-        if (QFileInfo::exists(bigXlsxWorkbook()))
-            return true;
-        QDir().mkpath(folder());
-        std::cerr << "writing the benchmark .xlsx workbook into " << folder().toStdString() << " (once)\n";
-        return runProcess(python, {QStringLiteral("-c"), QString::fromUtf8(xlsxScript), bigXlsxWorkbook()});
-    }();
-    return ready;
-}
-
 void readTemplate(const QString &path)
 {
     const QStringList sheets = templates::sheetNames(path);
@@ -154,21 +95,6 @@ void readPreview(const QString &path)
 {
     const QStringList sheets = templates::sheetNames(path);
     benchmark::DoNotOptimize(templates::dataRows(path, sheets.first(), 20));
-}
-
-// The peak resident size of this process's image in KB. Not getrusage's ru_maxrss: Linux keeps
-// that across exec, so a child would report at least the size of the benchmark that started it.
-qint64 peakResidentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    // The file reports no size: read it whole rather than line by line.
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 // Prints the child's own peak resident size after doing `what` to `path`.
@@ -189,11 +115,7 @@ int runChild(const QString &what, const QString &path)
 
 double childPeakMegabytes(const QString &what, const QString &path)
 {
-    QByteArray output;
-    if (!runProcess(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childOption), what, path},
-                    &output))
-        return -1;
-    return output.trimmed().toDouble() / 1024;
+    return childMegabytes({QString::fromLatin1(childOption), what, path});
 }
 
 enum class Format
@@ -260,7 +182,7 @@ BENCHMARK(BM_ReaderDeclaredHugeTemplate)->Unit(benchmark::kMicrosecond)->UseReal
 
 void BM_ReaderBigXlsxTemplate(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
+    if (!bigXlsxWorkbookReady()) {
         state.SkipWithError(
             "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
@@ -276,7 +198,7 @@ BENCHMARK(BM_ReaderBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTime(
 // preview_to_header compares the two over the same moments of a shared machine.
 void BM_ReaderBigXlsxPreview(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
+    if (!bigXlsxWorkbookReady()) {
         state.SkipWithError(
             "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
@@ -301,7 +223,7 @@ BENCHMARK(BM_ReaderBigXlsxPreview)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_OpenpyxlBigXlsxTemplate(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
+    if (!bigXlsxWorkbookReady()) {
         state.SkipWithError(
             "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <iostream>
+
+// What the benchmarks on big spreadsheets share: the folder of workbooks written once into the
+// build tree (PDM_BENCH_WORKBOOKS), the 50 MB .xlsx export written there by python3-openpyxl,
+// processes run to completion, and the peak memory of a child process.
+namespace benchworkbooks {
+
+inline const QString python = QStringLiteral("/usr/bin/python3");
+
+inline QString folder()
+{
+    return QStringLiteral(PDM_BENCH_WORKBOOKS);
+}
+
+// 100,000 rows x 30 columns on the sheet '物料': a header '字段00' to '字段29', then 15 texts
+// like '物料000123-<28 hex digits>' and 15 random numbers a row.
+inline QString bigXlsxWorkbook()
+{
+    return folder() + QStringLiteral("/big_template.xlsx");
+}
+
+inline bool runProcess(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        std::cerr << program.toStdString() << " failed: " << process.readAllStandardError().toStdString()
+                  << '\n';
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+// Writes the file by running the Python script with the path as its argument, unless it exists.
+// The script writes path + '.part' and renames it, so that an interrupted run leaves nothing.
+inline bool writeOnce(const QString &path, const char *script, const char *what)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    QDir().mkpath(folder());
+    std::cerr << "writing " << what << " into " << folder().toStdString() << " (once)\n";
+    return runProcess(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
+}
+
+// Texts and numbers that compress about as badly as real part lists do.
+inline const char *const bigXlsxScript = R"(
+import os, random, sys
+import openpyxl
+
+path = sys.argv[1]
+noise = random.Random(20240501)
+book = openpyxl.Workbook(write_only=True)
+sheet = book.create_sheet('物料')
+book.create_sheet('BOM').append(['父项', '子项', '用量'])
+sheet.append(['字段%02d' % column for column in range(30)])
+for r in range(1, 100000):
+    sheet.append(['物料%06d-%028x' % (r, noise.getrandbits(112)) for column in range(15)] +
+                 [noise.random() * 10 ** noise.randrange(6) for column in range(15)])
+book.save(path + '.part')
+os.replace(path + '.part', path)
+)";
+
+inline bool bigXlsxWorkbookReady()
+{
+    static const bool ready =
+        writeOnce(bigXlsxWorkbook(), bigXlsxScript, "the .xlsx benchmark workbook");
+    return ready;
+}
+
+// A figure of /proc/self/status in KB ("VmHWM:", "VmRSS:"); -1 when it cannot be read.
+inline qint64 statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    // The file reports no size: read it whole rather than line by line.
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The peak resident size of this process's image in KB. Not getrusage's ru_maxrss: Linux keeps
+// that across exec, so a child would report at least the size of the benchmark that started it.
+inline qint64 peakResidentKilobytes()
+{
+    return statusKilobytes("VmHWM:");
+}
+
+// Runs this program again with the arguments and reads the kilobytes it prints as megabytes;
+// -1 when it fails.
+inline double childMegabytes(const QStringList &arguments)
+{
+    QByteArray output;
+    if (!runProcess(QCoreApplication::applicationFilePath(), arguments, &output))
+        return -1;
+    return output.trimmed().toDouble() / 1024;
+}
+
+} // namespace benchworkbooks
