@@ -1,8 +1,9 @@
 #pragma once
 
+#include "peakmemory.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -10,7 +11,7 @@
 
 // What the benchmarks on big spreadsheets share: the folder of workbooks written once into the
 // build tree (PDM_BENCH_WORKBOOKS), the 50 MB .xlsx export written there by python3-openpyxl,
-// processes run to completion, and the peak memory of a child process.
+// processes run to completion, and the figures a child process prints.
 namespace benchworkbooks {
 
 inline const QString python = QStringLiteral("/usr/bin/python3");
@@ -76,27 +77,6 @@ inline bool bigXlsxWorkbookReady()
     static const bool ready =
         writeOnce(bigXlsxWorkbook(), bigXlsxScript, "the .xlsx benchmark workbook");
     return ready;
-}
-
-// A figure of /proc/self/status in KB ("VmHWM:", "VmRSS:"); -1 when it cannot be read.
-inline qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    // The file reports no size: read it whole rather than line by line.
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// The peak resident size of this process's image in KB. Not getrusage's ru_maxrss: Linux keeps
-// that across exec, so a child would report at least the size of the benchmark that started it.
-inline qint64 peakResidentKilobytes()
-{
-    return statusKilobytes("VmHWM:");
 }
 
 // Runs this program again with the arguments and reads the kilobytes it prints as megabytes;

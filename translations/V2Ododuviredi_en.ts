@@ -710,6 +710,36 @@
     <message>
         <source>基础资料未检查</source>
         <translation>Base data unchecked</translation>
+        <source>被拒绝的行只能保存为.xlsx或.csv文件！</source>
+        <translation>The rejected rows can only be saved as an .xlsx or .csv file.</translation>
+    </message>
+    <message>
+        <source>保存被拒绝行的文件夹不存在！</source>
+        <translation>The folder to save the rejected rows in does not exist.</translation>
+    </message>
+    <message>
+        <source>无法写入被拒绝行的文件！</source>
+        <translation>The file of the rejected rows cannot be written.</translation>
+    </message>
+    <message>
+        <source>模板的列数加上原因列超过了工作表的16384列，无法写入被拒绝的行！</source>
+        <translation>The template's columns and the reasons column exceed the 16,384 columns of a worksheet: the rejected rows cannot be written.</translation>
+    </message>
+    <message>
+        <source>被拒绝的行超过了Excel工作表的1048576行，请保存为CSV文件！</source>
+        <translation>The rejected rows exceed the 1,048,576 rows of an Excel worksheet. Save them as a CSV file.</translation>
+    </message>
+    <message>
+        <source>被拒绝的行中有单元格的文字超过32767个字符，Excel工作簿无法保存，请保存为CSV文件！</source>
+        <translation>A cell of the rejected rows holds more than the 32,767 characters an Excel workbook can save. Save them as a CSV file.</translation>
+    </message>
+    <message>
+        <source>被拒绝的行中有一行太长，CSV文件无法读取，请保存为.xlsx文件！</source>
+        <translation>A rejected row is too long to be read from a CSV file. Save the rejected rows as an .xlsx file.</translation>
+    </message>
+    <message>
+        <source>被拒绝的行中有CSV文件无法保存的字符（空字符或不成对的代理项），请保存为.xlsx文件！</source>
+        <translation>The rejected rows hold a character a CSV file cannot save (a null character or an unpaired surrogate). Save them as an .xlsx file.</translation>
     </message>
 </context>
 </TS>

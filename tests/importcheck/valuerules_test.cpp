@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"Decimal(5,2)", "FSecInv", "999.99", "999.99", {}},
                     ValueCase{"Decimal(5,2)", "FSecInv", "-1000", "", Cause::OutOfRange},
                     ValueCase{"Decimal(28,10)", "FSecInv", "inf", "", Cause::NotNumber},
-                    ValueCase{"Decimal(28,10)", "FSecInv", "0x10", "", Cause::NotNumber}));
+                    ValueCase{"Decimal(28,10)", "FSecInv", "0x10", "", Cause::NotNumber},
+                    ValueCase{"Decimal(28,10)", "FSecInv", "-1e+3", "-1000", {}},
+                    ValueCase{"Decimal(28,10)", "FSecInv", "++1", "", Cause::NotNumber}));
 
 INSTANTIATE_TEST_SUITE_P(
     QuantityRanges, ValueRulesTest,
