@@ -1,5 +1,6 @@
 #pragma once
 
+#include "benchmain.h"
 #include "peakmemory.h"
 
 #include <QCoreApplication>
@@ -79,12 +80,13 @@ inline bool bigXlsxWorkbookReady()
     return ready;
 }
 
-// Runs this program again with the arguments and reads the kilobytes it prints as megabytes;
-// -1 when it fails.
-inline double childMegabytes(const QStringList &arguments)
+// Runs this program again as a child doing `what` to `path` and reads the kilobytes it prints as
+// megabytes; -1 when it fails.
+inline double childMegabytes(const QString &what, const QString &path)
 {
     QByteArray output;
-    if (!runProcess(QCoreApplication::applicationFilePath(), arguments, &output))
+    if (!runProcess(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childOption), what, path},
+                    &output))
         return -1;
     return output.trimmed().toDouble() / 1024;
 }

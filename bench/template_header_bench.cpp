@@ -60,8 +60,6 @@ const char *const xlrdScript = "import sys, xlrd\n"
                                "book.sheet_names()\n"
                                "book.sheet_by_index(0).row_values(0)\n";
 
-const char *const childOption = "--peak-memory-child";
-
 QString bigWorkbook()
 {
     return folder() + QStringLiteral("/big_template.xls");
@@ -113,11 +111,6 @@ int runChild(const QString &what, const QString &path)
     return 0;
 }
 
-double childPeakMegabytes(const QString &what, const QString &path)
-{
-    return childMegabytes({QString::fromLatin1(childOption), what, path});
-}
-
 enum class Format
 {
     Xls,
@@ -130,14 +123,14 @@ void reportPeakMemory(benchmark::State &state, const QString &path, Format forma
 {
     const double fileMegabytes = double(QFileInfo(path).size()) / (1024 * 1024);
     state.counters["file_MB"] = fileMegabytes;
-    state.counters["idle_child_peak_MB"] = childPeakMegabytes(QStringLiteral("nothing"), path);
-    state.counters["reader_peak_MB"] = childPeakMegabytes(QStringLiteral("reader"), path);
+    state.counters["idle_child_peak_MB"] = childMegabytes(QStringLiteral("nothing"), path);
+    state.counters["reader_peak_MB"] = childMegabytes(QStringLiteral("reader"), path);
     if (format == Format::Xls) {
         state.counters["limit_MB"] = 2 * fileMegabytes + 20;
-        state.counters["freexl_open_peak_MB"] = childPeakMegabytes(QStringLiteral("freexl"), path);
+        state.counters["freexl_open_peak_MB"] = childMegabytes(QStringLiteral("freexl"), path);
     } else {
         state.counters["limit_MB"] = 30;
-        state.counters["preview_peak_MB"] = childPeakMegabytes(QStringLiteral("preview"), path);
+        state.counters["preview_peak_MB"] = childMegabytes(QStringLiteral("preview"), path);
     }
 }
 
@@ -242,13 +235,5 @@ BENCHMARK(BM_OpenpyxlBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], childOption) == 0)
-        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarkMain(argc, argv, runChild);
 }
