@@ -2,6 +2,8 @@
 
 #include "benchmain.h"
 #include "peakmemory.h"
+#include "templates/rowstream.h"
+#include "templates/templatereader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +14,7 @@
 
 // What the benchmarks on big spreadsheets share: the folder of workbooks written once into the
 // build tree (PDM_BENCH_WORKBOOKS), the 50 MB .xlsx export written there by python3-openpyxl,
-// processes run to completion, and the figures a child process prints.
+// processes run to completion, the figures a child process prints, and every row read.
 namespace benchworkbooks {
 
 inline const QString python = QStringLiteral("/usr/bin/python3");
@@ -46,12 +48,12 @@ inline bool runProcess(const QString &program, const QStringList &arguments, QBy
 
 // Writes the file by running the Python script with the path as its argument, unless it exists.
 // The script writes path + '.part' and renames it, so that an interrupted run leaves nothing.
-inline bool writeOnce(const QString &path, const char *script, const char *what)
+inline bool writeOnce(const QString &path, const char *script)
 {
     if (QFileInfo::exists(path))
         return true;
     QDir().mkpath(folder());
-    std::cerr << "writing " << what << " into " << folder().toStdString() << " (once)\n";
+    std::cerr << "writing " << path.toStdString() << " (once)\n";
     return runProcess(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
 }
 
@@ -75,8 +77,7 @@ os.replace(path + '.part', path)
 
 inline bool bigXlsxWorkbookReady()
 {
-    static const bool ready =
-        writeOnce(bigXlsxWorkbook(), bigXlsxScript, "the .xlsx benchmark workbook");
+    static const bool ready = writeOnce(bigXlsxWorkbook(), bigXlsxScript);
     return ready;
 }
 
@@ -89,6 +90,23 @@ inline double childMegabytes(const QString &what, const QString &path)
                     &output))
         return -1;
     return output.trimmed().toDouble() / 1024;
+}
+
+// Every row of the first sheet through readRows; the number of rows.
+inline qint64 readEveryRow(const QString &path)
+{
+    const QStringList sheets = templates::sheetNames(path);
+    qint64 rows = 0;
+    qint64 characters = 0;
+    templates::readRows(path, sheets.first(), 1,
+                        [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
+                            ++rows;
+                            for (const QString &cell : row.cells)
+                                characters += cell.size();
+                            return true;
+                        });
+    benchmark::DoNotOptimize(characters);
+    return rows;
 }
 
 } // namespace benchworkbooks

@@ -69,7 +69,7 @@ QString bigCsvExport()
 
 bool bigCsvExportReady()
 {
-    static const bool ready = writeOnce(bigCsvExport(), bigCsvScript, "the 1,000,000-row CSV export");
+    static const bool ready = writeOnce(bigCsvExport(), bigCsvScript);
     return ready;
 }
 
@@ -186,16 +186,6 @@ const importcheck::CheckSetup &cachedSetup(const QString &path)
     return found->second;
 }
 
-qint64 readEveryRow(const QString &path)
-{
-    qint64 cells = 0;
-    templates::readRows(path, sheetOf(path), 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
-        cells += row.cells.size();
-        return true;
-    });
-    return cells;
-}
-
 importcheck::Report check(const QString &path)
 {
     return importcheck::checkFile(path, sheetOf(path), cachedSetup(path));
@@ -222,10 +212,10 @@ void BM_ReadRowsBigXlsx(benchmark::State &state)
 {
     if (!xlsxReady(state))
         return;
-    qint64 cells = 0;
+    qint64 rows = 0;
     for (auto _ : state)
-        cells = readEveryRow(bigXlsxWorkbook());
-    state.counters["cells"] = double(cells);
+        rows = readEveryRow(bigXlsxWorkbook());
+    state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ReadRowsBigXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 

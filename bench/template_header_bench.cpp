@@ -1,5 +1,6 @@
 #include "benchworkbooks.h"
 #include "templates/templatereader.h"
+#include "templates/ziparchive.h"
 
 #include <QElapsedTimer>
 
@@ -14,7 +15,10 @@
 // beside python3-xlrd and python3-openpyxl (read-only mode) doing the same, so that the ratios read
 // in one run, and the first 20 rows of the .xlsx beside its header. The peak memory of reading
 // each header (and, for comparison, of FreeXL opening the file) is measured in a child process,
-// beside that of a child that reads nothing, and reported as counters.
+// beside that of a child that reads nothing, and reported as counters. Every cell of the big
+// templates is read through readRows too, beside a plain inflate of the .xlsx sheet part as its
+// floor: of those two, of a 50 MB .xlsx whose 1.5 million texts are all different shared strings
+// (its parts written by Python's zipfile), and of a 1,000,000-row CSV file (some 700 MB).
 namespace {
 
 using namespace benchworkbooks;
@@ -50,6 +54,53 @@ sheet.write(65535, 255, 'last')
 save(book, huge)
 )";
 
+// The same rows as bigXlsxScript, every text a shared string: the table holds 1.5 million of them.
+const char *const sharedStringsScript = R"(
+import os, random, sys, zipfile
+
+path = sys.argv[1]
+noise = random.Random(20240501)
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+relationships = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+strings = ['字段%02d' % column for column in range(30)]
+rows = ['<row r="1">%s</row>' % ''.join('<c t="s"><v>%d</v></c>' % column for column in range(30))]
+for r in range(1, 100000):
+    cells = []
+    for column in range(15):
+        cells.append('<c t="s"><v>%d</v></c>' % len(strings))
+        strings.append('物料%06d-%028x' % (r, noise.getrandbits(112)))
+    cells += ['<c><v>%r</v></c>' % (noise.random() * 10 ** noise.randrange(6)) for column in range(15)]
+    rows.append('<row r="%d">%s</row>' % (r + 1, ''.join(cells)))
+with zipfile.ZipFile(path + '.part', 'w', zipfile.ZIP_DEFLATED) as archive:
+    archive.writestr('xl/workbook.xml', '<workbook xmlns="%s" xmlns:r="%s"><sheets>'
+                     '<sheet name="物料" sheetId="1" r:id="rId1"/></sheets></workbook>' % (main, relationships))
+    archive.writestr('xl/_rels/workbook.xml.rels',
+                     '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                     '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+                     '<Relationship Id="rId2" Type="%s/sharedStrings" Target="sharedStrings.xml"/>'
+                     '</Relationships>' % (relationships, relationships))
+    archive.writestr('xl/worksheets/sheet1.xml',
+                     '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (main, ''.join(rows)))
+    archive.writestr('xl/sharedStrings.xml', '<sst xmlns="%s" uniqueCount="%d">%s</sst>'
+                     % (main, len(strings), ''.join('<si><t>%s</t></si>' % text for text in strings)))
+os.replace(path + '.part', path)
+)";
+
+// 1,000,000 records of 30 fields after a header line.
+const char *const csvScript = R"(
+import os, random, sys
+
+path = sys.argv[1]
+noise = random.Random(20240501)
+with open(path + '.part', 'w', encoding='utf-8', newline='') as out:
+    out.write(','.join('字段%02d' % column for column in range(30)) + '\n')
+    for r in range(1, 1000001):
+        texts = ['物料%06d-%020x' % (r, noise.getrandbits(80))] * 15
+        numbers = ['%.6g' % (noise.random() * 10 ** (column % 6)) for column in range(15)]
+        out.write(','.join(texts + numbers) + '\n')
+os.replace(path + '.part', path)
+)";
+
 const char *const openpyxlScript = "import sys, openpyxl\n"
                                    "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
                                    "names = book.sheetnames\n"
@@ -60,6 +111,13 @@ const char *const xlrdScript = "import sys, xlrd\n"
                                "book.sheet_names()\n"
                                "book.sheet_by_index(0).row_values(0)\n";
 
+const char *const childOption = "--peak-memory-child";
+
+QString folder()
+{
+    return QStringLiteral(PDM_BENCH_WORKBOOKS);
+}
+
 QString bigWorkbook()
 {
     return folder() + QStringLiteral("/big_template.xls");
@@ -68,6 +126,16 @@ QString bigWorkbook()
 QString hugeWorkbook()
 {
     return folder() + QStringLiteral("/declared_huge.xls");
+}
+
+QString sharedStringsWorkbook()
+{
+    return folder() + QStringLiteral("/big_shared_strings.xlsx");
+}
+
+QString bigCsvFile()
+{
+    return folder() + QStringLiteral("/big_template.csv");
 }
 
 bool workbooksReady()
@@ -82,6 +150,9 @@ bool workbooksReady()
     }();
     return ready;
 }
+
+const char *const unwrittenXlsx =
+    "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)";
 
 void readTemplate(const QString &path)
 {
@@ -102,6 +173,8 @@ int runChild(const QString &what, const QString &path)
         readTemplate(path);
     } else if (what == u"preview") {
         readPreview(path);
+    } else if (what == u"every-row") {
+        readEveryRow(path);
     } else if (what == u"freexl") {
         const void *handle = nullptr;
         freexl_open(QFile::encodeName(path).constData(), &handle);
@@ -214,6 +287,21 @@ void BM_ReaderBigXlsxPreview(benchmark::State &state)
 }
 BENCHMARK(BM_ReaderBigXlsxPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The most rows a preview reads, which every-row reads compare with row for row.
+void BM_ReaderBigXlsxPreviewMostRows(benchmark::State &state)
+{
+    if (!bigXlsxWorkbookReady()) {
+        state.SkipWithError(unwrittenXlsx);
+        return;
+    }
+    for (auto _ : state) {
+        const QStringList sheets = templates::sheetNames(bigXlsxWorkbook());
+        benchmark::DoNotOptimize(
+            templates::dataRows(bigXlsxWorkbook(), sheets.first(), templates::maxPreviewRows));
+    }
+}
+BENCHMARK(BM_ReaderBigXlsxPreviewMostRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_OpenpyxlBigXlsxTemplate(benchmark::State &state)
 {
     if (!bigXlsxWorkbookReady()) {
@@ -230,6 +318,74 @@ void BM_OpenpyxlBigXlsxTemplate(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenpyxlBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Every cell of a template through readRows, its peak memory measured in a child, against the
+// goal of 40 MB whatever the file's size; skipped with `unwritten` when the file is not `ready`.
+void everyRow(benchmark::State &state, bool ready, const char *unwritten, const QString &path)
+{
+    if (!ready) {
+        state.SkipWithError(unwritten);
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = readEveryRow(path);
+    state.counters["rows"] = double(rows);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
+    state.counters["every_row_peak_MB"] = childMegabytes(QStringLiteral("every-row"), path);
+    state.counters["idle_child_peak_MB"] = childMegabytes(QStringLiteral("nothing"), path);
+    state.counters["limit_MB"] = 40;
+}
+
+void BM_ReaderBigTemplateEveryRow(benchmark::State &state)
+{
+    everyRow(state, workbooksReady(), "the benchmark workbooks could not be written", bigWorkbook());
+}
+BENCHMARK(BM_ReaderBigTemplateEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ReaderBigXlsxEveryRow(benchmark::State &state)
+{
+    everyRow(state, bigXlsxWorkbookReady(), unwrittenXlsx, bigXlsxWorkbook());
+}
+BENCHMARK(BM_ReaderBigXlsxEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ReaderSharedStringsEveryRow(benchmark::State &state)
+{
+    everyRow(state, writeOnce(sharedStringsWorkbook(), sharedStringsScript),
+             "the shared-strings workbook could not be written", sharedStringsWorkbook());
+}
+BENCHMARK(BM_ReaderSharedStringsEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ReaderBigCsvEveryRow(benchmark::State &state)
+{
+    everyRow(state, writeOnce(bigCsvFile(), csvScript), "the CSV file could not be written", bigCsvFile());
+}
+BENCHMARK(BM_ReaderBigCsvEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The floor of reading every cell of the .xlsx: unpacking its sheet part, nothing more.
+void BM_InflateBigXlsxSheet(benchmark::State &state)
+{
+    if (!bigXlsxWorkbookReady()) {
+        state.SkipWithError(unwrittenXlsx);
+        return;
+    }
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QFile file(bigXlsxWorkbook());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            state.SkipWithError("the .xlsx benchmark workbook cannot be opened");
+            return;
+        }
+        const templates::ZipArchive archive(file);
+        templates::ZipArchive::Entry sheet(archive, QStringLiteral("xl/worksheets/sheet1.xml"),
+                                           qint64(1) << 32);
+        bytes = 0;
+        for (QByteArray piece = sheet.read(64 * 1024); !piece.isEmpty(); piece = sheet.read(64 * 1024))
+            bytes += piece.size();
+    }
+    state.counters["sheet_part_MB"] = double(bytes) / (1024 * 1024);
+}
+BENCHMARK(BM_InflateBigXlsxSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -88,6 +88,8 @@ public:
     }
     // The number of the next record without moving on; std::nullopt at the end of the stream.
     std::optional<quint16> peekId();
+    // Where the next record begins.
+    qint64 position() const { return m_position; }
 
 private:
     static constexpr qint64 headerSize = 4;

@@ -35,22 +35,28 @@ QStringList sheetNames(QFile &file)
     return {sheetName(file)};
 }
 
-QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow)
+bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, const RowVisitor &visit,
+              const RowReadLimits &)
 {
     if (sheet != sheetName(file))
         raise(Problem::NoSuchSheet);
+    if (lastRow < firstRow)
+        return true;
+    const qint64 fileSize = file.size();
     CsvText text(file);
     CsvReader reader = text.records();
-    QList<QStringList> rows;
     CsvRecord record;
     for (int row = 0; row <= lastRow; ++row) {
         switch (reader.next(record)) {
         case CsvReader::Status::Record:
-            if (row >= firstRow)
-                rows.append(rowOf(record));
+            if (row >= firstRow) {
+                QStringList cells = rowOf(record);
+                if (!cells.isEmpty() && !visit({row, std::move(cells)}, {file.pos(), fileSize}))
+                    return false;
+            }
             break;
         case CsvReader::Status::End:
-            return rows;
+            return true;
         case CsvReader::Status::UnclosedQuote:
             raise(Problem::UnclosedQuote);
         case CsvReader::Status::RecordTooLong:
@@ -58,7 +64,7 @@ QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int
             raise(Problem::RowTooLarge);
         }
     }
-    return rows;
+    return true;
 }
 
 } // namespace templates::csv

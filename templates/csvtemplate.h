@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rowstream.h"
+
 #include <QFile>
 #include <QList>
 #include <QStringList>
@@ -14,9 +16,11 @@
 namespace templates::csv {
 
 QStringList sheetNames(QFile &file);
-// The fields of lines `firstRow` to `lastRow` (0-based records: a quoted line break does not end
-// one) up to the last field with a text, a blank line an empty row; fewer at the end of the text.
-// Only looks the sheet up when `lastRow` is below `firstRow`.
-QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow);
+// Hands the fields of lines `firstRow` to `lastRow` (0-based records: a quoted line break does not
+// end one) up to the last field with a text to `visit`, in order, with the bytes of the file read
+// so far; blank lines and lines of empty fields are left out. Only looks the sheet up when
+// `lastRow` is below `firstRow`. Returns false when `visit` stopped the read.
+bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, const RowVisitor &visit,
+              const RowReadLimits &limits);
 
 } // namespace templates::csv

@@ -79,9 +79,6 @@ bool CsvText::more(QString &text)
             return false;
         m_pending = decode(piece);
     }
-    m_handedOut += m_pending.size();
-    if (m_handedOut > maxTextRead)
-        raise(Problem::PartTooLarge);
     text.append(std::exchange(m_pending, QString()));
     return true;
 }

@@ -17,8 +17,6 @@ class CsvText
 public:
     static constexpr qint64 pieceSize = 64 * 1024;
     static constexpr automation::CsvReader::Limits limits{qsizetype(1) << 20, 16384};
-    // The most characters read from the file, whatever the records: Problem::PartTooLarge past it.
-    static constexpr qsizetype maxTextRead = qsizetype(64) << 20;
 
     // Reads and decodes the first piece of the file.
     explicit CsvText(QFile &file) : CsvText(file, readStart(file)) {}
@@ -45,7 +43,6 @@ private:
     QStringDecoder m_decoder;
     // Decoded text not yet handed to the reader.
     QString m_pending;
-    qsizetype m_handedOut = 0;
 };
 
 } // namespace templates::csv

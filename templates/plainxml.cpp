@@ -460,7 +460,8 @@ QStringView PlainXmlReader::attribute(QStringView localName) const
     for (qsizetype index = 0; index < m_attributeCount; ++index) {
         // Sheets ask for one-letter names many times: the first letter decides most.
         const QString &name = m_names.at(m_attributes.at(index).localName).text;
-        if (name.size() == localName.size() && name.front() == localName.front() && name == localName)
+        if (name.size() == localName.size() && name.front() == localName.front() &&
+            (name.size() == 1 || name == localName))
             return m_attributes.at(index).value;
     }
     return {};

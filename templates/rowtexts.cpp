@@ -1,5 +1,7 @@
 #include "rowtexts.h"
 
+#include "templateerror.h"
+
 namespace templates {
 
 void placeCell(QStringList &row, qsizetype column, QString text)
@@ -14,6 +16,20 @@ void placeCell(QStringList &row, qsizetype column, QString text)
         row[column] = std::move(text);
 }
 
+void RowBuilder::place(qsizetype column, QString text)
+{
+    m_length += text.size();
+    if (m_length > maxRowTextLength)
+        raise(Problem::RowTooLarge);
+    placeCell(m_cells, column, std::move(text));
+}
+
+QStringList RowBuilder::take()
+{
+    m_length = 0;
+    return std::exchange(m_cells, QStringList());
+}
+
 QStringList columnNames(QStringList cells)
 {
     for (qsizetype column = 0; column < cells.size(); ++column) {
@@ -21,12 +37,6 @@ QStringList columnNames(QStringList cells)
             cells[column] = QStringLiteral("F%1").arg(column + 1);
     }
     return cells;
-}
-
-void dropTrailingEmptyRows(QList<QStringList> &rows)
-{
-    while (!rows.isEmpty() && rows.last().isEmpty())
-        rows.removeLast();
 }
 
 } // namespace templates

@@ -1,7 +1,5 @@
 #include "sharedstrings.h"
 
-#include "biffrecords.h"
-#include "continuedreader.h"
 #include "templateerror.h"
 
 namespace templates {
@@ -15,34 +13,39 @@ constexpr qint64 RunSize = 4;
 
 } // namespace
 
-QHash<quint32, QString> readSharedStrings(const CompoundStream &stream, qint64 position,
-                                          const std::set<quint32> &wanted)
+WorkbookSharedStrings::WorkbookSharedStrings(const CompoundStream &stream, std::optional<qint64> position,
+                                             qint64 memoryBytes)
+    : m_position(position), m_cursor(stream, position.value_or(0)), m_table(memoryBytes)
+{}
+
+QString WorkbookSharedStrings::text(quint32 index)
 {
-    QHash<quint32, QString> texts;
-    if (wanted.empty())
-        return texts;
-    BiffCursor cursor(stream, position);
-    std::optional<BiffRecord> table = cursor.next();
-    if (!table || table->id != record::Sst)
+    if (index < quint64(m_table.size()))
+        return m_table.text(index);
+    if (!m_position)
         raise(Problem::Damaged);
-    ContinuedReader reader(cursor, *table);
-    reader.skip(8); // total and unique counts
-    const quint32 last = *wanted.rbegin();
-    for (quint32 index = 0;; ++index) {
+    if (!m_reader) {
+        const std::optional<BiffRecord> table = m_cursor.next();
+        if (!table || table->id != record::Sst)
+            raise(Problem::Damaged);
+        m_reader.emplace(m_cursor, *table);
+        m_reader->skip(8); // total and unique counts
+    }
+    ContinuedReader &reader = *m_reader;
+    while (quint64(m_table.size()) <= index) {
+        // The formatting runs and phonetic data of the text before, passed over only now: a
+        // table cut short within those of the last text looked up still gives that text.
+        reader.skip(std::exchange(m_skipAfterText, 0));
         if (reader.atEnd())
             raise(Problem::Damaged);
         const quint16 length = reader.u16();
         const quint8 options = reader.u8();
         const qint64 runs = (options & RichFlag) ? reader.u16() : 0;
         const qint64 extension = (options & ExtendedFlag) ? reader.u32() : 0;
-        const bool keep = wanted.count(index) != 0;
-        QString text = reader.characters(length, (options & WideFlag) != 0, keep);
-        if (keep)
-            texts.insert(index, std::move(text));
-        if (index == last)
-            return texts;
-        reader.skip(runs * RunSize + extension);
+        m_table.append(reader.characters(length, (options & WideFlag) != 0, true));
+        m_skipAfterText = runs * RunSize + extension;
     }
+    return m_table.text(index);
 }
 
 } // namespace templates

@@ -1,14 +1,7 @@
 #include "templatereader.h"
 
-#include "compoundfile.h"
-#include "csvtemplate.h"
 #include "rowtexts.h"
-#include "templateerror.h"
-#include "xlsreader.h"
-#include "xlsxreader.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "templateformat.h"
 
 #include <algorithm>
 
@@ -16,66 +9,45 @@ namespace templates {
 
 namespace {
 
-// The readers of one format: the sheet list, and the texts of a range of rows (0-based), one list
-// per row, which may end early at the end of the sheet.
-struct Format
+// The texts of rows `firstRow` to `lastRow` (0-based), one list per row up to the last one with
+// a text, a row without one empty before it.
+QList<QStringList> rowTexts(const QString &path, const QString &sheet, int firstRow, int lastRow)
 {
-    QStringList (*sheetNames)(QFile &file);
-    QList<QStringList> (*rowTexts)(QFile &file, const QString &sheet, int firstRow, int lastRow);
-};
-
-constexpr Format xlsFormat{xls::sheetNames, xls::rowTexts};
-constexpr Format xlsxFormat{xlsx::sheetNames, xlsx::rowTexts};
-constexpr Format csvFormat{csv::sheetNames, csv::rowTexts};
-
-// The format of a file by its first bytes: an OLE compound file is an Excel 97-2003 or 5.0/95
-// workbook, a zip archive an Excel workbook, anything else text.
-const Format &formatOf(QFile &file)
-{
-    const QByteArray start = file.read(sizeof CompoundFile::signature - 1);
-    if (start == QByteArrayView(CompoundFile::signature, sizeof CompoundFile::signature - 1))
-        return xlsFormat;
-    if (start.startsWith("PK\x03\x04") || start.startsWith("PK\x05\x06"))
-        return xlsxFormat;
-    return csvFormat;
-}
-
-// Opens the template and hands it to the reader of its format, told by its first bytes rather
-// than by its name; the file is closed again when the read ends, however it ends.
-template <typename Read> auto readTemplate(const QString &path, Read read)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        raise(Problem::FileMissing);
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        raise(Problem::CannotOpen);
-    if (file.size() > maxTemplateFileSize)
-        raise(Problem::FileTooLarge);
-    return read(formatOf(file), file);
+    return readTemplate(path, [&](const TemplateFormat &format, QFile &file) {
+        QList<QStringList> rows;
+        qsizetype textLength = 0;
+        format.readRows(file, sheet, firstRow, lastRow,
+                        [&](const TemplateRow &row, const ReadProgress &) {
+                            for (const QString &cell : row.cells)
+                                textLength += cell.size();
+                            if (textLength > maxPreviewTextLength)
+                                raise(Problem::PartTooLarge);
+                            rows.resize(row.index - firstRow);
+                            rows.append(row.cells);
+                            return true;
+                        },
+                        {});
+        return rows;
+    });
 }
 
 } // namespace
 
 QStringList sheetNames(const QString &path)
 {
-    return readTemplate(path, [](const Format &format, QFile &file) { return format.sheetNames(file); });
+    return readTemplate(path,
+                        [](const TemplateFormat &format, QFile &file) { return format.sheetNames(file); });
 }
 
 QStringList headerNames(const QString &path, const QString &sheet)
 {
-    const QList<QStringList> rows = readTemplate(
-        path, [&](const Format &format, QFile &file) { return format.rowTexts(file, sheet, 0, 0); });
+    const QList<QStringList> rows = rowTexts(path, sheet, 0, 0);
     return rows.isEmpty() ? QStringList() : columnNames(rows.first());
 }
 
 QList<QStringList> dataRows(const QString &path, const QString &sheet, int maxRows)
 {
-    const int rows = std::clamp(maxRows, 0, maxPreviewRows);
-    QList<QStringList> texts = readTemplate(
-        path, [&](const Format &format, QFile &file) { return format.rowTexts(file, sheet, 1, rows); });
-    dropTrailingEmptyRows(texts);
-    return texts;
+    return rowTexts(path, sheet, 1, std::clamp(maxRows, 0, maxPreviewRows));
 }
 
 } // namespace templates

@@ -14,6 +14,9 @@ namespace templates::xls {
 
 namespace {
 
+// The last row of a sheet.
+constexpr int maxRow = 65535;
+
 struct Workbook
 {
     CompoundStream stream;
@@ -36,14 +39,13 @@ Workbook openWorkbook(QFile &file)
     return {std::move(*stream), std::move(globals)};
 }
 
-QString cellText(const StoredCell &cell, const WorkbookGlobals &globals,
-                 const QHash<quint32, QString> &shared)
+QString cellText(const StoredCell &cell, const WorkbookGlobals &globals, WorkbookSharedStrings &shared)
 {
     switch (cell.kind) {
     case StoredCell::Kind::Text:
         return cell.text;
     case StoredCell::Kind::SharedText:
-        return shared.value(cell.sharedIndex);
+        return shared.text(cell.sharedIndex);
     case StoredCell::Kind::Boolean:
         return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case StoredCell::Kind::Number:
@@ -65,7 +67,8 @@ QStringList sheetNames(QFile &file)
     return names;
 }
 
-QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow)
+bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, const RowVisitor &visit,
+              const RowReadLimits &limits)
 {
     const Workbook workbook = openWorkbook(file);
     const QList<SheetEntry> &sheets = workbook.globals.sheets;
@@ -74,29 +77,20 @@ QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int
     });
     if (found == sheets.end())
         raise(Problem::NoSuchSheet);
+    if (lastRow < firstRow || firstRow > maxRow)
+        return true;
 
-    const std::map<quint16, StoredRow> rows =
-        readStoredRows(workbook.stream, found->position, quint16(firstRow), quint16(lastRow),
-                       WorkbookText(workbook.globals.version, workbook.globals.codePage));
-    std::set<quint32> wanted;
-    for (const auto &[row, cells] : rows) {
-        for (const auto &[column, cell] : cells) {
-            if (cell.kind == StoredCell::Kind::SharedText)
-                wanted.insert(cell.sharedIndex);
-        }
-    }
-    if (!wanted.empty() && !workbook.globals.sharedStrings)
-        raise(Problem::Damaged);
-    const QHash<quint32, QString> shared =
-        wanted.empty() ? QHash<quint32, QString>{}
-                       : readSharedStrings(workbook.stream, *workbook.globals.sharedStrings, wanted);
-
-    QList<QStringList> texts(std::max(lastRow - firstRow + 1, 0));
-    for (const auto &[row, cells] : rows) {
+    WorkbookSharedStrings shared(workbook.stream, workbook.globals.sharedStrings, limits.sharedStringMemory);
+    RowBuilder builder;
+    const auto handOn = [&](quint16 row, StoredRow &cells, qint64 position) {
         for (const auto &[column, cell] : cells)
-            placeCell(texts[row - firstRow], column, cellText(cell, workbook.globals, shared));
-    }
-    return texts;
+            builder.place(column, cellText(cell, workbook.globals, shared));
+        QStringList rowCells = builder.take();
+        return rowCells.isEmpty() || visit({row, std::move(rowCells)}, {position, workbook.stream.size()});
+    };
+    return readStoredRows(
+        workbook.stream, found->position, quint16(firstRow), quint16(std::min(lastRow, maxRow)),
+        WorkbookText(workbook.globals.version, workbook.globals.codePage), handOn, limits.heldRowMemory);
 }
 
 } // namespace templates::xls

@@ -1,6 +1,7 @@
 #include "xlsxreader.h"
 
 #include "celltext.h"
+#include "rowstream.h"
 #include "rowtexts.h"
 #include "templateerror.h"
 #include "xlsxsharedstrings.h"
@@ -66,32 +67,17 @@ std::optional<double> xmlNumber(QStringView text)
 class CellTexts
 {
 public:
-    CellTexts(const ZipArchive &archive, const Workbook &workbook, const std::map<int, SheetRow> &rows)
-        : m_workbook(workbook)
-    {
-        std::set<quint32> wanted;
-        bool styled = false;
-        for (const auto &[row, cells] : rows) {
-            for (const auto &[column, cell] : cells) {
-                if (cell.kind == SheetCell::Kind::SharedText)
-                    wanted.insert(sharedIndex(cell));
-                styled = styled || (cell.kind == SheetCell::Kind::Number && cell.style != 0);
-            }
-        }
-        if (!wanted.empty()) {
-            if (workbook.sharedStringsPart.isEmpty() || !archive.contains(workbook.sharedStringsPart))
-                raise(Problem::Damaged);
-            m_shared = readSharedStrings(archive, workbook.sharedStringsPart, wanted);
-        }
-        if (styled && !workbook.stylesPart.isEmpty() && archive.contains(workbook.stylesPart))
-            m_styles = CellStyles(archive, workbook.stylesPart);
-    }
+    CellTexts(const ZipArchive &archive, const Workbook &workbook, qint64 sharedStringMemory,
+              XmlPart::Unpacking unpacking)
+        : m_archive(archive), m_workbook(workbook),
+          m_shared(archive, workbook.sharedStringsPart, sharedStringMemory, unpacking)
+    {}
 
-    QString text(const SheetCell &cell) const
+    QString text(const SheetCell &cell)
     {
         switch (cell.kind) {
         case SheetCell::Kind::SharedText:
-            return m_shared.value(sharedIndex(cell));
+            return m_shared.text(sharedIndex(cell));
         case SheetCell::Kind::Text:
             return cell.value;
         case SheetCell::Kind::Boolean:
@@ -103,7 +89,10 @@ public:
             const std::optional<double> number = xmlNumber(cell.value);
             if (!number)
                 raise(Problem::Damaged);
-            return valueText(*number, m_styles.kind(cell.style), m_workbook.from1904);
+            // Style 0, the workbook's default, shows a number as it is: the styles part is read
+            // only for a number that has another.
+            const ValueKind kind = cell.style == 0 ? ValueKind::Number : styles().kind(cell.style);
+            return valueText(*number, kind, m_workbook.from1904);
         }
         }
         return {};
@@ -119,9 +108,21 @@ private:
         return index;
     }
 
+    // The styles part, read when the first styled number needs it.
+    const CellStyles &styles()
+    {
+        if (!m_styles) {
+            const QString &part = m_workbook.stylesPart;
+            m_styles =
+                !part.isEmpty() && m_archive.contains(part) ? CellStyles(m_archive, part) : CellStyles();
+        }
+        return *m_styles;
+    }
+
+    const ZipArchive &m_archive;
     const Workbook &m_workbook;
-    QHash<quint32, QString> m_shared;
-    CellStyles m_styles;
+    SharedStrings m_shared;
+    std::optional<CellStyles> m_styles;
 };
 
 } // namespace
@@ -137,7 +138,8 @@ QStringList sheetNames(QFile &file)
     return names;
 }
 
-QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow)
+bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, const RowVisitor &visit,
+              const RowReadLimits &limits)
 {
     const ZipArchive archive(file);
     const Workbook workbook = openWorkbook(archive);
@@ -148,17 +150,21 @@ QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int
         raise(Problem::NoSuchSheet);
     if (found->part.isEmpty() || !archive.contains(found->part))
         raise(Problem::SheetPartMissing);
+    if (lastRow < firstRow)
+        return true;
 
-    const std::map<int, SheetRow> rows = readSheetRows(archive, found->part, firstRow, lastRow);
-    const CellTexts texts(archive, workbook, rows);
-    QList<QStringList> result(std::max(lastRow - firstRow + 1, 0));
-    for (const auto &[row, cells] : rows) {
-        QStringList &rowCells = result[row - firstRow];
-        rowCells.reserve(cells.back().first + 1);
-        for (const auto &[column, cell] : cells)
-            placeCell(rowCells, column, texts.text(cell));
-    }
-    return result;
+    CellTexts texts(archive, workbook, limits.sharedStringMemory,
+                    readsWholeSheet(firstRow, lastRow) ? XmlPart::Unpacking::Ahead
+                                                       : XmlPart::Unpacking::AsRead);
+    const qint64 partSize = archive.unpackedSize(found->part);
+    RowBuilder builder;
+    return readSheetRows(
+        archive, found->part, firstRow, lastRow, [&](int row, SheetRow &cells, qint64 unpacked) {
+            for (auto &[column, cell] : cells)
+                builder.place(column, texts.text(cell));
+            QStringList rowCells = builder.take();
+            return rowCells.isEmpty() || visit({row, std::move(rowCells)}, {unpacked, partSize});
+        });
 }
 
 } // namespace templates::xlsx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rowstream.h"
+
 #include <QFile>
 #include <QList>
 #include <QStringList>
@@ -13,9 +15,10 @@
 namespace templates::xlsx {
 
 QStringList sheetNames(QFile &file);
-// The texts of rows `firstRow` to `lastRow` (0-based) of the sheet, one list per row of the range
-// (a row without cells empty), each up to its last cell with a text; none when `lastRow` is below
-// `firstRow`, which only looks the sheet up.
-QList<QStringList> rowTexts(QFile &file, const QString &sheet, int firstRow, int lastRow);
+// Hands the rows `firstRow` to `lastRow` (0-based) of the sheet that have a cell with a text to
+// `visit`, in order, with the bytes of the sheet's part unpacked so far; only looks the sheet up
+// when `lastRow` is below `firstRow`. Returns false when `visit` stopped the read.
+bool readRows(QFile &file, const QString &sheet, int firstRow, int lastRow, const RowVisitor &visit,
+              const RowReadLimits &limits);
 
 } // namespace templates::xlsx

@@ -3,19 +3,44 @@
 #include "templateerror.h"
 #include "xlsxescapes.h"
 #include "xlsxworkbook.h"
-#include "xmlpart.h"
 
 namespace templates::xlsx {
 
-namespace {
+SharedStrings::SharedStrings(const ZipArchive &archive, const QString &part, qint64 memoryBytes,
+                             XmlPart::Unpacking unpacking)
+    : m_archive(archive), m_part(part), m_unpacking(unpacking), m_table(memoryBytes)
+{}
 
-QHash<quint32, QString> readWanted(const ZipArchive &archive, const QString &part, const std::set<quint32> &wanted,
-                                   bool plain)
+QString SharedStrings::text(quint32 index)
 {
-    QHash<quint32, QString> texts;
-    XmlPart xml(archive, part, maxSharedStringsRead, plain);
-    const quint32 last = *wanted.rbegin();
-    quint32 index = 0;
+    if (index < quint64(m_table.size()))
+        return m_table.text(index);
+    if (!m_xml && (m_part.isEmpty() || !m_archive.contains(m_part)))
+        raise(Problem::Damaged);
+    while (quint64(m_table.size()) <= index) {
+        try {
+            if (!m_xml)
+                m_xml.emplace(m_archive, m_part, maxSharedStringsRead, m_plain, m_unpacking);
+            if (!readItem(true))
+                raise(Problem::Damaged);
+        } catch (const PlainXmlReader::OutsidePlainXml &) {
+            // The part is more than plain XML: read again from its start with QXmlStreamReader,
+            // past the items already taken.
+            m_plain = false;
+            m_xml.reset();
+            m_xml.emplace(m_archive, m_part, maxSharedStringsRead, false, m_unpacking);
+            for (qsizetype skipped = 0; skipped < m_table.size(); ++skipped) {
+                if (!readItem(false))
+                    raise(Problem::Damaged);
+            }
+        }
+    }
+    return m_table.text(index);
+}
+
+bool SharedStrings::readItem(bool keep)
+{
+    XmlPart &xml = *m_xml;
     bool inItem = false;
     QString text;
     while (xml.next()) {
@@ -25,32 +50,20 @@ QHash<quint32, QString> readWanted(const ZipArchive &archive, const QString &par
                 inItem = true;
                 continue;
             }
-            if (wanted.count(index))
-                texts.insert(index, unescapedText(std::exchange(text, QString())));
-            if (index == last)
-                return texts;
-            ++index;
-            inItem = false;
-        } else if (inItem && xml.isStart()) {
-            if (name == u"rPh")
-                xml.skipElement();
-            else if (name == u"t" && wanted.count(index))
-                appendBounded(text, xml.elementText());
-            else if (name == u"t")
-                xml.skipElement();
+            if (keep)
+                m_table.append(unescapedText(text));
+            return true;
         }
+        if (!inItem || !xml.isStart())
+            continue;
+        if (name == u"rPh")
+            xml.skipElement();
+        else if (name == u"t" && keep)
+            appendBounded(text, xml.elementText());
+        else if (name == u"t")
+            xml.skipElement();
     }
-    raise(Problem::Damaged);
-}
-
-} // namespace
-
-QHash<quint32, QString> readSharedStrings(const ZipArchive &archive, const QString &part,
-                                          const std::set<quint32> &wanted)
-{
-    if (wanted.empty())
-        return {};
-    return readPlainFirst([&](bool plain) { return readWanted(archive, part, wanted, plain); });
+    return false;
 }
 
 } // namespace templates::xlsx

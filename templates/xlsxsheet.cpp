@@ -1,5 +1,6 @@
 #include "xlsxsheet.h"
 
+#include "rowtexts.h"
 #include "templateerror.h"
 #include "xlsxescapes.h"
 #include "xlsxworkbook.h"
@@ -31,17 +32,44 @@ int referenceColumn(QStringView reference)
 
 SheetCell::Kind kindOf(QStringView type)
 {
-    if (type.isEmpty() || type == u"n")
+    if (type.isEmpty())
         return SheetCell::Kind::Number;
-    if (type == u"s")
-        return SheetCell::Kind::SharedText;
-    if (type == u"b")
-        return SheetCell::Kind::Boolean;
-    if (type == u"d")
-        return SheetCell::Kind::Date;
-    if (type == u"str" || type == u"inlineStr" || type == u"e")
+    // Nearly every cell's type is one letter, which decides it.
+    if (type.size() == 1) {
+        switch (type.front().unicode()) {
+        case u'n':
+            return SheetCell::Kind::Number;
+        case u's':
+            return SheetCell::Kind::SharedText;
+        case u'b':
+            return SheetCell::Kind::Boolean;
+        case u'd':
+            return SheetCell::Kind::Date;
+        case u'e':
+            return SheetCell::Kind::Text;
+        default:
+            raise(Problem::Damaged);
+        }
+    }
+    if (type == u"str" || type == u"inlineStr")
         return SheetCell::Kind::Text;
     raise(Problem::Damaged);
+}
+
+// A cell's style index: as QStringView::toUInt reads it (0 for what is no number), digits alone
+// read at once.
+quint32 styleIndex(QStringView style)
+{
+    constexpr qsizetype mostPlainDigits = 9;
+    if (style.size() > mostPlainDigits)
+        return style.toUInt();
+    quint32 index = 0;
+    for (const QChar c : style) {
+        if (c < u'0' || c > u'9')
+            return style.toUInt();
+        index = index * 10 + (c.unicode() - u'0');
+    }
+    return index;
 }
 
 // Puts the cell at its column, replacing one already there: cells come in column order, so
@@ -64,16 +92,18 @@ class SheetRowsReader
 {
 public:
     SheetRowsReader(const ZipArchive &archive, const QString &part, int firstRow, int lastRow, bool plain)
-        : m_xml(archive, part, maxSheetPartRead, plain), m_firstRow(firstRow), m_lastRow(lastRow)
+        : m_xml(archive, part, readsWholeSheet(firstRow, lastRow) ? maxWholeSheetPartRead : maxSheetPartRead, plain,
+                readsWholeSheet(firstRow, lastRow) ? XmlPart::Unpacking::Ahead : XmlPart::Unpacking::AsRead),
+          m_firstRow(firstRow), m_lastRow(lastRow)
     {}
 
-    std::map<int, SheetRow> read()
+    bool read(const SheetRowVisitor &visit)
     {
         bool found = false;
         while (!found && m_xml.next())
             found = m_xml.isStart() && m_xml.isNamed(u"sheetData");
         if (!found)
-            return {};
+            return true;
         int previous = -1;
         while (m_xml.next() && m_xml.isStart()) {
             if (!m_xml.isNamed(u"row")) {
@@ -84,13 +114,16 @@ public:
             previous = row;
             if (row > m_lastRow)
                 break;
-            if (row < m_firstRow)
+            if (row < m_firstRow) {
                 m_xml.skipElement();
-            else
-                readRow(m_rows[row]);
+                continue;
+            }
+            m_cells.clear();
+            readRow(m_cells);
+            if (!m_cells.empty() && !visit(row, m_cells, m_xml.unpacked()))
+                return false;
         }
-        std::erase_if(m_rows, [](const auto &row) { return row.second.empty(); });
-        return std::move(m_rows);
+        return true;
     }
 
 private:
@@ -112,6 +145,7 @@ private:
         cells.reserve(m_lastRowCells);
         int column = -1;
         int count = 0;
+        qsizetype textLength = 0;
         while (m_xml.next() && m_xml.isStart()) {
             if (!m_xml.isNamed(u"c")) {
                 m_xml.skipElement();
@@ -126,10 +160,13 @@ private:
             SheetCell cell;
             const QStringView type = m_xml.attribute(u"t");
             cell.kind = kindOf(type);
-            const bool error = type == u"e";
+            const bool error = type.size() == 1 && type.front() == u'e';
             if (const QStringView style = m_xml.attribute(u"s"); !style.isEmpty())
-                cell.style = style.toUInt();
+                cell.style = styleIndex(style);
             readValue(cell);
+            textLength += cell.value.size();
+            if (textLength > maxRowTextLength)
+                raise(Problem::RowTooLarge);
             if (!error && !cell.value.isEmpty())
                 place(cells, column, std::move(cell));
         }
@@ -173,18 +210,25 @@ private:
     XmlPart m_xml;
     int m_firstRow;
     int m_lastRow;
-    std::map<int, SheetRow> m_rows;
+    SheetRow m_cells;
     std::size_t m_lastRowCells = 0;
 };
 
 } // namespace
 
-std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow,
-                                      int lastRow)
+bool readSheetRows(const ZipArchive &archive, const QString &part, int firstRow, int lastRow,
+                   const SheetRowVisitor &visit)
 {
     // Sheets as spreadsheet programs write them are read by the plain reader; any other XML
-    // is read again from its start with QXmlStreamReader.
-    return readPlainFirst([&](bool plain) { return SheetRowsReader(archive, part, firstRow, lastRow, plain).read(); });
+    // is read again from its start with QXmlStreamReader, from the row after the last one
+    // handed on.
+    int nextRow = firstRow;
+    const SheetRowVisitor handOn = [&](int row, SheetRow &cells, qint64 unpacked) {
+        nextRow = row + 1;
+        return visit(row, cells, unpacked);
+    };
+    return readPlainFirst(
+        [&](bool plain) { return SheetRowsReader(archive, part, nextRow, lastRow, plain).read(handOn); });
 }
 
 } // namespace templates::xlsx

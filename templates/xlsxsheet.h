@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <map>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,12 +37,18 @@ using SheetRow = std::vector<std::pair<int, SheetCell>>;
 inline constexpr int maxSheetColumns = 16384;
 inline constexpr int maxSheetRows = 1048576;
 
-// The cells with a value of rows `firstRow` to `lastRow` (0-based) of a sheet part, by row;
-// rows without such a cell are left out, error cells too. The part is read only as far as
-// `lastRow`: its rows are in order. Raises Problem::RowTooLarge for a cell past the last column
-// or a row of more cells, Problem::Damaged for rows out of order or cells the format does not
-// allow.
-std::map<int, SheetRow> readSheetRows(const ZipArchive &archive, const QString &part, int firstRow,
-                                      int lastRow);
+// Called with each row of a sheet part that has a cell with a value, in row order, and the bytes
+// of the part unpacked so far; returns false to stop the read.
+using SheetRowVisitor = std::function<bool(int row, SheetRow &cells, qint64 unpacked)>;
+
+// Hands the rows `firstRow` to `lastRow` (0-based) of a sheet part that have a cell with a value
+// to `visit`, one at a time; rows without such a cell are left out, error cells too. The part is
+// read only as far as `lastRow`: its rows are in order. A read of the rows of a preview unpacks
+// at most maxSheetPartRead bytes, one of more rows at most maxWholeSheetPartRead. Returns false
+// when `visit` stopped the read. Raises Problem::RowTooLarge for a cell past the last column, a
+// row of more cells or of texts longer than maxRowTextLength, Problem::Damaged for rows out of
+// order or cells the format does not allow.
+bool readSheetRows(const ZipArchive &archive, const QString &part, int firstRow, int lastRow,
+                   const SheetRowVisitor &visit);
 
 } // namespace templates::xlsx

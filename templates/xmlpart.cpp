@@ -4,12 +4,6 @@
 
 namespace templates {
 
-namespace {
-
-constexpr qint64 pieceSize = 64 * 1024;
-
-} // namespace
-
 void appendBounded(QString &into, QStringView text)
 {
     if (into.size() + text.size() > XmlPart::maxTextLength)
@@ -28,12 +22,16 @@ QString takeBounded(QString text)
 
 } // namespace
 
-XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain)
-    : m_entry(archive, name, maxRead)
+XmlPart::XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain,
+                 Unpacking unpacking)
 {
+    if (unpacking == Unpacking::Ahead)
+        m_ahead.emplace(archive.path(), name, maxRead, aheadPieceSize);
+    else
+        m_entry.emplace(archive, name, maxRead);
     m_xml.setNamespaceProcessing(true);
     if (plain)
-        m_plain.emplace([this] { return m_entry.read(pieceSize); }, maxTokenBytes);
+        m_plain.emplace([this] { return readPiece(); }, maxTokenBytes);
 }
 
 QXmlStreamReader::TokenType XmlPart::readToken()
@@ -62,7 +60,7 @@ QXmlStreamReader::TokenType XmlPart::readToken()
         if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             raise(Problem::Damaged);
         // At the part's end, what the parser still waits for is missing.
-        const QByteArray piece = m_entry.read(pieceSize);
+        const QByteArray piece = readPiece();
         if (piece.isEmpty())
             raise(Problem::Damaged);
         m_sinceToken += piece.size();

@@ -2,6 +2,7 @@
 
 #include "plainxml.h"
 #include "ziparchive.h"
+#include "zipreadahead.h"
 
 #include <QXmlStreamReader>
 
@@ -22,9 +23,18 @@ public:
     // The most characters of a text the readers take: the most a cell can hold.
     static constexpr qsizetype maxTextLength = 32767;
 
+    // Whether the part is unpacked on a thread of its own while it is parsed: for a part read to
+    // its end.
+    enum class Unpacking
+    {
+        AsRead,
+        Ahead,
+    };
+
     // Unpacks at most `maxRead` bytes of the part. A `plain` part is read with PlainXmlReader,
     // which throws PlainXmlReader::OutsidePlainXml where the part is more than plain XML.
-    XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain = false);
+    XmlPart(const ZipArchive &archive, const QString &name, qint64 maxRead, bool plain = false,
+            Unpacking unpacking = Unpacking::AsRead);
 
     // Moves to the next start or end element; false at the end of the document.
     bool next();
@@ -49,11 +59,19 @@ public:
     QString elementText();
     // Moves to the end of the element at hand, which must be a start element.
     void skipElement();
+    // The bytes of the part unpacked so far: a little ahead of the element at hand.
+    qint64 unpacked() const { return m_entry ? m_entry->unpacked() : m_ahead->unpacked(); }
 
 private:
     QXmlStreamReader::TokenType readToken();
+    QByteArray readPiece() { return m_entry ? m_entry->read(pieceSize) : m_ahead->read(); }
 
-    ZipArchive::Entry m_entry;
+    static constexpr qint64 pieceSize = 64 * 1024;
+    // Larger pieces unpacked ahead, so that the threads wait on each other seldom.
+    static constexpr qint64 aheadPieceSize = 128 * 1024;
+
+    std::optional<ZipArchive::Entry> m_entry;
+    std::optional<ZipReadAhead> m_ahead;
     QXmlStreamReader m_xml;
     std::optional<PlainXmlReader> m_plain;
     QXmlStreamReader::TokenType m_token = QXmlStreamReader::NoToken;

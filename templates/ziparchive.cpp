@@ -3,6 +3,7 @@
 #include "littleendian.h"
 #include "templateerror.h"
 
+#include <limits>
 #include <unistd.h>
 #include <zip.h>
 
@@ -53,7 +54,7 @@ quint64 centralDirectorySize(QFile &file)
 
 } // namespace
 
-ZipArchive::ZipArchive(QFile &file)
+ZipArchive::ZipArchive(QFile &file) : m_path(file.fileName())
 {
     if (centralDirectorySize(file) > quint64(maxCentralDirectorySize))
         raise(Problem::PartTooLarge);
@@ -76,6 +77,17 @@ ZipArchive::~ZipArchive()
 bool ZipArchive::contains(const QString &name) const
 {
     return zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+qint64 ZipArchive::unpackedSize(const QString &name) const
+{
+    const zip_int64_t index = zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+        return 0;
+    return qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
 }
 
 ZipArchive::Entry::Entry(const ZipArchive &archive, const QString &name, qint64 maxRead) : m_maxRead(maxRead)

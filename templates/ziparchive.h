@@ -23,9 +23,15 @@ public:
     explicit ZipArchive(QFile &file);
     ~ZipArchive();
 
+    // The file the archive was opened from.
+    const QString &path() const { return m_path; }
+
     // Whether an entry of that name is in the archive (names compared without regard to case,
     // as the workbook formats take them).
     bool contains(const QString &name) const;
+    // The size the entry of that name says it unpacks to (an estimate for a progress bar, never
+    // trusted as a bound); 0 for an entry not in the archive.
+    qint64 unpackedSize(const QString &name) const;
 
     // One entry, read on demand; at most `maxRead` bytes of it are unpacked, however large it is.
     class Entry
@@ -40,6 +46,8 @@ public:
         // `maxRead`, Problem::PasswordProtected for an encrypted entry, Problem::Damaged when
         // the data cannot be unpacked (its checksum included).
         QByteArray read(qint64 length);
+        // The bytes unpacked so far.
+        qint64 unpacked() const { return m_read; }
 
     private:
         zip_file *m_file = nullptr;
@@ -48,6 +56,7 @@ public:
     };
 
 private:
+    QString m_path;
     zip *m_archive = nullptr;
 };
 

@@ -7,6 +7,13 @@
 
 #include <QTranslator>
 
+namespace importcheck {
+inline void PrintTo(Cause cause, std::ostream *out)
+{
+    *out << causeName(cause).toStdString();
+}
+} // namespace importcheck
+
 // Fields and base data of the kinds the check meets, for the check's tests.
 namespace checkfixtures {
 
@@ -48,6 +55,39 @@ inline std::shared_ptr<importcheck::BaseData> baseData()
     data->setItems(codes({{QStringLiteral("1.01.001"), QStringLiteral("螺栓")},
                           {QStringLiteral("1.01.002"), QStringLiteral("螺母")}}));
     return data;
+}
+
+// The columns of the item exports.
+inline const QStringList itemHeader = {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("单位"),
+                                QStringLiteral("属性"), QStringLiteral("安全库存"), QStringLiteral("启用日期"),
+                                QStringLiteral("批次")};
+
+// An item project over the columns of itemHeader, with base data for its units and properties.
+inline importcheck::CheckSetup itemSetup(importcheck::Localizer localize = importcheck::chineseText)
+{
+    importcheck::CheckSetup setup;
+    setup.projectType = 0;
+    setup.fields = {
+        field(QStringLiteral("FNumber"), QStringLiteral("物料代码"), QStringLiteral("VARCHAR(20)"), 8,
+              QStringLiteral("代码")),
+        field(QStringLiteral("FName"), QStringLiteral("物料名称"), QStringLiteral("VARCHAR(10)"), 8,
+              QStringLiteral("名称")),
+        field(QStringLiteral("FUnitID"), QStringLiteral("基本计量单位"), QStringLiteral("INT"), 8,
+              QStringLiteral("单位"), {}, QStringLiteral("t_MeasureUnit")),
+        field(QStringLiteral("FErpClsID"), QStringLiteral("物料属性"), QStringLiteral("INT"), 0,
+              QStringLiteral("属性"), {}, QStringLiteral("t_Submessage"), QStringLiteral("210")),
+        field(QStringLiteral("FSecInv"), QStringLiteral("安全库存数量"), QStringLiteral("Decimal(28,10)"), 0,
+              QStringLiteral("安全库存")),
+        field(QStringLiteral("FUseDate"), QStringLiteral("启用日期"), QStringLiteral("DateTime"), 0,
+              QStringLiteral("启用日期")),
+        field(QStringLiteral("FBatchManager"), QStringLiteral("是否采用业务批次管理"), QStringLiteral("BIT"), 0,
+              QStringLiteral("批次")),
+        field(QStringLiteral("FQtyDecimal"), QStringLiteral("数量精度"), QStringLiteral("SMALLINT"), 0, {},
+              QStringLiteral("2")),
+    };
+    setup.baseData = baseData();
+    setup.localize = std::move(localize);
+    return setup;
 }
 
 // The check's texts in English, from the build's translations.

@@ -8,36 +8,8 @@ using checkfixtures::field;
 
 namespace {
 
-const QStringList itemHeader = {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("单位"),
-                                QStringLiteral("属性"), QStringLiteral("安全库存"), QStringLiteral("启用日期"),
-                                QStringLiteral("批次")};
-
-CheckSetup itemSetup(Localizer localize = chineseText)
-{
-    CheckSetup setup;
-    setup.projectType = 0;
-    setup.fields = {
-        field(QStringLiteral("FNumber"), QStringLiteral("物料代码"), QStringLiteral("VARCHAR(20)"), 8,
-              QStringLiteral("代码")),
-        field(QStringLiteral("FName"), QStringLiteral("物料名称"), QStringLiteral("VARCHAR(10)"), 8,
-              QStringLiteral("名称")),
-        field(QStringLiteral("FUnitID"), QStringLiteral("基本计量单位"), QStringLiteral("INT"), 8,
-              QStringLiteral("单位"), {}, QStringLiteral("t_MeasureUnit")),
-        field(QStringLiteral("FErpClsID"), QStringLiteral("物料属性"), QStringLiteral("INT"), 0,
-              QStringLiteral("属性"), {}, QStringLiteral("t_Submessage"), QStringLiteral("210")),
-        field(QStringLiteral("FSecInv"), QStringLiteral("安全库存数量"), QStringLiteral("Decimal(28,10)"), 0,
-              QStringLiteral("安全库存")),
-        field(QStringLiteral("FUseDate"), QStringLiteral("启用日期"), QStringLiteral("DateTime"), 0,
-              QStringLiteral("启用日期")),
-        field(QStringLiteral("FBatchManager"), QStringLiteral("是否采用业务批次管理"), QStringLiteral("BIT"), 0,
-              QStringLiteral("批次")),
-        field(QStringLiteral("FQtyDecimal"), QStringLiteral("数量精度"), QStringLiteral("SMALLINT"), 0, {},
-              QStringLiteral("2")),
-    };
-    setup.baseData = checkfixtures::baseData();
-    setup.localize = std::move(localize);
-    return setup;
-}
+using checkfixtures::itemHeader;
+using checkfixtures::itemSetup;
 
 QStringList cells(std::initializer_list<const char *> texts)
 {

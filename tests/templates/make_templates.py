@@ -149,6 +149,16 @@ def rows_out_of_order(path):
     one_sheet(path, '<row r="3"><c r="A3"><v>3</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>')
 
 
+def bad_shared_index(path):
+    """A row after the header whose cell names a shared string past the end of the table."""
+    shared = '<sst xmlns="%s"><si><t>Code</t></si></sst>' % MAIN_NS
+    write_parts(path, workbook_xml([('Sheet1', 'rId1')]),
+                [('rId1', 'worksheet', 'worksheets/sheet1.xml'), ('rId2', 'sharedStrings', 'sharedStrings.xml')],
+                {'xl/worksheets/sheet1.xml': sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c></row>'
+                                                       '<row r="2"><c r="A2" t="s"><v>1</v></c></row>'),
+                 'xl/sharedStrings.xml': shared})
+
+
 def unpacks_too_large(path):
     """A workbook part that unpacks to 65 MiB (a few kilobytes packed)."""
     write_parts(path, workbook_xml([('Sheet1', 'rId1')]).replace('<sheets>', ' ' * (65 << 20) + '<sheets>'),
@@ -173,6 +183,39 @@ def truncated_zip(path):
     openpyxl_workbook(data)
     with open(path, 'wb') as out:
         out.write(data.getvalue()[:len(data.getvalue()) // 2])
+
+
+MANY_ROWS = 70000
+CATEGORIES = 10
+
+
+def many_strings(path):
+    """A sheet of MANY_ROWS rows after its header, each with a shared string of its own, a number and
+    one of CATEGORIES shared strings that stand at the end of the table, so that the first data row
+    reads the whole table; every 1000th row an inline string as well."""
+    header = ['编码', '数值', '类别', '备注']
+    strings = header + ['物料%05d-%s' % (r, 'x' * (r % 7)) for r in range(1, MANY_ROWS + 1)] + \
+        ['类%d' % c for c in range(CATEGORIES)]
+    categories = len(header) + MANY_ROWS
+    rows = ['<row r="1">%s</row>' % ''.join('<c r="%s1" t="s"><v>%d</v></c>' % ('ABCD'[i], i) for i in range(4))]
+    for r in range(1, MANY_ROWS + 1):
+        note = '<c r="D%d" t="inlineStr"><is><t>第%d行</t></is></c>' % (r + 1, r) if r % 1000 == 0 else ''
+        rows.append('<row r="%d"><c r="A%d" t="s"><v>%d</v></c><c r="B%d"><v>%s</v></c>'
+                    '<c r="C%d" t="s"><v>%d</v></c>%s</row>'
+                    % (r + 1, r + 1, len(header) + r - 1, r + 1, repr(r * 0.5), r + 1, categories + r % CATEGORIES,
+                       note))
+    shared = ('<?xml version="1.0" encoding="UTF-8"?><sst xmlns="%s" uniqueCount="%d">%s</sst>'
+              % (MAIN_NS, len(strings), ''.join('<si><t>%s</t></si>' % text for text in strings)))
+    write_parts(path, workbook_xml([('Sheet1', 'rId1')]),
+                [('rId1', 'worksheet', 'worksheets/sheet1.xml'), ('rId2', 'sharedStrings', 'sharedStrings.xml')],
+                {'xl/worksheets/sheet1.xml': sheet_xml(''.join(rows)), 'xl/sharedStrings.xml': shared})
+
+
+def many_rows_csv(path):
+    with open(path, 'w', encoding='utf-8', newline='') as out:
+        out.write('编码,名称,数量\n')
+        for r in range(1, 200001):
+            out.write('K%06d,名称%d,%d\n' % (r, r, r % 97) if r % 5000 != 1234 else '\n')
 
 
 def csv_file(text, encoding, bom=b''):
@@ -203,6 +246,7 @@ FIXTURES = {
     'deep_xml.xlsx': deep_xml,
     'too_many_columns.xlsx': too_many_columns,
     'rows_out_of_order.xlsx': rows_out_of_order,
+    'bad_shared_index.xlsx': bad_shared_index,
     'unpacks_too_large.xlsx': unpacks_too_large,
     'broken_xml.xlsx': broken_xml,
     'with_doctype.xlsx': with_doctype,
@@ -222,6 +266,8 @@ FIXTURES = {
     'bad_encoding.csv': raw_file(b'Code,Name\n\xff\xfe\xff,x\n'),
     'unclosed_quote.csv': csv_file('Code,"Name\nA-1,Bolt\n', 'utf-8'),
     'late_unclosed_quote.csv': csv_file('Code,Name\nA-1,Bolt\nA-2,"never closed\n', 'utf-8'),
+    'many_strings.xlsx': many_strings,
+    'many_rows.csv': many_rows_csv,
     'long_line.csv': csv_file('Code,' + 'x' * (1 << 20) + '\n', 'utf-8'),
 }
 

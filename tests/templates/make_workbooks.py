@@ -367,6 +367,40 @@ def xls_named_xlsx(path):
     two_sheets(path)
 
 
+def near_row_limit(path):
+    """A header and rows 1 to 65535, the last row of the format, each with a text of its own and a
+    number."""
+    book = workbook()
+    sheet = book.add_sheet('Rows')
+    write_row(sheet, 0, ['编码', '数值'])
+    for r in range(1, 65536):
+        write_row(sheet, r, ['行%05d' % r, r * 0.25])
+        if r % 1000 == 0:
+            sheet.flush_row_data()
+    book.save(path)
+
+
+def scattered_rows(path):
+    """An Excel 5.0/95 sheet without an index whose 400 rows are stored in a shuffled order, the
+    two cells of each row apart."""
+    codec = 'cp1252'
+    cells = [biff5.label(r, 0, 'R%03d' % r, codec) for r in range(400)] + \
+        [biff5.number(r, 1, r + 0.5) for r in range(400)]
+    random.Random(20240501).shuffle(cells)
+    stream = biff5.workbook([('Scattered', biff5.dimensions(400, 2) + b''.join(cells))], codec)
+    write_compound_file(path, stream, 9, 'Book')
+
+
+def late_cell(path):
+    """An Excel 5.0/95 sheet with an index, so rows in order, but a cell of row 2 stored after one
+    of row 3: a reader of rows in order passes it over."""
+    codec = 'cp1252'
+    cells = (biff5.label(0, 0, 'Code', codec) + biff5.label(1, 0, 'A-1', codec) + biff5.label(3, 0, 'A-3', codec) +
+             biff5.label(2, 1, 'late', codec) + biff5.label(4, 0, 'A-4', codec))
+    stream = biff5.workbook([('Late', biff5.index(0, 5) + biff5.dimensions(5, 2) + cells)], codec)
+    write_compound_file(path, stream, 9, 'Book')
+
+
 def text_file(path):
     with open(path, 'w', encoding='utf-8') as out:
         out.write('Code,Name\nA-1,Bolt\n')
@@ -389,6 +423,9 @@ FIXTURES = {
     'large_sectors.xls': large_sectors,
     'text_file.xls': text_file,
     'rows.xls': rows,
+    'near_row_limit.xls': near_row_limit,
+    'scattered_rows.xls': scattered_rows,
+    'late_cell.xls': late_cell,
     'xls_named.xlsx': xls_named_xlsx,
     'encrypted_package.xlsx': encrypted_package,
     'biff5_cells.xls': biff5_cells,
