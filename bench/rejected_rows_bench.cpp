@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "importcheck/rejectedrowswriter.h"
 #include "peakmemory.h"
 #include "templates/celltext.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int columns = 30;
 constexpr int textColumns = 15;
-const char *const childOption = "--peak-memory-child";
-
 QStringList headerRow()
 {
     QStringList header;
@@ -113,13 +112,7 @@ BENCHMARK(BM_RejectedRowsCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], childOption) == 0)
-        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarkMain(argc, argv, [](const QString &path, const QString &rows) {
+        return runChild(path, rows.toInt());
+    });
 }

@@ -1,14 +1,8 @@
-#include "peakmemory.h"
-#include "templates/rowstream.h"
+#include "benchworkbooks.h"
 #include "templates/templatereader.h"
 #include "templates/ziparchive.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 #include <freexl.h>
@@ -27,7 +21,7 @@
 // (its parts written by Python's zipfile), and of a 1,000,000-row CSV file (some 700 MB).
 namespace {
 
-const QString python = QStringLiteral("/usr/bin/python3");
+using namespace benchworkbooks;
 
 const char *const workbookScript = R"(
 import os, sys, xlwt
@@ -60,25 +54,7 @@ sheet.write(65535, 255, 'last')
 save(book, huge)
 )";
 
-// Texts and numbers that compress about as badly as real part lists do.
-const char *const xlsxScript = R"(
-import os, random, sys
-import openpyxl
-
-path = sys.argv[1]
-noise = random.Random(20240501)
-book = openpyxl.Workbook(write_only=True)
-sheet = book.create_sheet('物料')
-book.create_sheet('BOM').append(['父项', '子项', '用量'])
-sheet.append(['字段%02d' % column for column in range(30)])
-for r in range(1, 100000):
-    sheet.append(['物料%06d-%028x' % (r, noise.getrandbits(112)) for column in range(15)] +
-                 [noise.random() * 10 ** noise.randrange(6) for column in range(15)])
-book.save(path + '.part')
-os.replace(path + '.part', path)
-)";
-
-// The same rows as xlsxScript, every text a shared string: the table holds 1.5 million of them.
+// The same rows as bigXlsxScript, every text a shared string: the table holds 1.5 million of them.
 const char *const sharedStringsScript = R"(
 import os, random, sys, zipfile
 
@@ -152,11 +128,6 @@ QString hugeWorkbook()
     return folder() + QStringLiteral("/declared_huge.xls");
 }
 
-QString bigXlsxWorkbook()
-{
-    return folder() + QStringLiteral("/big_template.xlsx");
-}
-
 QString sharedStringsWorkbook()
 {
     return folder() + QStringLiteral("/big_shared_strings.xlsx");
@@ -165,21 +136,6 @@ QString sharedStringsWorkbook()
 QString bigCsvFile()
 {
     return folder() + QStringLiteral("/big_template.csv");
-}
-
-bool runProcess(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        std::cerr << program.toStdString() << " failed: " << process.readAllStandardError().toStdString()
-                  << '\n';
-        return false;
-    }
-    if (output)
-        *output = process.readAllStandardOutput();
-    return true;
 }
 
 bool workbooksReady()
@@ -195,47 +151,8 @@ bool workbooksReady()
     return ready;
 }
 
-bool xlsxWorkbookReady()
-{
-    static const bool ready = [] {
-        if (QFileInfo::exists(bigXlsxWorkbook()))
-            return true;
-        QDir().mkpath(folder());
-        std::cerr << "writing the benchmark .xlsx workbook into " << folder().toStdString() << " (once)\n";
-        return runProcess(python, {QStringLiteral("-c"), QString::fromUtf8(xlsxScript), bigXlsxWorkbook()});
-    }();
-    return ready;
-}
-
 const char *const unwrittenXlsx =
     "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)";
-
-// Writes a benchmark file by a Python script, once.
-bool writtenOnce(const QString &path, const char *script)
-{
-    if (QFileInfo::exists(path))
-        return true;
-    QDir().mkpath(folder());
-    std::cerr << "writing " << path.toStdString() << " (once)\n";
-    return runProcess(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
-}
-
-// Every row of the first sheet through readRows; the number of rows.
-qint64 readEveryRow(const QString &path)
-{
-    const QStringList sheets = templates::sheetNames(path);
-    qint64 rows = 0;
-    qint64 characters = 0;
-    templates::readRows(path, sheets.first(), 1,
-                        [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
-                            ++rows;
-                            for (const QString &cell : row.cells)
-                                characters += cell.size();
-                            return true;
-                        });
-    benchmark::DoNotOptimize(characters);
-    return rows;
-}
 
 void readTemplate(const QString &path)
 {
@@ -267,15 +184,6 @@ int runChild(const QString &what, const QString &path)
     return 0;
 }
 
-double childPeakMegabytes(const QString &what, const QString &path)
-{
-    QByteArray output;
-    if (!runProcess(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childOption), what, path},
-                    &output))
-        return -1;
-    return output.trimmed().toDouble() / 1024;
-}
-
 enum class Format
 {
     Xls,
@@ -288,14 +196,14 @@ void reportPeakMemory(benchmark::State &state, const QString &path, Format forma
 {
     const double fileMegabytes = double(QFileInfo(path).size()) / (1024 * 1024);
     state.counters["file_MB"] = fileMegabytes;
-    state.counters["idle_child_peak_MB"] = childPeakMegabytes(QStringLiteral("nothing"), path);
-    state.counters["reader_peak_MB"] = childPeakMegabytes(QStringLiteral("reader"), path);
+    state.counters["idle_child_peak_MB"] = childMegabytes(QStringLiteral("nothing"), path);
+    state.counters["reader_peak_MB"] = childMegabytes(QStringLiteral("reader"), path);
     if (format == Format::Xls) {
         state.counters["limit_MB"] = 2 * fileMegabytes + 20;
-        state.counters["freexl_open_peak_MB"] = childPeakMegabytes(QStringLiteral("freexl"), path);
+        state.counters["freexl_open_peak_MB"] = childMegabytes(QStringLiteral("freexl"), path);
     } else {
         state.counters["limit_MB"] = 30;
-        state.counters["preview_peak_MB"] = childPeakMegabytes(QStringLiteral("preview"), path);
+        state.counters["preview_peak_MB"] = childMegabytes(QStringLiteral("preview"), path);
     }
 }
 
@@ -340,7 +248,7 @@ BENCHMARK(BM_ReaderDeclaredHugeTemplate)->Unit(benchmark::kMicrosecond)->UseReal
 
 void BM_ReaderBigXlsxTemplate(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
+    if (!bigXlsxWorkbookReady()) {
         state.SkipWithError(
             "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
@@ -356,7 +264,7 @@ BENCHMARK(BM_ReaderBigXlsxTemplate)->Unit(benchmark::kMillisecond)->UseRealTime(
 // preview_to_header compares the two over the same moments of a shared machine.
 void BM_ReaderBigXlsxPreview(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
+    if (!bigXlsxWorkbookReady()) {
         state.SkipWithError(
             "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
@@ -382,7 +290,7 @@ BENCHMARK(BM_ReaderBigXlsxPreview)->Unit(benchmark::kMillisecond)->UseRealTime()
 // The most rows a preview reads, which every-row reads compare with row for row.
 void BM_ReaderBigXlsxPreviewMostRows(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
+    if (!bigXlsxWorkbookReady()) {
         state.SkipWithError(unwrittenXlsx);
         return;
     }
@@ -396,7 +304,7 @@ BENCHMARK(BM_ReaderBigXlsxPreviewMostRows)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_OpenpyxlBigXlsxTemplate(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
+    if (!bigXlsxWorkbookReady()) {
         state.SkipWithError(
             "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
         return;
@@ -424,8 +332,8 @@ void everyRow(benchmark::State &state, bool ready, const char *unwritten, const 
         rows = readEveryRow(path);
     state.counters["rows"] = double(rows);
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
-    state.counters["every_row_peak_MB"] = childPeakMegabytes(QStringLiteral("every-row"), path);
-    state.counters["idle_child_peak_MB"] = childPeakMegabytes(QStringLiteral("nothing"), path);
+    state.counters["every_row_peak_MB"] = childMegabytes(QStringLiteral("every-row"), path);
+    state.counters["idle_child_peak_MB"] = childMegabytes(QStringLiteral("nothing"), path);
     state.counters["limit_MB"] = 40;
 }
 
@@ -437,27 +345,27 @@ BENCHMARK(BM_ReaderBigTemplateEveryRow)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_ReaderBigXlsxEveryRow(benchmark::State &state)
 {
-    everyRow(state, xlsxWorkbookReady(), unwrittenXlsx, bigXlsxWorkbook());
+    everyRow(state, bigXlsxWorkbookReady(), unwrittenXlsx, bigXlsxWorkbook());
 }
 BENCHMARK(BM_ReaderBigXlsxEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ReaderSharedStringsEveryRow(benchmark::State &state)
 {
-    everyRow(state, writtenOnce(sharedStringsWorkbook(), sharedStringsScript),
+    everyRow(state, writeOnce(sharedStringsWorkbook(), sharedStringsScript),
              "the shared-strings workbook could not be written", sharedStringsWorkbook());
 }
 BENCHMARK(BM_ReaderSharedStringsEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ReaderBigCsvEveryRow(benchmark::State &state)
 {
-    everyRow(state, writtenOnce(bigCsvFile(), csvScript), "the CSV file could not be written", bigCsvFile());
+    everyRow(state, writeOnce(bigCsvFile(), csvScript), "the CSV file could not be written", bigCsvFile());
 }
 BENCHMARK(BM_ReaderBigCsvEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The floor of reading every cell of the .xlsx: unpacking its sheet part, nothing more.
 void BM_InflateBigXlsxSheet(benchmark::State &state)
 {
-    if (!xlsxWorkbookReady()) {
+    if (!bigXlsxWorkbookReady()) {
         state.SkipWithError(unwrittenXlsx);
         return;
     }
@@ -483,13 +391,5 @@ BENCHMARK(BM_InflateBigXlsxSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], childOption) == 0)
-        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarkMain(argc, argv, runChild);
 }

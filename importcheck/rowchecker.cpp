@@ -17,7 +17,8 @@ using automation::Variant;
 namespace {
 
 constexpr qint32 RequiredFlag = 8;
-// Lookups of base data remembered per field: the values of a column repeat.
+// Lookups of names and unknown codes remembered per field: the values of a column repeat, and
+// the nearest codes of an unknown one take edit distances.
 constexpr qsizetype RememberedMatches = 4096;
 constexpr QChar KeySeparator = QChar(0x1f);
 
@@ -183,8 +184,11 @@ void RowChecker::Private::checkCode(CheckedRow &row, int field, const QString &v
 {
     const FieldPlan &plan = plans.at(field);
     FieldValue &taken = row.values[field];
-    if (!plan.codes) {
-        taken.text = value.trimmed();
+    // A code (or any value when the base data is missing) is taken as it is; found without an
+    // allocation, a code is not worth remembering.
+    const QString trimmed = value.trimmed();
+    if (!plan.codes || plan.codes->containsCode(trimmed)) {
+        taken.text = trimmed;
         return;
     }
     QHash<QString, CodeTable::Match> &remembered = matches[field];
