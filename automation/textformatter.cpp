@@ -8,20 +8,20 @@ QString formatText(const QString &text, const QList<Variant> &arguments)
 {
     QString result;
     result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'%' && i + 1 < text.size()) {
-            const int digit = text.at(i + 1).digitValue();
-            if (digit >= 1 && digit <= 9 && digit <= arguments.size()) {
-                const Variant &argument = arguments.at(digit - 1);
-                if (!argument.isNull())
-                    result += CStr(argument);
-                ++i;
-                continue;
-            }
-        }
-        result += c;
+    // The text between placeholders is copied a run at a time.
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf(u'%'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'%', i + 1)) {
+        const int digit = text.at(i + 1).digitValue();
+        if (digit < 1 || digit > 9 || digit > arguments.size())
+            continue;
+        result += QStringView(text).sliced(copied, i - copied);
+        const Variant &argument = arguments.at(digit - 1);
+        if (!argument.isNull())
+            result += CStr(argument);
+        copied = i + 2;
+        ++i;
     }
+    result += QStringView(text).sliced(copied);
     return result;
 }
 
