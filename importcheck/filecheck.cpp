@@ -143,6 +143,7 @@ Report checkFile(const QString &path, const QString &sheet, const CheckSetup &se
         templates::readRows(path, sheet, 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &progress) {
             if (options.cancelled && options.cancelled())
                 return false;
+            checker.setTextsWanted(options.checkedRow || report.faults.size() < maxListedFaults);
             CheckedRow checked = checker.check(row.index, row.cells);
             if (previous && !previous->isEmpty())
                 checked.faults.append(previous->ofRow(checked.row));

@@ -80,6 +80,7 @@ public:
     int parentField = -1;
     int childField = -1;
     QList<QHash<QString, CodeTable::Match>> matches;
+    bool textsWanted = true;
 };
 
 RowChecker::Private::Private(const CheckSetup &checkSetup, const QStringList &headerNames)
@@ -149,7 +150,8 @@ Fault RowChecker::Private::fault(Cause cause, int row, int column, int field, co
         found.fieldCaption = setup.fields.at(field).caption;
         found.fieldKey = setup.fields.at(field).key;
     }
-    found.text = setup.localize(text, arguments);
+    if (textsWanted)
+        found.text = setup.localize(text, arguments);
     return found;
 }
 
@@ -288,8 +290,14 @@ CheckedRow RowChecker::check(int sheetRow, const QStringList &cells)
     return row;
 }
 
+void RowChecker::setTextsWanted(bool wanted)
+{
+    d->textsWanted = wanted;
+}
+
 QList<Fault> RowChecker::finish()
 {
+    d->textsWanted = true;
     QList<Fault> faults;
     if (!d->bom)
         return faults;

@@ -81,6 +81,10 @@ public:
     // neither items nor parents, in row order.
     QList<Fault> finish();
 
+    // Whether check() writes the texts of the faults it finds (it does unless told otherwise): a
+    // check that only counts the faults of a row spares their texts.
+    void setTextsWanted(bool wanted);
+
 private:
     class Private;
     std::unique_ptr<Private> d;
