@@ -1,5 +1,7 @@
 #include "filecheck.h"
 
+#include "rowsahead.h"
+
 #include "templates/templatereader.h"
 
 #include <QElapsedTimer>
@@ -140,7 +142,7 @@ Report checkFile(const QString &path, const QString &sheet, const CheckSetup &se
     sinceProgress.start();
     templates::ReadProgress lastProgress;
     const bool complete =
-        templates::readRows(path, sheet, 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &progress) {
+        readRowsAhead(path, sheet, 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &progress) {
             if (options.cancelled && options.cancelled())
                 return false;
             checker.setTextsWanted(options.checkedRow || report.faults.size() < maxListedFaults);
