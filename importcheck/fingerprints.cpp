@@ -9,21 +9,31 @@ namespace {
 constexpr size_t HighSeed = 0x9e3779b97f4a7c15ull;
 constexpr size_t LowSeed = 0xc2b2ae3d27d4eb4full;
 
+// The home slot of a fingerprint in a table of `size` slots, by the bits below the shard's.
+size_t homeOf(quint64 high, size_t size)
+{
+    return size_t((high << Fingerprints::ShardBits) % size);
+}
+
 } // namespace
 
 std::optional<quint32> Fingerprints::insert(QStringView text, quint32 number)
 {
-    if (qsizetype(m_slots.size()) * 3 <= m_count * 4)
-        grow();
     quint64 high = qHash(text, HighSeed);
     if (high == 0)
         high = 1;
     const auto low = quint32(qHash(text, LowSeed));
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = size_t(high) & mask;; i = (i + 1) & mask) {
-        Slot &slot = m_slots[i];
+    // The top bits choose the shard, the ones below them the slot within it.
+    Shard &shard = m_shards[high >> (64 - ShardBits)];
+    // Linear probing stays quick up to a table 85 % full.
+    if (shard.slots.size() * 17 <= shard.count * 20)
+        grow(shard);
+    const size_t size = shard.slots.size();
+    for (size_t i = homeOf(high, size);; i = i + 1 == size ? 0 : i + 1) {
+        Slot &slot = shard.slots[i];
         if (slot.high == 0) {
             slot = {high, low, number};
+            ++shard.count;
             ++m_count;
             return std::nullopt;
         }
@@ -32,19 +42,20 @@ std::optional<quint32> Fingerprints::insert(QStringView text, quint32 number)
     }
 }
 
-void Fingerprints::grow()
+void Fingerprints::grow(Shard &shard)
 {
-    std::vector<Slot> slots(std::max<size_t>(64, m_slots.size() * 2));
-    const size_t mask = slots.size() - 1;
-    for (const Slot &slot : m_slots) {
+    // Half as large again: a table grown so holds its texts closer to the most it allows.
+    std::vector<Slot> slots(std::max<size_t>(16, shard.slots.size() * 3 / 2));
+    const size_t size = slots.size();
+    for (const Slot &slot : shard.slots) {
         if (slot.high == 0)
             continue;
-        size_t i = size_t(slot.high) & mask;
+        size_t i = homeOf(slot.high, size);
         while (slots[i].high != 0)
-            i = (i + 1) & mask;
+            i = i + 1 == size ? 0 : i + 1;
         slots[i] = slot;
     }
-    m_slots.swap(slots);
+    shard.slots.swap(slots);
 }
 
 } // namespace importcheck

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace importcheck {
 class Fingerprints
 {
 public:
+    static constexpr int ShardBits = 4;
+
     // The number remembered with the text; when the text is new, `number` is remembered with it
     // and nothing is returned.
     std::optional<quint32> insert(QStringView text, quint32 number);
@@ -27,9 +30,16 @@ private:
         quint32 number = 0;
     };
 
-    void grow();
+    // The texts are spread over shards that grow one at a time, so that growing holds a shard
+    // twice rather than the whole table.
+    struct Shard
+    {
+        std::vector<Slot> slots;
+        size_t count = 0;
+    };
+    static void grow(Shard &shard);
 
-    std::vector<Slot> m_slots;
+    std::array<Shard, 1 << ShardBits> m_shards;
     qsizetype m_count = 0;
 };
 
