@@ -33,14 +33,21 @@ qsizetype editDistance(QStringView a, QStringView b)
     return previous[b.size()];
 }
 
+QString textOf(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 } // namespace
 
 void CodeTable::add(QStringView code, QStringView name)
 {
-    const Entry entry{quint32(m_text.size()), quint32(code.size()), quint32(m_text.size() + code.size()),
-                      quint32(name.size())};
-    m_text.append(code);
-    m_text.append(name);
+    const QByteArray codeText = code.toUtf8();
+    const QByteArray nameText = name.toUtf8();
+    const Entry entry{quint32(m_text.size()), quint32(codeText.size()), quint32(m_text.size() + codeText.size()),
+                      quint32(nameText.size())};
+    m_text.append(codeText);
+    m_text.append(nameText);
     m_byCode.push_back(entry);
 }
 
@@ -60,21 +67,23 @@ void CodeTable::finish()
     });
 }
 
-QStringView CodeTable::codeOf(const Entry &entry) const
+std::string_view CodeTable::codeOf(const Entry &entry) const
 {
-    return QStringView(m_text).sliced(entry.code, entry.codeLength);
+    return std::string_view(m_text.constData() + entry.code, entry.codeLength);
 }
 
-QStringView CodeTable::nameOf(const Entry &entry) const
+std::string_view CodeTable::nameOf(const Entry &entry) const
 {
-    return QStringView(m_text).sliced(entry.name, entry.nameLength);
+    return std::string_view(m_text.constData() + entry.name, entry.nameLength);
 }
 
 bool CodeTable::containsCode(QStringView code) const
 {
-    const auto found = std::lower_bound(m_byCode.begin(), m_byCode.end(), code,
-                                        [this](const Entry &entry, QStringView key) { return codeOf(entry) < key; });
-    return found != m_byCode.end() && codeOf(*found) == code;
+    const QByteArray utf8 = code.toUtf8();
+    const std::string_view key(utf8.constData(), size_t(utf8.size()));
+    const auto found = std::lower_bound(m_byCode.begin(), m_byCode.end(), key,
+                                        [this](const Entry &entry, std::string_view wanted) { return codeOf(entry) < wanted; });
+    return found != m_byCode.end() && codeOf(*found) == key;
 }
 
 CodeTable::Match CodeTable::match(QStringView value) const
@@ -82,43 +91,46 @@ CodeTable::Match CodeTable::match(QStringView value) const
     value = value.trimmed();
     if (containsCode(value))
         return {Match::Kind::Code, value.toString(), {}};
+    const QByteArray utf8 = value.toUtf8();
+    const std::string_view key(utf8.constData(), size_t(utf8.size()));
     const auto [first, last] = std::equal_range(
-        m_byName.begin(), m_byName.end(), value, [this](const auto &a, const auto &b) {
+        m_byName.begin(), m_byName.end(), key, [this](const auto &a, const auto &b) {
             if constexpr (std::is_same_v<std::decay_t<decltype(a)>, quint32>)
                 return nameOf(m_byCode[a]) < b;
             else
                 return a < nameOf(m_byCode[b]);
         });
     if (last - first == 1)
-        return {Match::Kind::Name, codeOf(m_byCode[*first]).toString(), {}};
+        return {Match::Kind::Name, textOf(codeOf(m_byCode[*first])), {}};
     if (last - first > 1) {
         QStringList codes;
         for (auto it = first; it != last && codes.size() < MostNamedCodes; ++it)
-            codes.append(codeOf(m_byCode[*it]).toString());
+            codes.append(textOf(codeOf(m_byCode[*it])));
         codes.sort();
         return {Match::Kind::AmbiguousName, {}, codes};
     }
-    return {Match::Kind::Unknown, {}, nearestCodes(value)};
+    return {Match::Kind::Unknown, {}, nearestCodes(value, key)};
 }
 
-QStringList CodeTable::nearestCodes(QStringView value) const
+QStringList CodeTable::nearestCodes(QStringView value, std::string_view utf8) const
 {
     std::vector<std::pair<qsizetype, quint32>> candidates;
     const auto consider = [&](quint32 index) {
         const Entry &entry = m_byCode[index];
-        candidates.emplace_back(std::min(editDistance(value, codeOf(entry)), editDistance(value, nameOf(entry))),
+        candidates.emplace_back(std::min(editDistance(value, textOf(codeOf(entry))),
+                                         editDistance(value, textOf(nameOf(entry)))),
                                 index);
     };
     const qsizetype atCode =
-        std::lower_bound(m_byCode.begin(), m_byCode.end(), value,
-                         [this](const Entry &entry, QStringView key) { return codeOf(entry) < key; }) -
+        std::lower_bound(m_byCode.begin(), m_byCode.end(), utf8,
+                         [this](const Entry &entry, std::string_view key) { return codeOf(entry) < key; }) -
         m_byCode.begin();
     for (qsizetype i = std::max<qsizetype>(0, atCode - NeighbourCount);
          i < std::min<qsizetype>(size(), atCode + NeighbourCount); ++i)
         consider(quint32(i));
     const qsizetype atName =
-        std::lower_bound(m_byName.begin(), m_byName.end(), value,
-                         [this](quint32 index, QStringView key) { return nameOf(m_byCode[index]) < key; }) -
+        std::lower_bound(m_byName.begin(), m_byName.end(), utf8,
+                         [this](quint32 index, std::string_view key) { return nameOf(m_byCode[index]) < key; }) -
         m_byName.begin();
     for (qsizetype i = std::max<qsizetype>(0, atName - NeighbourCount);
          i < std::min<qsizetype>(size(), atName + NeighbourCount); ++i)
@@ -127,7 +139,7 @@ QStringList CodeTable::nearestCodes(QStringView value) const
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     QStringList codes;
     for (const auto &[distance, index] : candidates) {
-        const QString code = codeOf(m_byCode[index]).toString();
+        const QString code = textOf(codeOf(m_byCode[index]));
         if (!codes.contains(code))
             codes.append(code);
         if (codes.size() == NearestCount)

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <string_view>
 #include <vector>
 
-// The codes of one kind of base data with their names, held compactly (one text, two sorted
-// indexes) so that a table of 100,000 codes takes a few megabytes. Built by add() and finish();
+// The codes of one kind of base data with their names, held compactly (one UTF-8 text, two
+// sorted indexes) so that a table of 100,000 codes takes a few megabytes. Built by add() and finish();
 // the lookups of a finished table may run on any thread at once.
 namespace importcheck {
 
@@ -47,11 +49,11 @@ private:
         quint32 nameLength;
     };
 
-    QStringView codeOf(const Entry &entry) const;
-    QStringView nameOf(const Entry &entry) const;
-    QStringList nearestCodes(QStringView value) const;
+    std::string_view codeOf(const Entry &entry) const;
+    std::string_view nameOf(const Entry &entry) const;
+    QStringList nearestCodes(QStringView value, std::string_view utf8) const;
 
-    QString m_text;
+    QByteArray m_text;
     std::vector<Entry> m_byCode;
     // Indexes into m_byCode, sorted by name.
     std::vector<quint32> m_byName;
