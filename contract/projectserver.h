@@ -33,12 +33,21 @@ constexpr qint32 LoginRefused = qint32(0x80040203);
 constexpr qint32 ServerUnreachable = qint32(0x80040204);
 } // namespace errors
 
-// Rights bits of the project functions, as AccessCheck(1015, 47, mask) tests them.
+// Rights bits of the project functions, as AccessCheck(Application, Object, mask) tests them.
 namespace rights {
+constexpr qint32 Application = 1015;
+constexpr qint32 Object = 47;
 constexpr qint32 NewProject = 0x20000;
 constexpr qint32 ModifyProject = 0x400000;
 constexpr qint32 DeleteProject = 0x10000;
 } // namespace rights
+
+// Function codes the window writes to the operation log before it runs a guarded command.
+namespace logcodes {
+inline const QString NewProject = QStringLiteral("K151101");
+inline const QString ModifyProject = QStringLiteral("K151102");
+inline const QString DeleteProject = QStringLiteral("K151103");
+} // namespace logcodes
 
 // "VLTGLView.GLData", the permission test and operation log of the logged-in user. Remotely and
 // on the server every call carries the login property string first; the object a host

@@ -1,4 +1,5 @@
 #include "automation/conversions.h"
+#include "contract/projectserver.h"
 #include "frmPDMProject.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
@@ -14,14 +15,14 @@ namespace R2OZAVurevuv {
 using namespace automation;
 using namespace modRBLogMsg;
 
-namespace {
+namespace rights = projectserver::rights;
+namespace logcodes = projectserver::logcodes;
 
-constexpr qint32 RightsFunction = 1015;
-constexpr qint32 RightsGroup = 47;
-
-struct Command
+struct frmPDMProject::Command
 {
     QString key;
+    // The right the user must hold (rights::...); 0 for a command anyone may run.
+    qint32 right;
     QString logCode; // written to the operation log before it runs; "" for none
     void (frmPDMProject::*run)();
     bool refreshesControls;
@@ -29,42 +30,47 @@ struct Command
     void (frmPDMProject::*thenFocus)() = nullptr;
 };
 
-} // namespace
+const frmPDMProject::Command *frmPDMProject::commandOf(const QString &sToolName)
+{
+    // An imported or copied project is a new one.
+    static const QList<Command> commands = {
+        {QStringLiteral("NEW"), rights::NewProject, logcodes::NewProject, &frmPDMProject::RunAddNew, true,
+         &frmPDMProject::FocusProjectName},
+        {QStringLiteral("MODIFY"), rights::ModifyProject, logcodes::ModifyProject, &frmPDMProject::Edit, true},
+        {QStringLiteral("SAVEBAR"), 0, QString(), &frmPDMProject::RunSave, true},
+        {QStringLiteral("DELETE"), rights::DeleteProject, logcodes::DeleteProject, &frmPDMProject::Delete, true},
+        {QStringLiteral("COPY"), rights::NewProject, QString(), &frmPDMProject::Copy, true},
+        {QStringLiteral("CLOSE"), 0, QString(), &frmPDMProject::RunClose, false},
+        {QStringLiteral("BTNSYNCITEM"), 0, QString(), &frmPDMProject::RunSyncItem, false},
+        {QStringLiteral("MENURETURN"), 0, QString(), &frmPDMProject::tvwProjectName_DblClick, false},
+        {QStringLiteral("AUTOMATCH"), 0, QString(), &frmPDMProject::AutoMatchMapping, true},
+        {QStringLiteral("UNDOAUTOMATCH"), 0, QString(), &frmPDMProject::UndoAutoMatch, true},
+        {QStringLiteral("EXPORTPROJECT"), 0, QString(), &frmPDMProject::ExportProjectFile, true},
+        {QStringLiteral("IMPORTPROJECT"), rights::NewProject, QString(), &frmPDMProject::ImportProjectFile, true},
+    };
+    const QString sKey = sToolName.toUpper();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const Command &candidate) { return candidate.key == sKey; });
+    return command != commands.end() ? &*command : nullptr;
+}
 
 void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
 {
-    static const QList<Command> commands = {
-        {QStringLiteral("NEW"), QStringLiteral("K151101"), &frmPDMProject::RunAddNew, true,
-         &frmPDMProject::FocusProjectName},
-        {QStringLiteral("MODIFY"), QStringLiteral("K151102"), &frmPDMProject::Edit, true},
-        {QStringLiteral("SAVEBAR"), QString(), &frmPDMProject::RunSave, true},
-        {QStringLiteral("DELETE"), QStringLiteral("K151103"), &frmPDMProject::Delete, true},
-        {QStringLiteral("COPY"), QString(), &frmPDMProject::Copy, true},
-        {QStringLiteral("CLOSE"), QString(), &frmPDMProject::RunClose, false},
-        {QStringLiteral("BTNSYNCITEM"), QString(), &frmPDMProject::RunSyncItem, false},
-        {QStringLiteral("MENURETURN"), QString(), &frmPDMProject::tvwProjectName_DblClick, false},
-        {QStringLiteral("AUTOMATCH"), QString(), &frmPDMProject::AutoMatchMapping, true},
-        {QStringLiteral("UNDOAUTOMATCH"), QString(), &frmPDMProject::UndoAutoMatch, true},
-        {QStringLiteral("EXPORTPROJECT"), QString(), &frmPDMProject::ExportProjectFile, true},
-        {QStringLiteral("IMPORTPROJECT"), QString(), &frmPDMProject::ImportProjectFile, true},
-    };
     try {
         if (!CheckRight(sToolName)) {
             MMTS::MsgBox(QStringLiteral("对不起，你没有相应的权限"), suite::messagebox::Information);
             return;
         }
-        const QString sKey = sToolName.toUpper();
-        const auto command = std::find_if(commands.begin(), commands.end(),
-                                          [&](const Command &candidate) { return candidate.key == sKey; });
-        if (command != commands.end()) {
+        const Command *command = commandOf(sToolName);
+        if (command) {
             if (!command->logCode.isEmpty())
-                MNetControl::CreateGLData()->call(QStringLiteral("WriteLog"), {command->logCode, qint16(1)});
+                MNetControl::CreateGLData()->call(projectserver::gldata::WriteLog, {command->logCode, qint16(1)});
             (this->*command->run)();
             if (!command->refreshesControls)
                 return;
         }
         EditUI();
-        if (command != commands.end() && command->thenFocus)
+        if (command && command->thenFocus)
             (this->*command->thenFocus)();
     } catch (const std::exception &failure) {
         // Nothing is shown, as for every command that fails untrapped; the log keeps the error.
@@ -78,19 +84,11 @@ void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
 
 bool frmPDMProject::CheckRight(const QString &Action)
 {
-    qint32 lMask = 0;
-    // An imported project is a new one.
-    if (Action.compare(u"New", Qt::CaseInsensitive) == 0 || Action.compare(u"Copy", Qt::CaseInsensitive) == 0
-        || Action.compare(u"ImportProject", Qt::CaseInsensitive) == 0)
-        lMask = 0x20000;
-    else if (Action.compare(u"Modify", Qt::CaseInsensitive) == 0)
-        lMask = 0x400000;
-    else if (Action.compare(u"Delete", Qt::CaseInsensitive) == 0)
-        lMask = 0x10000;
-    else
+    const Command *command = commandOf(Action);
+    if (!command || command->right == 0)
         return true;
-    Arguments args = {RightsFunction, RightsGroup, lMask};
-    return CBool(MNetControl::CreateGLData()->invoke(QStringLiteral("AccessCheck"), CallKind::Method, args));
+    Arguments args = {rights::Application, rights::Object, command->right};
+    return CBool(MNetControl::CreateGLData()->invoke(projectserver::gldata::AccessCheck, CallKind::Method, args));
 }
 
 void frmPDMProject::mnuMain_BandOpen(const QString &sBandName, bool &bCancel)

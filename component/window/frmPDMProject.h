@@ -79,9 +79,10 @@ public:
     std::shared_ptr<automation::Recordset>
     GetExcelFields(const QString &sFileName, const QString &sSheetTable, const QString &sResourceType);
 
-    // Whether the user holds the right a tool needs: New and Copy 0x20000, Modify 0x400000,
-    // Delete 0x10000 (names compared without regard to case), asked of "VLTGLView.GLData"; any
-    // other tool needs none. Errors pass to the caller.
+    // Whether the user holds the right a tool's command needs (New, Copy and ImportProject that of
+    // a new project, Modify and Delete their own: projectserver::rights; names compared without
+    // regard to case), asked of "VLTGLView.GLData"; any other tool needs none. Errors pass to the
+    // caller.
     bool CheckRight(const QString &Action);
 
     // Handle of the held function lock; 0 when none is held.
@@ -140,6 +141,10 @@ private:
     void InitReturnTool();
     void mnuMain_ToolClick(const QString &sToolName);
     void mnuMain_BandOpen(const QString &sBandName, bool &bCancel);
+    // A tool of the command bar as a command: its right, its log code, what it runs.
+    struct Command;
+    // The command of a tool name (any case); nullptr for a name that is no command.
+    static const Command *commandOf(const QString &sToolName);
     void RunAddNew();
     // A new project starts with its name: the property page shown, the keyboard in the name box.
     void FocusProjectName();
