@@ -21,16 +21,18 @@ std::shared_ptr<const CodeTable> itemUnitCodes()
     return codes;
 }
 
+} // namespace
+
 std::optional<qint32> typeIdOf(const QString &search)
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,9}$"));
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,10}$"));
     const QString trimmed = search.trimmed();
     if (!integer.match(trimmed).hasMatch())
         return std::nullopt;
-    return trimmed.toInt();
+    bool ok = false;
+    const qint32 typeId = trimmed.toInt(&ok);
+    return ok ? std::optional<qint32>(typeId) : std::nullopt;
 }
-
-} // namespace
 
 size_t qHash(const CodeKind &kind, size_t seed) noexcept
 {

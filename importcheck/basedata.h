@@ -25,6 +25,10 @@ struct CodeKind
 
 size_t qHash(const CodeKind &kind, size_t seed = 0) noexcept;
 
+// The assistant-data category of an FSearch that is an integer (blanks around it allowed);
+// nothing otherwise, so that no other text ever reaches a filter.
+std::optional<qint32> typeIdOf(const QString &search);
+
 // The kind of the field's codes; nothing for a field typed freely, and for assistant data whose
 // FSearch is no type id.
 std::optional<CodeKind> codeKindOf(const CheckField &field);

@@ -1,28 +1,13 @@
 #include "numbercell.h"
 
 #include "templates/celltext.h"
+#include "valuerules.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace importcheck::rejectedrows {
 
 namespace {
-
-// Longer than any shortest text of a double ("-2.2250738585072014e-308").
-constexpr qsizetype maxNumberLength = 32;
-
-bool mayBeNumber(const QString &text)
-{
-    if (text.isEmpty() || text.size() > maxNumberLength)
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!(u >= u'0' && u <= u'9') && u != u'-' && u != u'+' && u != u'.' && u != u'e')
-            return false;
-    }
-    return true;
-}
 
 int significantDigits(double value)
 {
@@ -39,14 +24,10 @@ int significantDigits(double value)
 
 std::optional<double> cellNumber(const QString &text)
 {
-    if (!mayBeNumber(text))
-        return std::nullopt;
-    const QByteArray latin = text.toLatin1();
-    double value = 0;
-    const auto parsed = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
-    if (parsed.ec != std::errc() || parsed.ptr != latin.constData() + latin.size() || !std::isfinite(value))
-        return std::nullopt;
-    if (templates::numberText(value) != text || significantDigits(value) > maxNumberDigits)
+    // The number must show as exactly this text, which refuses blanks, a leading plus and the
+    // exponents the reader would not show.
+    const std::optional<double> value = numberOf(text);
+    if (!value || templates::numberText(*value) != text || significantDigits(*value) > maxNumberDigits)
         return std::nullopt;
     return value;
 }

@@ -1,8 +1,9 @@
 #include "rowchecker.h"
 
-#include "checktexts.h"
 #include "automation/textformatter.h"
 #include "bomstructure.h"
+#include "checktexts.h"
+#include "contract/projectserver.h"
 #include "fingerprints.h"
 #include "valuerules.h"
 
@@ -16,7 +17,6 @@ using automation::Variant;
 
 namespace {
 
-constexpr qint32 RequiredFlag = 8;
 // Lookups of names and unknown codes remembered per field: the values of a column repeat, and
 // the nearest codes of an unknown one take edit distances.
 constexpr qsizetype RememberedMatches = 4096;
@@ -89,7 +89,7 @@ RowChecker::Private::Private(const CheckSetup &checkSetup, const QStringList &he
     const BaseData &baseData = *setup.baseData;
     for (int f = 0; f < setup.fields.size(); ++f) {
         const CheckField &field = setup.fields.at(f);
-        FieldPlan plan{valueRuleOf(field), codeKindOf(field), nullptr, -1, (field.flags & RequiredFlag) != 0};
+        FieldPlan plan{valueRuleOf(field), codeKindOf(field), nullptr, -1, (field.flags & projectserver::row::Required) != 0};
         if (plan.codeKind)
             plan.codes = baseData.codes(*plan.codeKind);
         if (plan.rule.kind == ValueRule::Kind::Code && !plan.codes)

@@ -2,6 +2,8 @@
 
 #include "checktexts.h"
 
+#include "templates/celltext.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -51,22 +53,22 @@ ValueReading readNumber(const ValueRule &rule, QStringView key, const QString &v
             return problem(value, Cause::NotNumber, texts::NotWholeNumber, {value});
         if (*number < rule.lowest || *number > rule.highest)
             return problem(value, Cause::OutOfRange, texts::IntegerOutOfRange,
-                           {value, numberText(rule.lowest), numberText(rule.highest)});
+                           {value, templates::numberText(rule.lowest), templates::numberText(rule.highest)});
     } else if (std::fabs(*number) >= rule.highest) {
         return problem(value, Cause::OutOfRange, texts::DecimalTooLarge,
-                       {value, numberText(rule.highest)});
+                       {value, templates::numberText(rule.highest)});
     }
     if (const std::optional<QuantityRange> range = quantityRangeOf(key)) {
         if (range->lowIncluded ? *number < range->low : *number <= range->low)
             return problem(value, Cause::OutOfRange,
                            range->lowIncluded ? texts::BelowRangeIncluded
                                               : texts::BelowRange,
-                           {value, numberText(range->low)});
+                           {value, templates::numberText(range->low)});
         if (range->high && *number > *range->high)
             return problem(value, Cause::OutOfRange, texts::AboveRange,
-                           {value, numberText(*range->high)});
+                           {value, templates::numberText(*range->high)});
     }
-    return {numberText(*number), std::nullopt};
+    return {templates::numberText(*number), std::nullopt};
 }
 
 ValueReading readBoolean(const QString &value)
@@ -176,13 +178,6 @@ std::optional<double> numberOf(QStringView text)
     if (error != std::errc() || end != digits + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-QString numberText(double value)
-{
-    char digits[LongestNumber];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return QString::fromLatin1(digits, result.ptr - digits);
 }
 
 ValueReading readValue(const ValueRule &rule, QStringView key, const QString &value)

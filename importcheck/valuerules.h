@@ -47,8 +47,6 @@ std::optional<QuantityRange> quantityRangeOf(QStringView key);
 // The text as a number: a dot decimal whatever the locale, blanks around it allowed; nothing for
 // a text that is no finite number.
 std::optional<double> numberOf(QStringView text);
-// The shortest text that reads back as the same number ("2024", "1.5", "1e+20").
-QString numberText(double value);
 
 // What a value is found to be wrong with: the cause and its Chinese text, with %1, %2 ... for
 // the arguments.

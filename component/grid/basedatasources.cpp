@@ -4,7 +4,7 @@
 #include "automation/conversions.h"
 #include "gateway/CSubmessage.h"
 
-#include <QRegularExpression>
+#include "importcheck/basedata.h"
 
 namespace R2OZAVurevuv {
 
@@ -43,13 +43,7 @@ std::optional<qint32> submessageTypeOf(const Variant &vSearch)
 {
     if (vSearch.isNull() || vSearch.isEmpty() || vSearch.isObject())
         return std::nullopt;
-    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,10}$"));
-    const QString sSearch = CStr(vSearch).trimmed();
-    if (!integer.match(sSearch).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint32 lTypeID = sSearch.toInt(&ok);
-    return ok ? std::optional<qint32>(lTypeID) : std::nullopt;
+    return importcheck::typeIdOf(CStr(vSearch));
 }
 
 QString quotedFilterText(const QString &sText)

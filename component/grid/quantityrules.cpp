@@ -1,6 +1,7 @@
 #include "grid/quantityrules.h"
 
 #include "importcheck/valuerules.h"
+#include "templates/celltext.h"
 
 namespace R2OZAVurevuv {
 
@@ -28,9 +29,9 @@ std::optional<QString> rangeMessage(const QString &sKey, double value)
     const QString sHead = QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须");
     if (range->lowIncluded ? value < range->low : value <= range->low)
         return sHead + (range->lowIncluded ? QStringLiteral("大于等于 ") : QStringLiteral("大于 ")) +
-               importcheck::numberText(range->low) + QStringLiteral(" ！");
+               templates::numberText(range->low) + QStringLiteral(" ！");
     if (range->high && value > *range->high)
-        return sHead + QStringLiteral("小于等于 ") + importcheck::numberText(*range->high) + QStringLiteral(" ！");
+        return sHead + QStringLiteral("小于等于 ") + templates::numberText(*range->high) + QStringLiteral(" ！");
     return std::nullopt;
 }
 
