@@ -121,6 +121,13 @@ QList<Fault> WholeFileFindings::ofRow(int row) const
     return faults;
 }
 
+QString sheetToCheck(const QStringList &sheets, const QString &projectSheet)
+{
+    if (sheets.contains(projectSheet))
+        return projectSheet;
+    return sheets.size() == 1 ? sheets.first() : QString();
+}
+
 bool Report::hasFaults() const
 {
     for (int cause = 0; cause < CauseCount; ++cause) {

@@ -70,6 +70,10 @@ struct CheckOptions
     const Report *previous = nullptr;
 };
 
+// The sheet of a file that a project's mapping is checked against: the project's own sheet when
+// the file has it, else the file's only sheet; "" when the user has to choose.
+QString sheetToCheck(const QStringList &sheets, const QString &projectSheet);
+
 // Checks every data row of the sheet (the rows after the first). Errors of the template reader
 // (a damaged file, a missing sheet) pass on.
 Report checkFile(const QString &path, const QString &sheet, const CheckSetup &setup,

@@ -45,13 +45,6 @@ CheckedProject loadCheckedProject(const QString &login, qint32 id)
 }
 
 // The project's sheet when the file has it, else the file's only one; "" when neither is.
-QString defaultSheet(const QStringList &sheets, const QString &projectSheet)
-{
-    if (sheets.contains(projectSheet))
-        return projectSheet;
-    return sheets.size() == 1 ? sheets.first() : QString();
-}
-
 importcheck::CheckSetup checkSetup(const QString &login, const CheckedProject &project)
 {
     const auto objSubmessage = std::make_shared<R2OZAVurevuv::CSubmessage>();
@@ -101,7 +94,7 @@ int check(const CheckRequest &request, const QString &login)
     QString sheet = request.sheet;
     if (sheet.isEmpty()) {
         const QStringList sheets = templates::sheetNames(request.file);
-        sheet = defaultSheet(sheets, project.sheet);
+        sheet = importcheck::sheetToCheck(sheets, project.sheet);
         if (sheet.isEmpty()) {
             tell(localized(QStringLiteral("文件中没有方案的工作表“%1”，请用 --sheet 选择其中一个：%2"),
                            {project.sheet, sheets.join(QStringLiteral(", "))}));

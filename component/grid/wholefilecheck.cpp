@@ -183,12 +183,7 @@ void frmPDMProject::ChooseCheckFile()
     m_sCheckPath = sPath;
     m_checkSheets = sheets;
     m_lastCheck.reset();
-    if (sheets.contains(m_objProject->Source()))
-        m_sCheckSheet = m_objProject->Source();
-    else if (sheets.size() == 1)
-        m_sCheckSheet = sheets.first();
-    else
-        m_sCheckSheet.clear();
+    m_sCheckSheet = importcheck::sheetToCheck(sheets, m_objProject->Source());
     if (m_sCheckSheet.isEmpty() && !sheets.isEmpty()) {
         // The user picks the sheet, then starts the check.
         panel.showSource(sPath, QString(), sheets);

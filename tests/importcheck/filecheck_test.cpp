@@ -164,3 +164,16 @@ TEST(FileCheckTest, ACycleFoundAtTheEndRejectsRowsCountedGoodAndASecondReadKnows
 }
 
 } // namespace
+
+namespace {
+
+TEST(SheetToCheckTest, TakesTheProjectsSheetElseTheOnlyOne)
+{
+    const QString items = QStringLiteral("物料");
+    EXPECT_EQ(sheetToCheck({QStringLiteral("BOM"), items}, items), items);
+    EXPECT_EQ(sheetToCheck({QStringLiteral("rejected")}, items), QStringLiteral("rejected"));
+    EXPECT_EQ(sheetToCheck({QStringLiteral("A"), QStringLiteral("B")}, items), QString());
+    EXPECT_EQ(sheetToCheck({}, items), QString());
+}
+
+} // namespace
