@@ -16,6 +16,13 @@ struct MatchedRows
 // gives every other key.
 bool isCatalogueKey(const QString &key);
 
+// The row's FKey when it is a String, else empty.
+QString keyOf(const automation::Dictionary &fieldRow);
+
+// For each row of `from`, the index of the row of `to` with the same FKey (compared exactly), or
+// -1 when there is none; rows sharing an FKey pair up in order.
+QList<qsizetype> pairByKey(const FieldRows &from, const FieldRows &to);
+
 // Gives each catalogue row the non-catalogue keys of the file row with the same FKey (compared
 // exactly), values and kinds as they are; rows sharing an FKey pair up in order. The catalogue
 // rows are changed in place and answered; catalogue rows without a file row stay as they are.
