@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 #include <freexl.h>
+
+#include <array>
 #include <iostream>
+#include <stdexcept>
 
 // The template reader on workbooks written once into the build tree: a 35 MB .xls template
 // (30,000 rows x 40 columns: half texts, half numbers), a 10 KB one whose sheet declares
@@ -86,6 +89,32 @@ with zipfile.ZipFile(path + '.part', 'w', zipfile.ZIP_DEFLATED) as archive:
 os.replace(path + '.part', path)
 )";
 
+// .xls workbooks of a given number of rows: the header row, then rows of a few texts and many
+// numbers, so that the file's size lies mostly in cells. Each sheet has an INDEX record after its
+// BOF, as Excel writes one for every sheet, which tells the reader that its rows are in order.
+const char *const indexedWorkbookScript = R"(
+import os, struct, sys, xlwt
+
+path, rows, columns = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+book = xlwt.Workbook(encoding='utf-8')
+sheet = book.add_sheet('物料')
+for column in range(columns):
+    sheet.write(0, column, '字段%02d' % column)
+for r in range(1, rows):
+    row = sheet.row(r)
+    for column in range(4):
+        row.write(column, '物料%06d-%02d' % (r, column))
+    for column in range(4, columns):
+        row.write(column, r * 1.1 + column / 7.0)
+    if r % 1000 == 0:
+        sheet.flush_row_data()
+index = struct.pack('<IIII', 0, 0, rows, 0)
+settings = sheet._Worksheet__calc_settings_rec
+sheet._Worksheet__calc_settings_rec = lambda: struct.pack('<HH', 0x020B, len(index)) + index + settings()
+book.save(path + '.part')
+os.replace(path + '.part', path)
+)";
+
 // 1,000,000 records of 30 fields after a header line.
 const char *const csvScript = R"(
 import os, random, sys
@@ -149,6 +178,24 @@ bool workbooksReady()
             python, {QStringLiteral("-c"), QString::fromUtf8(workbookScript), bigWorkbook(), hugeWorkbook()});
     }();
     return ready;
+}
+
+// The indexed workbooks of about 1 MB, 35 MB and 97 MiB, written once.
+QStringList indexedWorkbooks()
+{
+    const std::array<std::pair<int, int>, 3> sizes = {{{1000, 40}, {24000, 85}, {65536, 85}}};
+    QStringList paths;
+    for (const auto &[rows, columns] : sizes) {
+        const QString path = folder() + QStringLiteral("/indexed_%1x%2.xls").arg(rows).arg(columns);
+        if (!QFileInfo::exists(path)) {
+            std::cerr << "writing " << path.toStdString() << " (once)\n";
+            if (!runProcess(python, {QStringLiteral("-c"), QString::fromUtf8(indexedWorkbookScript), path,
+                                     QString::number(rows), QString::number(columns)}))
+                return {};
+        }
+        paths.append(path);
+    }
+    return paths;
 }
 
 const char *const unwrittenXlsx =
@@ -218,6 +265,63 @@ void BM_ReaderBigTemplate(benchmark::State &state)
     reportPeakMemory(state, bigWorkbook(), Format::Xls);
 }
 BENCHMARK(BM_ReaderBigTemplate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// FreeXL opening a workbook and reading its first sheet's first row, as a header read does.
+void freexlHeader(const QString &path)
+{
+    const void *handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
+        throw std::runtime_error("FreeXL could not open " + path.toStdString());
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    freexl_select_active_worksheet(handle, 0);
+    freexl_worksheet_dimensions(handle, &rows, &columns);
+    for (unsigned short column = 0; column < columns; ++column) {
+        FreeXL_CellValue cell;
+        freexl_get_cell_value(handle, 0, column, &cell);
+        benchmark::DoNotOptimize(cell);
+    }
+    freexl_close(handle);
+}
+
+// The header of indexed .xls workbooks of 1 MB, 35 MB and 97 MiB, each iteration reading all
+// three and FreeXL reading the 1 MB one, so that the ratios compare the same moments of a shared
+// machine: the goal is the same cost for every size (ratios to the 1 MB one at most 1.2) and at
+// most FreeXL's on the 1 MB workbook (freexl_to_reader at least 1). A sheet without an index,
+// as xlwt writes, is read to its end to find every cell of the header row (BM_ReaderBigTemplate).
+void BM_ReaderXlsHeaderBySize(benchmark::State &state)
+{
+    const QStringList paths = indexedWorkbooks();
+    if (paths.isEmpty()) {
+        state.SkipWithError("the benchmark workbooks could not be written");
+        return;
+    }
+    std::array<qint64, 3> readerNanoseconds{};
+    qint64 freexlNanoseconds = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            timer.start();
+            readTemplate(paths.at(i));
+            readerNanoseconds[size_t(i)] += timer.nsecsElapsed();
+        }
+        timer.start();
+        freexlHeader(paths.at(0));
+        freexlNanoseconds += timer.nsecsElapsed();
+    }
+    const auto perRead = [&](qint64 nanoseconds) { return double(nanoseconds) / double(state.iterations()) / 1e6; };
+    state.counters["small_MB"] = double(QFileInfo(paths.at(0)).size()) / (1024 * 1024);
+    state.counters["big_MB"] = double(QFileInfo(paths.at(1)).size()) / (1024 * 1024);
+    state.counters["huge_MB"] = double(QFileInfo(paths.at(2)).size()) / (1024 * 1024);
+    state.counters["small_ms"] = perRead(readerNanoseconds[0]);
+    state.counters["big_ms"] = perRead(readerNanoseconds[1]);
+    state.counters["huge_ms"] = perRead(readerNanoseconds[2]);
+    state.counters["freexl_small_ms"] = perRead(freexlNanoseconds);
+    state.counters["big_to_small"] = double(readerNanoseconds[1]) / double(readerNanoseconds[0]);
+    state.counters["huge_to_small"] = double(readerNanoseconds[2]) / double(readerNanoseconds[0]);
+    state.counters["freexl_to_reader"] = double(freexlNanoseconds) / double(readerNanoseconds[0]);
+}
+BENCHMARK(BM_ReaderXlsHeaderBySize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_XlrdBigTemplate(benchmark::State &state)
 {

@@ -4,6 +4,9 @@
 #include "templateerror.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace templates {
 
@@ -37,27 +40,151 @@ qint64 unitsFor(qint64 size, qint64 unitSize)
     return (size + unitSize - 1) / unitSize;
 }
 
+// Where sector `sector` lies in a file of `sectorCount` sectors after the header; raises
+// Problem::Damaged past them.
+qint64 offsetOfSector(quint32 sector, qint64 sectorSize, quint32 sectorCount)
+{
+    if (sector >= sectorCount)
+        raise(Problem::Damaged);
+    return (qint64(sector) + 1) * sectorSize;
+}
+
+// Reads `length` bytes at `offset` of the file without moving its position or filling its read
+// buffer: the few sectors of a table or the directory read here would each refill the buffer
+// with bytes that are not read.
+void readFileAt(QFile &file, qint64 offset, char *out, qint64 length)
+{
+    const int descriptor = file.handle();
+    while (length > 0) {
+        const ssize_t done = ::pread(descriptor, out, size_t(length), off_t(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            raise(Problem::Damaged);
+        out += done;
+        offset += done;
+        length -= done;
+    }
+}
+
+QByteArray readFileAt(QFile &file, qint64 offset, qint64 length)
+{
+    if (offset < 0 || offset > file.size() - length)
+        raise(Problem::Damaged);
+    QByteArray data(length, Qt::Uninitialized);
+    readFileAt(file, offset, data.data(), length);
+    return data;
+}
+
 } // namespace
 
-void CompoundStream::Builder::append(qint64 fileOffset)
+// An allocation table: the next sector of each sector of a chain, in table sectors that lie
+// where `locations` says. A table sector is read the first time a chain needs it, together with
+// the few after it that follow it in the file.
+class SectorTable
+{
+public:
+    SectorTable(QFile &file, qint64 sectorSize, quint32 sectorCount, std::vector<quint32> locations)
+        : m_file(file), m_sectorSize(sectorSize), m_sectorCount(sectorCount),
+          m_entriesShift(sectorSize == 512 ? 7 : 10), m_locations(std::move(locations)),
+          m_loaded(m_locations.size(), false),
+          // Room for the whole table, filled only where sectors are read.
+          m_entries(std::make_unique_for_overwrite<quint32[]>(size()))
+    {}
+
+    std::size_t size() const { return m_locations.size() << m_entriesShift; }
+    // Where sector `sector` lies in the file; raises Problem::Damaged past the file's sectors.
+    qint64 offsetOf(quint32 sector) const { return offsetOfSector(sector, m_sectorSize, m_sectorCount); }
+
+    // The entry of `sector`: the sector after it in its chain.
+    quint32 at(quint32 sector) const
+    {
+        if (sector >= size())
+            raise(Problem::Damaged);
+        if (!m_loaded[sector >> m_entriesShift])
+            load(sector >> m_entriesShift);
+        return m_entries[sector];
+    }
+
+private:
+    void load(std::size_t first) const
+    {
+        std::size_t last = first + 1;
+        while (last < m_locations.size() && last - first < MostSectorsRead && !m_loaded[last] &&
+               m_locations[last] == m_locations[last - 1] + 1)
+            ++last;
+        quint32 *const entries = m_entries.get() + (first << m_entriesShift);
+        const std::size_t count = (last - first) << m_entriesShift;
+        readFileAt(m_file, offsetOf(m_locations[first]), reinterpret_cast<char *>(entries), qint64(count) * 4);
+        for (std::size_t i = 0; i < count; ++i)
+            entries[i] = qFromLittleEndian(entries[i]);
+        std::fill(m_loaded.begin() + std::ptrdiff_t(first), m_loaded.begin() + std::ptrdiff_t(last), true);
+    }
+
+    static constexpr std::size_t MostSectorsRead = 16;
+
+    QFile &m_file;
+    qint64 m_sectorSize;
+    quint32 m_sectorCount;
+    // Entries in a table sector: 2^7 of 512-byte sectors, 2^10 of 4096-byte ones.
+    int m_entriesShift;
+    std::vector<quint32> m_locations;
+    mutable std::vector<bool> m_loaded;
+    std::unique_ptr<quint32[]> m_entries;
+};
+
+namespace {
+
+template <typename Visit> void walkChain(quint32 start, const SectorTable &table, Visit visit)
+{
+    std::size_t length = 0;
+    for (quint32 sector = start; sector != EndOfChain; sector = table.at(sector)) {
+        // A chain longer than the table has sectors loops.
+        if (sector >= table.size() || length++ >= table.size())
+            raise(Problem::Damaged);
+        visit(sector);
+    }
+}
+
+std::vector<quint32> chain(quint32 start, const SectorTable &table)
+{
+    std::vector<quint32> sectors;
+    walkChain(start, table, [&](quint32 sector) { sectors.push_back(sector); });
+    return sectors;
+}
+
+} // namespace
+
+CompoundStream::CompoundStream(QFile &file, qint64 size, qint64 unitSize, std::vector<Extent> extents,
+                               std::optional<Chain> chain)
+    : m_file(&file), m_size(size), m_unitSize(unitSize), m_extents(std::move(extents)), m_chain(std::move(chain))
+{}
+
+void CompoundStream::append(qint64 fileOffset) const
 {
     if (!m_extents.empty() && m_extents.back().fileOffset + m_extents.back().length == fileOffset)
         m_extents.back().length += m_unitSize;
     else
-        m_extents.push_back({m_size, fileOffset, m_unitSize});
-    m_size += m_unitSize;
+        m_extents.push_back({m_reached, fileOffset, m_unitSize});
+    m_reached += m_unitSize;
 }
 
-CompoundStream CompoundStream::Builder::finish(QFile &file, qint64 size)
+void CompoundStream::reach(qint64 end) const
 {
-    if (size > m_size)
-        raise(Problem::Damaged);
-    return CompoundStream(file, size, std::move(m_extents));
+    while (m_reached < end) {
+        if (!m_chain || m_chain->next == EndOfChain)
+            raise(Problem::Damaged);
+        const SectorTable &table = *m_chain->table;
+        const quint32 sector = m_chain->next;
+        // A chain longer than the table has sectors loops.
+        if (sector >= table.size() || m_chain->followed++ >= table.size())
+            raise(Problem::Damaged);
+        append(table.offsetOf(sector));
+        m_chain->next = table.at(sector);
+    }
+    if (m_reached >= m_size)
+        m_chain.reset();
 }
-
-CompoundStream::CompoundStream(QFile &file, qint64 size, std::vector<Extent> extents)
-    : m_file(&file), m_size(size), m_extents(std::move(extents))
-{}
 
 void CompoundStream::read(qint64 position, char *out, qint64 length) const
 {
@@ -65,6 +192,7 @@ void CompoundStream::read(qint64 position, char *out, qint64 length) const
         raise(Problem::Damaged);
     if (length == 0)
         return;
+    reach(position + length);
     // The last extent starting at or before the position holds it.
     auto extent = std::upper_bound(m_extents.begin(), m_extents.end(), position,
                                    [](qint64 at, const Extent &e) { return at < e.streamOffset; }) -
@@ -72,7 +200,10 @@ void CompoundStream::read(qint64 position, char *out, qint64 length) const
     while (length > 0) {
         const qint64 within = position - extent->streamOffset;
         const qint64 run = std::min(extent->length - within, length);
-        if (!m_file->seek(extent->fileOffset + within) || m_file->read(out, run) != run)
+        // QFile's seek costs a system call even where the file already is, as it is for most
+        // reads of records one after another.
+        const qint64 at = extent->fileOffset + within;
+        if ((m_file->pos() != at && !m_file->seek(at)) || m_file->read(out, run) != run)
             raise(Problem::Damaged);
         out += run;
         position += run;
@@ -83,7 +214,7 @@ void CompoundStream::read(qint64 position, char *out, qint64 length) const
 
 CompoundFile::CompoundFile(QFile &file) : m_file(file), m_fileSize(file.size())
 {
-    const QByteArray header = readAt(0, HeaderSize);
+    const QByteArray header = readFileAt(m_file, 0, HeaderSize);
     const quint16 majorVersion = u16(header, 0x1A);
     const quint16 sectorShift = u16(header, 0x1E);
     if (u16(header, 0x1C) != 0xFFFE || u16(header, 0x20) != 6 ||
@@ -94,65 +225,16 @@ CompoundFile::CompoundFile(QFile &file) : m_file(file), m_fileSize(file.size())
     m_sectorCount = quint32(unitsFor(std::max<qint64>(m_fileSize - m_sectorSize, 0), m_sectorSize));
     m_miniCutoff = u32(header, 0x38);
     m_miniFatStart = u32(header, 0x3C);
-    readFat(header);
+    m_fat = std::make_shared<SectorTable>(m_file, m_sectorSize, m_sectorCount, readFatLocations(header));
     readDirectory(u32(header, 0x30));
-}
-
-QByteArray CompoundFile::readAt(qint64 offset, qint64 length) const
-{
-    QByteArray data(length, Qt::Uninitialized);
-    if (offset < 0 || offset > m_fileSize - length || !m_file.seek(offset) ||
-        m_file.read(data.data(), length) != length)
-        raise(Problem::Damaged);
-    return data;
 }
 
 qint64 CompoundFile::sectorOffset(quint32 sector) const
 {
-    if (sector >= m_sectorCount)
-        raise(Problem::Damaged);
-    return (qint64(sector) + 1) * m_sectorSize;
+    return offsetOfSector(sector, m_sectorSize, m_sectorCount);
 }
 
-template <typename Visit>
-void CompoundFile::walkChain(quint32 start, const std::vector<quint32> &table, Visit visit) const
-{
-    std::size_t length = 0;
-    for (quint32 sector = start; sector != EndOfChain; sector = table[sector]) {
-        // A chain longer than the table has sectors loops.
-        if (sector >= table.size() || length++ >= table.size())
-            raise(Problem::Damaged);
-        visit(sector);
-    }
-}
-
-std::vector<quint32> CompoundFile::chain(quint32 start, const std::vector<quint32> &table) const
-{
-    std::vector<quint32> sectors;
-    walkChain(start, table, [&](quint32 sector) { sectors.push_back(sector); });
-    return sectors;
-}
-
-std::vector<quint32> CompoundFile::readTable(const std::vector<quint32> &sectors) const
-{
-    std::vector<quint32> table(sectors.size() * std::size_t(m_sectorSize / 4));
-    char *out = reinterpret_cast<char *>(table.data());
-    // Sectors that follow each other in the file are read with one call.
-    for (std::size_t first = 0, last = 0; first < sectors.size(); first = last) {
-        for (last = first + 1; last < sectors.size() && sectors[last] == sectors[last - 1] + 1;)
-            ++last;
-        const qint64 length = qint64(last - first) * m_sectorSize;
-        const qint64 offset = sectorOffset(sectors[first]);
-        if (sectors[last - 1] >= m_sectorCount || !m_file.seek(offset) || m_file.read(out, length) != length)
-            raise(Problem::Damaged);
-        out += length;
-    }
-    for (quint32 &entry : table)
-        entry = qFromLittleEndian(entry);
-    return table;
-}
-
-void CompoundFile::readFat(const QByteArray &header)
+std::vector<quint32> CompoundFile::readFatLocations(const QByteArray &header) const
 {
     const quint32 fatSectors = u32(header, 0x2C);
     quint32 difatSector = u32(header, 0x44);
@@ -171,22 +253,22 @@ void CompoundFile::readFat(const QByteArray &header)
     for (quint32 read = 0; fatLocations.size() < wanted; ++read) {
         if (read >= difatSectors)
             raise(Problem::Damaged);
-        const QByteArray data = readAt(sectorOffset(difatSector), m_sectorSize);
+        const QByteArray data = readFileAt(m_file, sectorOffset(difatSector), m_sectorSize);
         for (qint64 i = 0; i < perDifatSector && fatLocations.size() < wanted; ++i)
             fatLocations.push_back(u32(data, 4 * i));
         difatSector = u32(data, 4 * perDifatSector);
     }
-    m_fat = readTable(fatLocations);
+    return fatLocations;
 }
 
 void CompoundFile::readDirectory(quint32 firstSector)
 {
-    const std::vector<quint32> sectors = chain(firstSector, m_fat);
+    const std::vector<quint32> sectors = chain(firstSector, *m_fat);
     const qint64 perSector = m_sectorSize / DirectoryEntrySize;
     if (sectors.empty() || qint64(sectors.size()) * perSector > MaxDirectoryEntries)
         raise(Problem::Damaged);
     for (const quint32 sector : sectors) {
-        const QByteArray data = readAt(sectorOffset(sector), m_sectorSize);
+        const QByteArray data = readFileAt(m_file, sectorOffset(sector), m_sectorSize);
         for (qint64 i = 0; i < perSector; ++i) {
             const qint64 at = i * DirectoryEntrySize;
             Entry entry;
@@ -233,14 +315,9 @@ CompoundStream CompoundFile::regularStream(const Entry &entry) const
     if (entry.size > quint64(m_fileSize))
         raise(Problem::Damaged);
     const qint64 size = qint64(entry.size);
-    CompoundStream::Builder stream(m_sectorSize);
-    if (size > 0) {
-        walkChain(entry.start, m_fat, [&](quint32 sector) {
-            if (stream.size() < size)
-                stream.append(sectorOffset(sector));
-        });
-    }
-    return stream.finish(m_file, size);
+    if (size == 0)
+        return CompoundStream(m_file, 0, m_sectorSize, {});
+    return CompoundStream(m_file, size, m_sectorSize, {}, CompoundStream::Chain{m_fat, entry.start, 0});
 }
 
 CompoundStream CompoundFile::miniStream(const Entry &entry) const
@@ -250,28 +327,30 @@ CompoundStream CompoundFile::miniStream(const Entry &entry) const
     const Entry &root = m_entries.front();
     if (root.size > quint64(m_fileSize))
         raise(Problem::Damaged);
-    const std::vector<quint32> container = root.size == 0 ? std::vector<quint32>{} : chain(root.start, m_fat);
+    const std::vector<quint32> container = root.size == 0 ? std::vector<quint32>{} : chain(root.start, *m_fat);
     std::vector<quint32> miniFatSectors;
     if (m_miniFatStart != EndOfChain && m_miniFatStart != FreeSector) {
         // As many sectors of the mini table as the root's stream has mini sectors to chain.
-        miniFatSectors = chain(m_miniFatStart, m_fat);
+        miniFatSectors = chain(m_miniFatStart, *m_fat);
         const qint64 wanted = unitsFor(unitsFor(qint64(root.size), MiniSectorSize), m_sectorSize / 4);
         miniFatSectors.resize(std::min<std::size_t>(miniFatSectors.size(), wanted));
     }
-    const std::vector<quint32> miniFat = readTable(miniFatSectors);
+    const SectorTable miniFat(m_file, m_sectorSize, m_sectorCount, std::move(miniFatSectors));
     const qint64 size = qint64(entry.size);
-    CompoundStream::Builder stream(MiniSectorSize);
+    CompoundStream stream(m_file, size, MiniSectorSize, {});
     if (size > 0) {
         walkChain(entry.start, miniFat, [&](quint32 sector) {
             const qint64 inContainer = qint64(sector) * MiniSectorSize;
             const std::size_t containerSector = std::size_t(inContainer / m_sectorSize);
             if (inContainer + MiniSectorSize > qint64(root.size) || containerSector >= container.size())
                 raise(Problem::Damaged);
-            if (stream.size() < size)
+            if (stream.m_reached < size)
                 stream.append(sectorOffset(container[containerSector]) + inContainer % m_sectorSize);
         });
     }
-    return stream.finish(m_file, size);
+    if (stream.m_reached < size)
+        raise(Problem::Damaged);
+    return stream;
 }
 
 } // namespace templates

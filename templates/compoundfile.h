@@ -3,12 +3,17 @@
 #include <QFile>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace templates {
 
-// One stream of an OLE compound file, read on demand from the open file.
+class SectorTable;
+
+// One stream of an OLE compound file, read on demand from the open file. A stream of regular
+// sectors follows its chain only as far as a read reaches, so that reading the start of a large
+// stream costs what the start costs.
 class CompoundStream
 {
 public:
@@ -20,44 +25,46 @@ public:
         qint64 length = 0;
     };
 
-    // Builds the stream from its sectors (or mini sectors) of `unitSize` bytes, in stream order.
-    class Builder
-    {
-    public:
-        explicit Builder(qint64 unitSize) : m_unitSize(unitSize) {}
-        void append(qint64 fileOffset);
-        qint64 size() const { return m_size; }
-        CompoundStream finish(QFile &file, qint64 size);
-
-    private:
-        qint64 m_unitSize;
-        qint64 m_size = 0;
-        std::vector<Extent> m_extents;
-    };
-
     qint64 size() const { return m_size; }
-    // Reads `length` bytes at `position` of the stream; raises Problem::Damaged past its end or
-    // when the file cannot be read there.
+    // Reads `length` bytes at `position` of the stream; raises Problem::Damaged past its end, when
+    // its chain ends before it, or when the file cannot be read there.
     void read(qint64 position, char *out, qint64 length) const;
 
 private:
-    CompoundStream(QFile &file, qint64 size, std::vector<Extent> extents);
+    friend class CompoundFile;
+    // The rest of a regular stream's chain, not yet followed.
+    struct Chain
+    {
+        std::shared_ptr<const SectorTable> table;
+        quint32 next = 0;
+        std::size_t followed = 0;
+    };
+
+    CompoundStream(QFile &file, qint64 size, qint64 unitSize, std::vector<Extent> extents,
+                   std::optional<Chain> chain = std::nullopt);
+    void append(qint64 fileOffset) const;
+    // Follows the chain until the stream's first `end` bytes lie in extents.
+    void reach(qint64 end) const;
 
     QFile *m_file;
     qint64 m_size;
-    std::vector<Extent> m_extents;
+    qint64 m_unitSize;
+    mutable qint64 m_reached = 0;
+    mutable std::vector<Extent> m_extents;
+    mutable std::optional<Chain> m_chain;
 };
 
 // The allocation tables and directory of an OLE compound file. Every table is checked against
 // the file's size, so a damaged or crafted file raises Problem::Damaged rather than making the
-// reader loop or allocate more than the file holds.
+// reader loop or allocate more than the file holds. The allocation table's sectors are read as
+// the chains followed need them.
 class CompoundFile
 {
 public:
     static constexpr char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-    // Reads the header, the allocation tables and the directory of a file starting with the
-    // signature.
+    // Reads the header, the list of the allocation table's sectors and the directory of a file
+    // starting with the signature.
     explicit CompoundFile(QFile &file);
 
     // The stream of that name (compared as the format does, without regard to case) directly in
@@ -76,13 +83,8 @@ private:
         quint64 size = 0;
     };
 
-    QByteArray readAt(qint64 offset, qint64 length) const;
     qint64 sectorOffset(quint32 sector) const;
-    std::vector<quint32> chain(quint32 start, const std::vector<quint32> &table) const;
-    template <typename Visit>
-    void walkChain(quint32 start, const std::vector<quint32> &table, Visit visit) const;
-    std::vector<quint32> readTable(const std::vector<quint32> &sectors) const;
-    void readFat(const QByteArray &header);
+    std::vector<quint32> readFatLocations(const QByteArray &header) const;
     void readDirectory(quint32 firstSector);
     CompoundStream regularStream(const Entry &entry) const;
     CompoundStream miniStream(const Entry &entry) const;
@@ -93,7 +95,7 @@ private:
     quint32 m_sectorCount = 0;
     quint32 m_miniCutoff = 0;
     quint32 m_miniFatStart = 0;
-    std::vector<quint32> m_fat;
+    std::shared_ptr<SectorTable> m_fat;
     std::vector<Entry> m_entries;
 };
 
