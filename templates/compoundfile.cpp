@@ -67,10 +67,9 @@ void readFileAt(QFile &file, qint64 offset, char *out, qint64 length)
     }
 }
 
+// The same for a sector or the header; past the file's end raises Problem::Damaged.
 QByteArray readFileAt(QFile &file, qint64 offset, qint64 length)
 {
-    if (offset < 0 || offset > file.size() - length)
-        raise(Problem::Damaged);
     QByteArray data(length, Qt::Uninitialized);
     readFileAt(file, offset, data.data(), length);
     return data;
@@ -104,6 +103,26 @@ public:
         if (!m_loaded[sector >> m_entriesShift])
             load(sector >> m_entriesShift);
         return m_entries[sector];
+    }
+
+    // How many sectors from `sector` on, at most `most`, follow each other in the chain as in
+    // the table: the chain goes from each to the next one.
+    std::size_t run(quint32 sector, std::size_t most) const
+    {
+        std::size_t last = sector;
+        const std::size_t end = std::min<std::size_t>(std::size_t(sector) + most, size()) - 1;
+        while (last < end) {
+            const std::size_t tableSector = last >> m_entriesShift;
+            if (!m_loaded[tableSector])
+                load(tableSector);
+            const std::size_t stop = std::min(end, ((tableSector + 1) << m_entriesShift));
+            const quint32 *const entries = m_entries.get();
+            while (last < stop && entries[last] == last + 1)
+                ++last;
+            if (last < stop || stop == end)
+                break;
+        }
+        return last - sector + 1;
     }
 
 private:
@@ -155,18 +174,17 @@ std::vector<quint32> chain(quint32 start, const SectorTable &table)
 
 } // namespace
 
-CompoundStream::CompoundStream(QFile &file, qint64 size, qint64 unitSize, std::vector<Extent> extents,
-                               std::optional<Chain> chain)
-    : m_file(&file), m_size(size), m_unitSize(unitSize), m_extents(std::move(extents)), m_chain(std::move(chain))
+CompoundStream::CompoundStream(QFile &file, qint64 size, qint64 unitSize, std::optional<Chain> chain)
+    : m_file(&file), m_size(size), m_unitSize(unitSize), m_chain(std::move(chain))
 {}
 
-void CompoundStream::append(qint64 fileOffset) const
+void CompoundStream::append(qint64 fileOffset, qint64 length) const
 {
     if (!m_extents.empty() && m_extents.back().fileOffset + m_extents.back().length == fileOffset)
-        m_extents.back().length += m_unitSize;
+        m_extents.back().length += length;
     else
-        m_extents.push_back({m_reached, fileOffset, m_unitSize});
-    m_reached += m_unitSize;
+        m_extents.push_back({m_reached, fileOffset, length});
+    m_reached += length;
 }
 
 void CompoundStream::reach(qint64 end) const
@@ -175,12 +193,20 @@ void CompoundStream::reach(qint64 end) const
         if (!m_chain || m_chain->next == EndOfChain)
             raise(Problem::Damaged);
         const SectorTable &table = *m_chain->table;
-        const quint32 sector = m_chain->next;
+        quint32 sector = m_chain->next;
+        const qint64 offset = table.offsetOf(sector);
         // A chain longer than the table has sectors loops.
-        if (sector >= table.size() || m_chain->followed++ >= table.size())
+        if (sector >= table.size() || m_chain->followed >= table.size())
             raise(Problem::Damaged);
-        append(table.offsetOf(sector));
-        m_chain->next = table.at(sector);
+        // The sectors that follow each other in the chain as in the file make one extent.
+        const std::size_t wanted = std::size_t((end - m_reached + m_unitSize - 1) / m_unitSize);
+        const std::size_t sectors = table.run(sector, std::min(wanted, table.size() - m_chain->followed));
+        const quint32 last = sector + quint32(sectors - 1);
+        table.offsetOf(last);
+        m_chain->followed += sectors;
+        m_chain->next = table.at(last);
+        const qint64 length = qint64(sectors) * m_unitSize;
+        append(offset, length);
     }
     if (m_reached >= m_size)
         m_chain.reset();
@@ -316,8 +342,8 @@ CompoundStream CompoundFile::regularStream(const Entry &entry) const
         raise(Problem::Damaged);
     const qint64 size = qint64(entry.size);
     if (size == 0)
-        return CompoundStream(m_file, 0, m_sectorSize, {});
-    return CompoundStream(m_file, size, m_sectorSize, {}, CompoundStream::Chain{m_fat, entry.start, 0});
+        return CompoundStream(m_file, 0, m_sectorSize);
+    return CompoundStream(m_file, size, m_sectorSize, CompoundStream::Chain{m_fat, entry.start, 0});
 }
 
 CompoundStream CompoundFile::miniStream(const Entry &entry) const
@@ -337,7 +363,7 @@ CompoundStream CompoundFile::miniStream(const Entry &entry) const
     }
     const SectorTable miniFat(m_file, m_sectorSize, m_sectorCount, std::move(miniFatSectors));
     const qint64 size = qint64(entry.size);
-    CompoundStream stream(m_file, size, MiniSectorSize, {});
+    CompoundStream stream(m_file, size, MiniSectorSize);
     if (size > 0) {
         walkChain(entry.start, miniFat, [&](quint32 sector) {
             const qint64 inContainer = qint64(sector) * MiniSectorSize;
@@ -345,7 +371,7 @@ CompoundStream CompoundFile::miniStream(const Entry &entry) const
             if (inContainer + MiniSectorSize > qint64(root.size) || containerSector >= container.size())
                 raise(Problem::Damaged);
             if (stream.m_reached < size)
-                stream.append(sectorOffset(container[containerSector]) + inContainer % m_sectorSize);
+                stream.append(sectorOffset(container[containerSector]) + inContainer % m_sectorSize, MiniSectorSize);
         });
     }
     if (stream.m_reached < size)

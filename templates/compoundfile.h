@@ -40,9 +40,9 @@ private:
         std::size_t followed = 0;
     };
 
-    CompoundStream(QFile &file, qint64 size, qint64 unitSize, std::vector<Extent> extents,
-                   std::optional<Chain> chain = std::nullopt);
-    void append(qint64 fileOffset) const;
+    CompoundStream(QFile &file, qint64 size, qint64 unitSize, std::optional<Chain> chain = std::nullopt);
+    // Adds `length` bytes at `fileOffset` to the end of the extents.
+    void append(qint64 fileOffset, qint64 length) const;
     // Follows the chain until the stream's first `end` bytes lie in extents.
     void reach(qint64 end) const;
 
