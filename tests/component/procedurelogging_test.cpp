@@ -1,8 +1,12 @@
 #include "componentfixture.h"
 #include "gateway/CSubmessage.h"
 #include "model/CProject.h"
+#include "platform/proclogscope.h"
 
+#include "automation/automationerror.h"
 #include "automation/conversions.h"
+
+#include <functional>
 
 using namespace automation;
 using namespace R2OZAVurevuv;
@@ -56,6 +60,108 @@ TEST_F(ProcedureLoggingTest, ScopesAreOpenedAndClosedWithTheirFlags)
     const auto &info = log.calls().at(log.calledMembers().indexOf(QStringLiteral("LogInfo")));
     EXPECT_EQ(info.args, Arguments({hLog, QStringLiteral("FInterID=0")}));
     EXPECT_EQ(log.instancesCreated(), 1);
+}
+
+// A procedure body that uses log scopes, and the scopes it ends, in order, as "name:flag"; a
+// scope missing from the list was left open.
+struct ScopeCase
+{
+    const char *name;
+    QStringList ended;
+    bool raises;
+    std::function<void()> body;
+};
+
+[[noreturn]] void throwError()
+{
+    throw AutomationError(5, QStringLiteral("failed"));
+}
+
+// Opens a scope when it is destroyed: during unwinding when an exception passes it.
+struct ScopeAtDestruction
+{
+    ~ScopeAtDestruction() { ProcLogScope logScope(QStringLiteral("late")); }
+};
+
+TEST_F(ProcedureLoggingTest, ScopesEndByTheWayTheirBlockIsLeft)
+{
+    const QStringList none;
+    const QList<ScopeCase> cases = {
+        {"runs through", {QStringLiteral("a:0")}, false, [] { ProcLogScope logScope(QStringLiteral("a")); }},
+        {"an exception passes", {QStringLiteral("a:1")}, true, [] {
+             ProcLogScope logScope(QStringLiteral("a"));
+             throwError();
+         }},
+        {"an untrapping procedure runs through", {QStringLiteral("a:0")}, false, [] {
+             ProcLogScope logScope(QStringLiteral("a"), ProcLogScope::LeaveOpenOnError);
+         }},
+        {"an exception passes an untrapping procedure", none, true, [] {
+             ProcLogScope logScope(QStringLiteral("a"), ProcLogScope::LeaveOpenOnError);
+             throwError();
+         }},
+        {"left open", none, false, [] { ProcLogScope(QStringLiteral("a")).leaveOpen(); }},
+        {"left open, then an exception passes", none, true, [] {
+             ProcLogScope logScope(QStringLiteral("a"));
+             logScope.leaveOpen();
+             throwError();
+         }},
+        {"failed by its outcome, ended once", {QStringLiteral("a:1")}, false, [] {
+             ProcLogScope logScope(QStringLiteral("a"));
+             logScope.fail();
+             logScope.succeed();
+         }},
+        {"succeeded, then an exception passes", {QStringLiteral("a:0")}, true, [] {
+             ProcLogScope logScope(QStringLiteral("a"));
+             logScope.succeed();
+             throwError();
+         }},
+        {"nested, the inner error caught in the outer",
+         {QStringLiteral("inner:1"), QStringLiteral("outer:0")}, false, [] {
+             ProcLogScope outer(QStringLiteral("outer"));
+             try {
+                 ProcLogScope inner(QStringLiteral("inner"));
+                 throwError();
+             } catch (const AutomationError &) {
+             }
+         }},
+        {"nested, one exception passes both", {QStringLiteral("inner:1"), QStringLiteral("outer:1")}, true, [] {
+             ProcLogScope outer(QStringLiteral("outer"));
+             ProcLogScope inner(QStringLiteral("inner"));
+             throwError();
+         }},
+        {"opened in a handler", {QStringLiteral("a:0")}, false, [] {
+             try {
+                 throwError();
+             } catch (const AutomationError &) {
+                 ProcLogScope logScope(QStringLiteral("a"));
+             }
+         }},
+        {"opened while an exception unwinds", {QStringLiteral("late:0")}, true, [] {
+             ScopeAtDestruction opensLate;
+             throwError();
+         }},
+    };
+    for (const ScopeCase &scopeCase : cases) {
+        SCOPED_TRACE(scopeCase.name);
+        scopes.clear();
+        ends.clear();
+        if (scopeCase.raises)
+            EXPECT_AUTOMATION_ERROR(scopeCase.body(), 5);
+        else
+            scopeCase.body();
+        EXPECT_FALSE(scopes.isEmpty());
+        EXPECT_EQ(closedScopes(), scopeCase.ended);
+    }
+}
+
+TEST_F(ProcedureLoggingTest, ScopeInformationGoesToItsHandle)
+{
+    ProcLogScope first(QStringLiteral("first"));
+    ProcLogScope second(QStringLiteral("second"));
+    second.info(QStringLiteral("FInterID=3"));
+    EXPECT_EQ(second.handle(), 2);
+    const auto &info = log.calls().at(log.calledMembers().indexOf(QStringLiteral("LogInfo")));
+    EXPECT_EQ(info.args, Arguments({2, QStringLiteral("FInterID=3")}));
 }
 
 TEST_F(ProcedureLoggingTest, ProjectOperationsLogTheirScopes)
