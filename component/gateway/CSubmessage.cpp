@@ -1,7 +1,7 @@
 #include "CSubmessage.h"
 
 #include "contract/projectserver.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
@@ -90,14 +90,10 @@ Variant CSubmessage::GetWorkCenterData()
 
 Variant CSubmessage::GetAccountData()
 {
-    const qint32 hLog = modRBLogMsg::BeginProcLog(QStringLiteral("R2OZAVurevuv.CSubmessage.GetAccountData"));
     try {
-        const Variant rsAccounts =
-            cachedLookup(QStringLiteral("Account"), server::GetAccountData, server::lookupArgs(m_sDsn));
-        modRBLogMsg::EndProcLog(hLog, 0);
-        return rsAccounts;
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CSubmessage.GetAccountData"));
+        return cachedLookup(QStringLiteral("Account"), server::GetAccountData, server::lookupArgs(m_sDsn));
     } catch (const std::exception &) {
-        modRBLogMsg::EndProcLog(hLog, 1);
         return Variant::nothing();
     }
 }

@@ -2,7 +2,7 @@
 
 #include "contract/projectserver.h"
 #include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
@@ -11,12 +11,11 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 bool CProject::ValidateProjectName(const QString &sName, qint32 &lErrType, QString &strWarning)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.ValidateProjectName"));
     try {
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.ValidateProjectName"));
         bool bValid = false;
         if (sName.contains(u'\'')) {
             lErrType = INVALID_NAME_TYPE_QUOTATION;
@@ -39,13 +38,11 @@ bool CProject::ValidateProjectName(const QString &sName, qint32 &lErrType, QStri
                 strWarning = MMTS::LoadLocalString(QStringLiteral("已存在相同的方案名称，请修改方案名称!"));
             }
         }
-        EndProcLog(hLog, 0);
         return bValid;
     } catch (const AutomationError &failure) {
         lErrType = INVALID_NAME_TYPE_DEFAULT;
         strWarning = QString::number(failure.number()) + QStringLiteral("\r\nW2MPDMProject.ValidateProjectName\r\n")
                      + failure.description();
-        EndProcLog(hLog, 1);
         return false;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "contract/projectserver.h"
 #include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
@@ -13,7 +13,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 namespace server = projectserver::project;
 
 namespace {
@@ -28,80 +27,72 @@ Variant callServer(const QString &member, Arguments args)
 
 Variant CProject::GetProjectList(qint32 lFInterID)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.GetProjectList"));
     try {
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.GetProjectList"));
         const Variant rsList =
             callServer(server::GetProjectList, server::getProjectListArgs(MMTS::GetPropsString(), lFInterID));
         if (!rsList.isNothing() && !rsList.objectAs<Recordset>())
             throw AutomationError::runtime(error::TypeMismatch, typeName());
-        EndProcLog(hLog, 0);
         return rsList;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         return Variant::nothing();
     }
 }
 
 bool CProject::LoadProject(qint32 lFInterID)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.LoadProject"));
     try {
+        ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.LoadProject"));
         const Variant dctPackage =
             callServer(server::LoadProject, server::loadProjectArgs(MMTS::GetPropsString(), lFInterID));
         if (!dctPackage.isObject())
             throw AutomationError::runtime(error::TypeMismatch, typeName());
         if (SetPackage(dctPackage)) {
             BackupProject();
-            EndProcLog(hLog, 0);
             return true;
         }
-        EndProcLog(hLog, 1);
+        logScope.fail();
         return false;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         return false;
     }
 }
 
 qint32 CProject::SaveProject()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.SaveProject"));
     try {
+        ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.SaveProject"));
         const qint32 lFInterID = CLng(
             callServer(server::SaveProject, server::saveProjectArgs(MMTS::GetPropsString(), GetPackage())));
         if (lFInterID >= 1) {
             m_lFInterID = lFInterID;
             BackupProject();
-            EndProcLog(hLog, 0);
             return lFInterID;
         }
-        EndProcLog(hLog, 1);
+        logScope.fail();
         return 0;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         return 0;
     }
 }
 
 bool CProject::DeleteProject(qint32 lFInterID)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.DeleteProject"));
     try {
-        const bool bDeleted = CBool(
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.DeleteProject"));
+        return CBool(
             callServer(server::DeleteProject, server::deleteProjectArgs(MMTS::GetPropsString(), lFInterID)));
-        EndProcLog(hLog, 0);
-        return bDeleted;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         return false;
     }
 }
 
 void CProject::SyncItemCustomField()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.SyncItemCustomField"));
+    // A failure of the server goes to the caller and the log shows the scope unfinished.
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.SyncItemCustomField"),
+                                ProcLogScope::LeaveOpenOnError);
     callServer(server::SyncItemCustomField, server::syncItemCustomFieldArgs(MMTS::GetPropsString()));
-    EndProcLog(hLog, 0);
 }
 
 } // namespace R2OZAVurevuv

@@ -1,7 +1,7 @@
 #include "CProject.h"
 
 #include "modPDM.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
@@ -10,7 +10,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 CProject::CProject() : m_objFieldMap(std::make_shared<CFieldMap>()) {}
 
@@ -39,10 +38,11 @@ QString CProject::ToString() const
 
 std::shared_ptr<CProject> CProject::Clone()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.Clone"));
+    // An error goes to the caller untrapped; the log shows the scope unfinished.
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.Clone"),
+                                ProcLogScope::LeaveOpenOnError);
     auto objProject = create();
     objProject->SetPackage(GetPackage());
-    EndProcLog(hLog, 0);
     return objProject;
 }
 

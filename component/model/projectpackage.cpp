@@ -1,7 +1,7 @@
 #include "CProject.h"
 
 #include "contract/projectserver.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
@@ -11,7 +11,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 namespace package = projectserver::package;
 
 namespace {
@@ -25,8 +24,8 @@ Variant readWithDefault(const ObjectPtr &dctPackage, const QString &key, const V
 
 Variant CProject::GetPackage()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.GetPackage"));
     try {
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.GetPackage"));
         const ObjectPtr dctPackage = CreateObject(QStringLiteral("Platform.Dictionary"));
         const QString value = QStringLiteral("Value");
         dctPackage->put(value, m_sProjectName, {package::ProjectName});
@@ -38,18 +37,16 @@ Variant CProject::GetPackage()
         if (!m_objFieldMap)
             throw AutomationError::runtime(error::ObjectVariableNotSet, typeName());
         dctPackage->putRef(value, m_objFieldMap->GetPackage(), {package::FieldMap});
-        EndProcLog(hLog, 0);
         return dctPackage;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         return Variant::nothing();
     }
 }
 
 bool CProject::SetPackage(const Variant &dctPackage)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.CProject.SetPackage"));
     try {
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CProject.SetPackage"));
         const ObjectPtr dct = dctPackage.object();
         if (!dct)
             throw AutomationError::runtime(error::ObjectVariableNotSet, typeName());
@@ -69,10 +66,8 @@ bool CProject::SetPackage(const Variant &dctPackage)
         } else if (!m_objFieldMap->SetPackage(fieldMap)) {
             throw AutomationError::runtime(error::TypeMismatch, typeName());
         }
-        EndProcLog(hLog, 0);
         return true;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         return false;
     }
 }
