@@ -6,6 +6,7 @@
 #include "platform/MMTS.h"
 #include "platform/errorinfo.h"
 #include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "suite/messagebox.h"
 #include "window/frmPDMProject.h"
 
@@ -23,19 +24,23 @@ constexpr qint32 MaxNamePrompts = 10;
 
 void frmPDMProject::Copy()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.Copy"));
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.Copy"));
     QString sNewName;
     try {
         const UnsavedData answer = AskToSaveEdits();
-        if (answer == UnsavedData::Kept)
+        if (answer == UnsavedData::Kept) {
+            logScope.leaveOpen(); // The user went back to the unsaved edits; nothing is copied.
             return;
-        if (m_sCurrentID == RootKey)
+        }
+        if (m_sCurrentID == RootKey) {
+            logScope.leaveOpen(); // The root is no project; nothing is copied.
             return;
+        }
         // The declined edits are not what gets copied: the selected project as stored is. When
         // it can no longer be read (deleted meanwhile) there is nothing to copy; ShowProject
         // has said so.
         if (answer == UnsavedData::Dropped && !ShowProject(CLng(Val(m_sCurrentID)))) {
-            EndProcLog(hLog, 1);
+            logScope.fail();
             return;
         }
         m_lNameTryCount = 0;
@@ -43,6 +48,7 @@ void frmPDMProject::Copy()
                                        QStringLiteral("方案名称多次不符合要求，未复制方案！"));
         if (sNewName.trimmed().isEmpty()) {
             ShowProject(CLng(Val(m_sCurrentID)));
+            logScope.leaveOpen(); // No name was given or the prompts ran out; nothing is copied.
             return;
         }
         const std::shared_ptr<CProject> objCopy = m_objProject->Clone();
@@ -50,22 +56,21 @@ void frmPDMProject::Copy()
         objCopy->setProjectName(sNewName);
         const qint32 lFInterID = objCopy->SaveProject();
         if (lFInterID <= 0) {
-            ReportCopyFailure(hLog, sNewName);
+            ReportCopyFailure(logScope, sNewName);
             return;
         }
         m_objProject = objCopy;
         AddTreeNode(QStringLiteral("%1 %2").arg(lFInterID).arg(RootKey),
                     modPDM::TreeNodeText(sNewName, objCopy->ProjectType()), RootKey);
         ShowProject(lFInterID);
-        EndProcLog(hLog, 0);
     } catch (const std::exception &failure) {
-        ReportCopyFailure(hLog, MMTS::LoadLocalString(errorInfo(failure).description));
+        ReportCopyFailure(logScope, MMTS::LoadLocalString(errorInfo(failure).description));
     }
 }
 
-void frmPDMProject::ReportCopyFailure(qint32 hLog, const QString &sDetail)
+void frmPDMProject::ReportCopyFailure(ProcLogScope &logScope, const QString &sDetail)
 {
-    EndProcLog(hLog, 1);
+    logScope.fail();
     const QString sShown = sDetail.trimmed().isEmpty() ? QString() : QStringLiteral("\r\n") + sDetail;
     MMTS::MsgBox(MMTS::LoadLocalString(QStringLiteral("复制方案出错！")) + sShown,
                  suite::messagebox::Information);
@@ -102,20 +107,25 @@ QString frmPDMProject::InputNewProjectName(const QString &sDefaultName, const QS
 
 void frmPDMProject::Delete()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.Delete"));
     try {
+        ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.Delete"));
         if (m_sEditState == u"ADD") {
             if (AddNew()) {
                 m_sEditState = QStringLiteral("OK");
                 SelectRootWithoutClick();
             }
+            logScope.leaveOpen(); // A project not yet stored has nothing to delete.
             return;
         }
-        if (m_sNodeKey == RootKey || CLng(Val(m_sNodeKey)) == 0)
+        if (m_sNodeKey == RootKey || CLng(Val(m_sNodeKey)) == 0) {
+            logScope.leaveOpen(); // The root is no project; nothing is deleted.
             return;
+        }
         if (MMTS::MsgBox(QStringLiteral("是否删除此方案！"),
-                         suite::messagebox::YesNo | suite::messagebox::Question) != suite::messagebox::Yes)
+                         suite::messagebox::YesNo | suite::messagebox::Question) != suite::messagebox::Yes) {
+            logScope.leaveOpen(); // The user declined; nothing is deleted.
             return;
+        }
         // Deleting ends a modification: its edits are given up and its lock goes, so that
         // nothing afterwards offers to save the deleted project.
         const bool bWasModifying = m_sEditState == u"MODIFY";
@@ -126,6 +136,7 @@ void frmPDMProject::Delete()
             // The given-up edits must not stay on show as if they were stored.
             if (bWasModifying)
                 ShowProject(CLng(Val(m_sCurrentID)));
+            logScope.leaveOpen(); // The server refused; its message has been shown.
             return;
         }
         const QString sDeletedKey = m_sNodeKey;
@@ -143,9 +154,7 @@ void frmPDMProject::Delete()
         else
             AddNew();
         m_sEditState = QStringLiteral("OK");
-        EndProcLog(hLog, 0);
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         MMTS::MsgBox(QStringLiteral("删除出错，请重新试过！"), suite::messagebox::Critical);
     }
 }

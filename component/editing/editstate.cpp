@@ -7,7 +7,7 @@
 #include "platform/MNetControl.h"
 #include "platform/errorinfo.h"
 #include "platform/ignoringerrors.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "suite/messagebox.h"
 #include "window/frmPDMProject.h"
 
@@ -16,7 +16,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 namespace {
 
@@ -53,22 +52,27 @@ void frmPDMProject::ReleaseEditLock()
 
 bool frmPDMProject::AddNew()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.AddNew"));
-    if (AskToSaveEdits() == UnsavedData::Kept)
+    // An error goes to the calling command untrapped; the log shows the scope unfinished.
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.AddNew"),
+                          ProcLogScope::LeaveOpenOnError);
+    if (AskToSaveEdits() == UnsavedData::Kept) {
+        logScope.leaveOpen(); // The user went back to the unsaved edits; nothing was added.
         return false;
+    }
     ShowProject(0);
     if (m_sCurrentID.trimmed().isEmpty())
         m_sCurrentID = RootKey;
     m_sEditState = QStringLiteral("ADD");
-    EndProcLog(hLog, 0);
     return true;
 }
 
 void frmPDMProject::Edit()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.Edit"));
-    if (m_sEditState == u"ADD" || m_sCurrentID == RootKey)
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.Edit"));
+    if (m_sEditState == u"ADD" || m_sCurrentID == RootKey) {
+        logScope.leaveOpen(); // Adding, or the root selected: there is nothing to modify.
         return;
+    }
     try {
         if (m_ITaskID > 0)
             MNetControl::ReleaseFunc(m_ITaskID);
@@ -79,18 +83,17 @@ void frmPDMProject::Edit()
         // edits on show stay.
         if (m_sEditState == u"OK" && !ReloadForEdit()) {
             ReleaseEditLock();
-            EndProcLog(hLog, 1);
+            logScope.fail();
             return;
         }
         m_sEditState = QStringLiteral("MODIFY");
-        EndProcLog(hLog, 0);
     } catch (const std::exception &failure) {
         ReportError(failure);
         ReleaseEditLock();
         // Modifying goes on only under the lock.
         if (m_sEditState == u"MODIFY")
             m_sEditState = QStringLiteral("OK");
-        EndProcLog(hLog, 1);
+        logScope.fail();
     }
 }
 

@@ -4,7 +4,7 @@
 #include "model/CProject.h"
 #include "model/modPDM.h"
 #include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "projectfiles/projectfile.h"
 #include "projectfiles/projecttransfer.h"
 #include "suite/messagebox.h"
@@ -15,7 +15,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 namespace {
 
@@ -65,49 +64,40 @@ std::optional<QString> frmPDMProject::AskProjectFile(bool bSaving, const QString
 
 void frmPDMProject::ExportProjectFile()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ExportProjectFile"));
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.ExportProjectFile"));
     if (m_sCurrentID == RootKey || m_sNodeKey == RootKey) {
         MMTS::MsgBox(QStringLiteral("请先在左边选择要导出的方案。"), suite::messagebox::Information);
-        EndProcLog(hLog, 0);
         return;
     }
     if (isEditing()) {
         // The file holds the stored project; edits not yet saved would be missing from it.
         MMTS::MsgBox(QStringLiteral("请先保存或放弃正在编辑的方案，再导出方案。"), suite::messagebox::Information);
-        EndProcLog(hLog, 0);
         return;
     }
     const std::optional<QString> sPath = AskProjectFile(true, m_objProject->ProjectName() + QStringLiteral(".json"));
-    if (!sPath) {
-        EndProcLog(hLog, 0);
+    if (!sPath)
         return;
-    }
     try {
         projectfiles::exportProject(MMTS::GetPropsString(), CLng(Val(m_sCurrentID)), *sPath);
-        ProcLogInfo(hLog, QStringLiteral("FInterID=%1 File={%2}").arg(m_sCurrentID, *sPath));
+        logScope.info(QStringLiteral("FInterID=%1 File={%2}").arg(m_sCurrentID, *sPath));
         MMTS::MsgBox(MMTS::FormatLocalString(QStringLiteral("方案已导出到文件：%1"), {*sPath}),
                      suite::messagebox::Information);
-        EndProcLog(hLog, 0);
     } catch (const std::exception &failure) {
         MMTS::MsgBox(failureText(failure), suite::messagebox::Critical);
-        EndProcLog(hLog, 1);
+        logScope.fail();
     }
 }
 
 void frmPDMProject::ImportProjectFile()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ImportProjectFile"));
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.ImportProjectFile"));
     // The file first: cancelling it leaves the project being edited as it is.
     const std::optional<QString> sPath = AskProjectFile(false, QString());
-    if (!sPath) {
-        EndProcLog(hLog, 0);
+    if (!sPath)
         return;
-    }
     const UnsavedData answer = AskToSaveEdits();
-    if (answer == UnsavedData::Kept) {
-        EndProcLog(hLog, 0);
+    if (answer == UnsavedData::Kept)
         return;
-    }
     // Dropped edits must not stay on show as if they were the stored project.
     const auto showStoredAfterDrop = [&] {
         if (answer == UnsavedData::Dropped)
@@ -126,7 +116,6 @@ void frmPDMProject::ImportProjectFile()
                                                    QStringLiteral("方案名称多次不符合要求，未导入方案！"));
             if (file.projectName.trimmed().isEmpty()) {
                 showStoredAfterDrop();
-                EndProcLog(hLog, 0);
                 return;
             }
         }
@@ -139,7 +128,7 @@ void frmPDMProject::ImportProjectFile()
         const QString sKey = QStringLiteral("%1 %2").arg(result.id).arg(RootKey);
         AddTreeNode(sKey, modPDM::TreeNodeText(objImported->ProjectName(), objImported->ProjectType()), RootKey);
         tvwProjectName_NodeClick(sKey);
-        ProcLogInfo(hLog, QStringLiteral("File={%1} FInterID=%2").arg(*sPath).arg(result.id));
+        logScope.info(QStringLiteral("File={%1} FInterID=%2").arg(*sPath).arg(result.id));
         QString sMessage =
             MMTS::FormatLocalString(QStringLiteral("已导入方案“%1”。"), {objImported->ProjectName()});
         if (!result.unknownKeys.isEmpty())
@@ -148,11 +137,10 @@ void frmPDMProject::ImportProjectFile()
                             QStringLiteral("目标数据库的导入字段中没有以下字段，这些行未导入：%1"),
                             {result.unknownKeys.join(MMTS::LoadLocalString(QStringLiteral("、")))});
         MMTS::MsgBox(sMessage, suite::messagebox::Information);
-        EndProcLog(hLog, 0);
     } catch (const std::exception &failure) {
         MMTS::MsgBox(failureText(failure), suite::messagebox::Critical);
         showStoredAfterDrop();
-        EndProcLog(hLog, 1);
+        logScope.fail();
     }
 }
 

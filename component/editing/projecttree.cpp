@@ -6,6 +6,7 @@
 #include "model/modPDM.h"
 #include "platform/MMTS.h"
 #include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "suite/messagebox.h"
 #include "window/frmPDMProject.h"
 
@@ -34,19 +35,16 @@ void frmPDMProject::InitTree()
 
 Variant frmPDMProject::GetProjectList()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetProjectList"));
     try {
+        ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetProjectList"));
         auto objProject = CProject::create();
         const Variant rsList = objProject->GetProjectList(0);
         if (rsList.isNothing()) {
             MMTS::MsgBox(QStringLiteral("查询错误，请与系统管理员联系！"), vbCritical);
-            EndProcLog(hLog, 1);
-            return rsList;
+            logScope.fail();
         }
-        EndProcLog(hLog, 0);
         return rsList;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         MMTS::MsgBox(QStringLiteral("查询失败！"), vbCritical);
         return Variant::nothing();
     }
@@ -54,8 +52,8 @@ Variant frmPDMProject::GetProjectList()
 
 void frmPDMProject::ShowTreeData(const QString &sParentKey, const Variant &rsList)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ShowTreeData"));
     try {
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.ShowTreeData"));
         namespace field = projectserver::projectlist;
         const auto rs = rsList.objectAs<Recordset>();
         if (!rs)
@@ -74,17 +72,15 @@ void frmPDMProject::ShowTreeData(const QString &sParentKey, const Variant &rsLis
         }
         if (!sLastKey.isEmpty())
             tvwProjectName->setExpanded(tvwProjectName->parentKey(sLastKey), true);
-        EndProcLog(hLog, 0);
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         MMTS::MsgBox(QStringLiteral("显示数据出错！"), vbCritical);
     }
 }
 
 void frmPDMProject::AddTreeNode(const QString &sKey, const QString &sText, const QString &sParentKey)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.AddTreeNode"));
     try {
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.AddTreeNode"));
         tvwProjectName->addNode(sKey, sText, sParentKey);
         tvwProjectName->setChecked(sParentKey, true);
         tvwProjectName->setImage(sKey, ProjectImage);
@@ -92,9 +88,7 @@ void frmPDMProject::AddTreeNode(const QString &sKey, const QString &sText, const
         tvwProjectName->selectNode(sKey);
         m_sNodeKey = sKey;
         m_sCurrentID = FirstWord(sKey);
-        EndProcLog(hLog, 0);
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
         MMTS::MsgBox(QStringLiteral("显示数据出错！"), vbCritical);
     }
 }

@@ -7,7 +7,7 @@
 #include "platform/MMTS.h"
 #include "platform/errorinfo.h"
 #include "platform/ignoringerrors.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "suite/messagebox.h"
 #include "window/frmPDMProject.h"
 
@@ -15,7 +15,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 namespace {
 
@@ -39,7 +38,7 @@ void removeApostrophes(controls::TextBox &box)
 
 bool frmPDMProject::ShowProject(qint32 lFInterID)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ShowProject"));
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.ShowProject"));
     bool bShown = true;
     ignoringErrors([&] {
         if (lFInterID < 1) {
@@ -55,7 +54,6 @@ bool frmPDMProject::ShowProject(qint32 lFInterID)
         }
     });
     ShowLoadedProject();
-    EndProcLog(hLog, 0);
     return bShown;
 }
 
@@ -87,7 +85,9 @@ void frmPDMProject::ShowLoadedProject()
 
 void frmPDMProject::EditUI()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.EditUI"));
+    // An error goes to the calling command untrapped; the log shows the scope unfinished.
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.EditUI"),
+                                ProcLogScope::LeaveOpenOnError);
     // The mapping a running check reads may change from now on.
     StopFileCheck();
     const bool bEditing = isEditing();
@@ -117,7 +117,6 @@ void frmPDMProject::EditUI()
         }
     }
     UpdateAutoMatchTools();
-    EndProcLog(hLog, 0);
 }
 
 void frmPDMProject::txtName_Change()

@@ -5,7 +5,7 @@
 #include "platform/MNetControl.h"
 #include "platform/errorinfo.h"
 #include "platform/ignoringerrors.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "suite/messagebox.h"
 #include "window/frmPDMProject.h"
 
@@ -13,7 +13,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 namespace {
 
@@ -33,41 +32,48 @@ QString backupText(const CProject &objProject)
 
 bool frmPDMProject::Save()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.Save"));
-    if (m_sEditState == u"OK" || m_sNodeKey.isEmpty())
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.Save"));
+    if (m_sEditState == u"OK" || m_sNodeKey.isEmpty()) {
+        logScope.leaveOpen(); // Nothing is being edited, so nothing is saved.
         return false;
-    if (m_sCurrentID == RootKey && m_sEditState == u"MODIFY")
+    }
+    if (m_sCurrentID == RootKey && m_sEditState == u"MODIFY") {
+        logScope.leaveOpen(); // The root is no project; nothing is saved.
         return false;
+    }
     try {
         tvwProjectName->setFocus();
         if (SaveProjectData() && m_ITaskID > 0) {
             MNetControl::ReleaseFunc(m_ITaskID);
             m_ITaskID = 0;
         }
-        EndProcLog(hLog, 0);
         return true;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
+        logScope.fail();
         return false;
     }
 }
 
 bool frmPDMProject::SaveProjectData()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.SaveProjectData"));
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.SaveProjectData"));
     std::shared_ptr<CProject> objBeforeCopy;
     try {
         const QString sStoredName = m_objProject->ProjectName();
-        ProcLogInfo(hLog, QStringLiteral("[Before Save]Project={%1}").arg(m_objProject->ToString()));
-        ProcLogInfo(hLog, QStringLiteral("[Before Save]BackupProject={%1}").arg(backupText(*m_objProject)));
-        if (!ValidateProjectName(txtName->text(), sStoredName))
+        logScope.info(QStringLiteral("[Before Save]Project={%1}").arg(m_objProject->ToString()));
+        logScope.info(QStringLiteral("[Before Save]BackupProject={%1}").arg(backupText(*m_objProject)));
+        if (!ValidateProjectName(txtName->text(), sStoredName)) {
+            logScope.leaveOpen(); // The name check has shown its own message; nothing is saved.
             return false;
+        }
         if (txtTemplate->text().isEmpty())
             throw SaveRefused{MMTS::LoadLocalString(QStringLiteral("模板文件的路径不能为空!"))};
         if (cboSource->text().isEmpty())
             throw SaveRefused{MMTS::LoadLocalString(QStringLiteral("字段来源不能为空!"))};
-        if (!ValidateFieldMap())
+        if (!ValidateFieldMap()) {
+            logScope.leaveOpen(); // The field-map check has listed its faults; nothing is saved.
             return false;
+        }
         // What a failure puts back: the project as it stood just before the window was copied
         // into it, with what the change handlers wrote (template, sheet, type).
         objBeforeCopy = m_objProject->Clone();
@@ -86,17 +92,16 @@ bool frmPDMProject::SaveProjectData()
                 MMTS::MsgBox(QStringLiteral("显示数据出错！"), suite::messagebox::Critical);
             }
         }
-        ProcLogInfo(hLog, QStringLiteral("[After Save]Project={%1}").arg(m_objProject->ToString()));
-        ProcLogInfo(hLog, QStringLiteral("[After Save]BackupProject={%1}").arg(backupText(*m_objProject)));
+        logScope.info(QStringLiteral("[After Save]Project={%1}").arg(m_objProject->ToString()));
+        logScope.info(QStringLiteral("[After Save]BackupProject={%1}").arg(backupText(*m_objProject)));
         m_sEditState = QStringLiteral("OK");
-        EndProcLog(hLog, 0);
         return true;
     } catch (const SaveRefused &refused) {
         RestoreBeforeSave(objBeforeCopy);
-        ReportSaveFailure(hLog, refused.detail);
+        ReportSaveFailure(logScope, refused.detail);
     } catch (const std::exception &failure) {
         RestoreBeforeSave(objBeforeCopy);
-        ReportSaveFailure(hLog, MMTS::LoadLocalString(errorInfo(failure).description));
+        ReportSaveFailure(logScope, MMTS::LoadLocalString(errorInfo(failure).description));
     }
     return false;
 }
@@ -109,9 +114,9 @@ void frmPDMProject::RestoreBeforeSave(const std::shared_ptr<CProject> &objBefore
         ignoringErrors([&] { m_objProject->SetPackage(objBeforeCopy->GetPackage()); });
 }
 
-void frmPDMProject::ReportSaveFailure(qint32 hLog, const QString &sDetail)
+void frmPDMProject::ReportSaveFailure(ProcLogScope &logScope, const QString &sDetail)
 {
-    EndProcLog(hLog, 1);
+    logScope.fail();
     const QString sShown = sDetail.isEmpty() ? QString() : QStringLiteral("\r\n") + sDetail;
     ignoringErrors([&] {
         MMTS::MsgBox(MMTS::LoadLocalString(QStringLiteral("保存出错，请重新试过！")) + sShown,
@@ -121,21 +126,23 @@ void frmPDMProject::ReportSaveFailure(qint32 hLog, const QString &sDetail)
 
 bool frmPDMProject::ValidateProjectName(const QString &sName, const QString &sStoredName)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ValidateProjectName"));
-    if (sName == sStoredName && !sName.isEmpty())
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.ValidateProjectName"));
+    if (sName == sStoredName && !sName.isEmpty()) {
+        logScope.leaveOpen(); // The stored name is kept; the server is not asked.
         return true;
+    }
     try {
         qint32 lErrType = 0;
         QString sWarning;
         const bool bValid = m_objProject->ValidateProjectName(sName, lErrType, sWarning);
-        EndProcLog(hLog, 0);
+        logScope.succeed();
         if (bValid)
             return true;
         MMTS::MsgBox(sWarning.isEmpty() ? QStringLiteral("检查方案名称错误") : sWarning,
                      suite::messagebox::Information);
         return false;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
+        logScope.fail();
         return false;
     }
 }

@@ -34,6 +34,7 @@ class CProject;
 class CSubmessage;
 class BackgroundJob;
 class ImportPreviewPage;
+class ProcLogScope;
 struct ShownFields;
 
 // The project-maintenance window: the project tree on the left, the property and mapping pages
@@ -209,10 +210,10 @@ private:
     bool Save();
     bool SaveProjectData();
     void RestoreBeforeSave(const std::shared_ptr<CProject> &objBeforeCopy);
-    void ReportSaveFailure(qint32 hLog, const QString &sDetail);
+    void ReportSaveFailure(ProcLogScope &logScope, const QString &sDetail);
     bool ValidateProjectName(const QString &sName, const QString &sStoredName);
     void Copy();
-    void ReportCopyFailure(qint32 hLog, const QString &sDetail);
+    void ReportCopyFailure(ProcLogScope &logScope, const QString &sDetail);
     // sAbandoned is said when the last of the prompts was refused.
     QString InputNewProjectName(const QString &sDefaultName, const QString &sAbandoned);
     void Delete();
