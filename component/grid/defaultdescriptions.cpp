@@ -5,14 +5,13 @@
 #include "grid/basedatasources.h"
 #include "grid/gridcells.h"
 #include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "window/frmPDMProject.h"
 
 // The default-value descriptions: the name behind a base-data code.
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 namespace row = projectserver::row;
 namespace basedata = projectserver::basedata;
 
@@ -30,8 +29,8 @@ QString nameOfFirstMatch(Recordset &rsData, const QString &sFilter)
 
 void frmPDMProject::SetDefaultDescColValue(qint32 lCol, qint32 lRow, const Dictionary &dctRow)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.SetDefaultDescColValue"));
     try {
+        const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.SetDefaultDescColValue"));
         vsMap->setCol(lCol);
         vsMap->setRow(lRow);
         const QString sValue = vsMap->text();
@@ -64,9 +63,8 @@ void frmPDMProject::SetDefaultDescColValue(qint32 lCol, qint32 lRow, const Dicti
                                DefaultDescription(lookupBaseData(*m_objSubmessage, source), sCodeFilter));
             break;
         }
-        EndProcLog(hLog, 0);
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
+        // The description is left as it was; the log shows the procedure failed.
     }
 }
 

@@ -4,14 +4,13 @@
 #include "gateway/CSubmessage.h"
 #include "grid/basedatasources.h"
 #include "grid/gridcells.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "window/frmPDMProject.h"
 
 // The editor each default-value cell gets: a list of base-data codes or a kind by data type.
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 namespace row = projectserver::row;
 namespace basedata = projectserver::basedata;
 
@@ -48,7 +47,7 @@ QString codeList(Recordset &rsData)
 
 void frmPDMProject::RefreshDefaultColValue(const std::shared_ptr<Vector> &vctFieldMap)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshDefaultColValue"));
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshDefaultColValue"));
     const auto dctDefaultColumn = m_vctColSetting->item(3).objectAs<Dictionary>();
     try {
         const Variant rsSubmessage = m_objSubmessage->GetSubmessageData(0);
@@ -73,11 +72,10 @@ void frmPDMProject::RefreshDefaultColValue(const std::shared_ptr<Vector> &vctFie
         }
         dctDefaultColumn->setValue(QStringLiteral("ControlType"), vctRowSettings);
         baseDataRecordset(rsSubmessage)->setFilter(QString());
-        EndProcLog(hLog, 0);
     } catch (const std::exception &) {
         // Never leave the rows of another project's lists in force.
         dctDefaultColumn->setValue(QStringLiteral("ControlType"), CellKind::Edit);
-        EndProcLog(hLog, 1);
+        logScope.fail();
     }
 }
 

@@ -4,7 +4,7 @@
 #include "grid/gridcells.h"
 #include "grid/quantityrules.h"
 #include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "window/frmPDMProject.h"
 
 // The check of the grid against the field map's flags before a save: required fields fed and
@@ -12,7 +12,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 namespace row = projectserver::row;
 
 ObjectPtr frmPDMProject::NewMessageList()
@@ -26,7 +25,7 @@ ObjectPtr frmPDMProject::NewMessageList()
 
 bool frmPDMProject::ValidateFieldMap()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.ValidateFieldMap"));
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.ValidateFieldMap"));
     try {
         const std::shared_ptr<Vector> vctFieldMap = ShownFieldMap();
         if (!vctFieldMap)
@@ -65,13 +64,12 @@ bool frmPDMProject::ValidateFieldMap()
         }
         if (bHasErrors) {
             objDisplayer->call(QStringLiteral("Show"), {1});
-            EndProcLog(hLog, 1);
+            logScope.fail();
             return false;
         }
-        EndProcLog(hLog, 0);
         return true;
     } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
+        logScope.fail();
         return false;
     }
 }

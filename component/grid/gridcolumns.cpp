@@ -2,14 +2,13 @@
 #include "automation/dictionary.h"
 #include "grid/gridcells.h"
 #include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "window/frmPDMProject.h"
 
 // The five columns of the field-map grid and the block procedures that set cell attributes.
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 namespace {
 
@@ -29,7 +28,9 @@ std::shared_ptr<Dictionary> columnDefinition(const QString &sCaption, const QStr
 
 std::shared_ptr<Vector> frmPDMProject::GetDefaultColSetting()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetDefaultColSetting"));
+    // An error goes on to Form_Load untrapped; the log shows the scope unfinished.
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetDefaultColSetting"),
+                                ProcLogScope::LeaveOpenOnError);
     const float sUnit = float(vsMap->twipsToColWidth(m_lMapWidth)) / 5.0f - 1.0f;
     auto vctColumns = Vector::create();
     vctColumns->add(columnDefinition(QStringLiteral("W2数据列"), QStringLiteral("W2"), sUnit + 2.0f,
@@ -42,13 +43,14 @@ std::shared_ptr<Vector> frmPDMProject::GetDefaultColSetting()
                                      CellKind::Edit, true));
     vctColumns->add(columnDefinition(QStringLiteral("参与更新"), QStringLiteral("Update"), qint16(7),
                                      CellKind::CheckBox, false));
-    EndProcLog(hLog, 0);
     return vctColumns;
 }
 
 void frmPDMProject::InitMap()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.InitMap"));
+    // An error goes on to Form_Load untrapped; the log shows the scope unfinished.
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.InitMap"),
+                                ProcLogScope::LeaveOpenOnError);
     m_vctColSetting = GetDefaultColSetting();
     vsMap->setMaxRows(0);
     vsMap->setMaxCols(int(m_vctColSetting->count()));
@@ -61,7 +63,6 @@ void frmPDMProject::InitMap()
         vsMap->setCellText(i, 0, CStr(dctColumn->value(QStringLiteral("Caption"), QStringLiteral(" "))));
         vsMap->setColWidth(i, CDbl(dctColumn->value(QStringLiteral("Width"), 20)));
     }
-    EndProcLog(hLog, 0);
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include "grid/gridcells.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "suite/messagebox.h"
 #include "templates/templatereader.h"
 #include "window/frmPDMProject.h"
@@ -15,7 +15,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 namespace row = projectserver::row;
 
 namespace {
@@ -26,9 +25,9 @@ constexpr qint32 HeaderFieldSize = 255;
 
 void frmPDMProject::RefreshSourceValue(const QString &sPath)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshSourceValue"));
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshSourceValue"));
     try {
-        ProcLogInfo(hLog, QStringLiteral("TemplatePath={%1}").arg(sPath));
+        logScope.info(QStringLiteral("TemplatePath={%1}").arg(sPath));
         // The list goes first, so that a workbook that cannot be read never shows the sheets of
         // the one before.
         cboSource->clear();
@@ -40,10 +39,9 @@ void frmPDMProject::RefreshSourceValue(const QString &sPath)
         }
         if (cboSource->text().isEmpty())
             m_objProject->setSource(QString());
-        EndProcLog(hLog, 0);
     } catch (const AutomationError &failure) {
         MMTS::MsgBox(MMTS::LoadLocalString(failure.description()), suite::messagebox::Information);
-        EndProcLog(hLog, 1);
+        logScope.fail();
     }
 }
 
@@ -51,7 +49,9 @@ std::shared_ptr<Recordset> frmPDMProject::GetExcelFields(const QString &sFileNam
                                                          const QString &sResourceType)
 {
     Q_UNUSED(sResourceType);
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetExcelFields"));
+    // An unreadable header goes to the caller untrapped; the log shows the scope unfinished.
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.GetExcelFields"),
+                                ProcLogScope::LeaveOpenOnError);
     const QStringList names = templates::headerNames(sFileName, sSheetTable);
     auto rsFields = Recordset::create();
     // Field names are told apart without regard to case, as a query on the sheet would; a
@@ -61,40 +61,39 @@ std::shared_ptr<Recordset> frmPDMProject::GetExcelFields(const QString &sFileNam
             rsFields->appendField(sName, qint32(Recordset::FieldType::VarWChar), HeaderFieldSize);
     }
     rsFields->open();
-    EndProcLog(hLog, 0);
     return rsFields;
 }
 
 void frmPDMProject::RefreshRelationColValue(const QString &sPath, const QString &sSheet)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshRelationColValue"));
-    try {
-        ClearRelationColValue();
-        m_lostMappings.clear();
-        if (sSheet.isEmpty())
-            return;
-        std::shared_ptr<Recordset> rsFields;
-        if (cboSource->listIndex() != -1)
-            rsFields = GetExcelFields(sPath, sSheet, QStringLiteral("Excel 8.0;"));
-        const auto dctMappingColumn = m_vctColSetting->item(MappingColumn).objectAs<Dictionary>();
-        dctMappingColumn->setValue(QStringLiteral("ControlType"), CellKind::ComboBox);
-        dctMappingColumn->setValue(QStringLiteral("ValueList"), RefreshComboBoxColValue(rsFields));
-        RestoreRelationColText(ShownFieldMap());
-        // Without a header there is nothing the mappings could have lost.
-        if (!rsFields)
-            m_lostMappings.clear();
-        EndProcLog(hLog, 0);
-    } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
-        throw;
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshRelationColValue"));
+    ClearRelationColValue();
+    m_lostMappings.clear();
+    if (sSheet.isEmpty()) {
+        logScope.leaveOpen(); // No sheet is chosen, so no columns are offered.
+        return;
     }
+    std::shared_ptr<Recordset> rsFields;
+    if (cboSource->listIndex() != -1)
+        rsFields = GetExcelFields(sPath, sSheet, QStringLiteral("Excel 8.0;"));
+    const auto dctMappingColumn = m_vctColSetting->item(MappingColumn).objectAs<Dictionary>();
+    dctMappingColumn->setValue(QStringLiteral("ControlType"), CellKind::ComboBox);
+    dctMappingColumn->setValue(QStringLiteral("ValueList"), RefreshComboBoxColValue(rsFields));
+    RestoreRelationColText(ShownFieldMap());
+    // Without a header there is nothing the mappings could have lost.
+    if (!rsFields)
+        m_lostMappings.clear();
 }
 
 QString frmPDMProject::RefreshComboBoxColValue(const std::shared_ptr<Recordset> &rsFields)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshComboBoxColValue"));
-    if (!rsFields)
+    // An error goes to the caller untrapped; the log shows the scope unfinished.
+    ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshComboBoxColValue"),
+                          ProcLogScope::LeaveOpenOnError);
+    if (!rsFields) {
+        logScope.leaveOpen(); // No header was read, so the list is empty.
         return QString();
+    }
     auto dctNames = Dictionary::create();
     const QList<Recordset::Field> &fields = rsFields->fields();
     for (qsizetype i = 0; i < fields.size(); ++i)
@@ -102,7 +101,6 @@ QString frmPDMProject::RefreshComboBoxColValue(const std::shared_ptr<Recordset> 
     QString sList;
     for (const QString &sName : dctNames->keys())
         sList += QLatin1Char('\t') + sName;
-    EndProcLog(hLog, 0);
     return sList;
 }
 
@@ -160,23 +158,17 @@ void frmPDMProject::ClearRelationColValue()
 
 void frmPDMProject::RefreshUpdateColValue(const std::shared_ptr<Vector> &vctFieldMap)
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshRelationColValue"));
-    try {
-        const qint32 lRows = vsMap->maxRows();
-        if (lRows >= 1) {
-            SetCellType(UpdateColumn, 1, UpdateColumn, lRows, CellKind::CheckBox);
-            SetCellCheckCenter(UpdateColumn, 1, UpdateColumn, lRows, true);
-        }
-        vsMap->setCol(UpdateColumn);
-        for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
-            const auto dctRow = fieldRowAt(*vctFieldMap, i);
-            vsMap->setRow(i);
-            vsMap->setValue(CStr(dctRow->value(row::FIsUpdate, 0)));
-        }
-        EndProcLog(hLog, 0);
-    } catch (const std::exception &) {
-        EndProcLog(hLog, 1);
-        throw;
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.RefreshRelationColValue"));
+    const qint32 lRows = vsMap->maxRows();
+    if (lRows >= 1) {
+        SetCellType(UpdateColumn, 1, UpdateColumn, lRows, CellKind::CheckBox);
+        SetCellCheckCenter(UpdateColumn, 1, UpdateColumn, lRows, true);
+    }
+    vsMap->setCol(UpdateColumn);
+    for (qint32 i = 1; i <= qint32(vctFieldMap->count()); ++i) {
+        const auto dctRow = fieldRowAt(*vctFieldMap, i);
+        vsMap->setRow(i);
+        vsMap->setValue(CStr(dctRow->value(row::FIsUpdate, 0)));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "CMain.h"
 
 #include "frmPDMProject.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 
 #include "automation/conversions.h"
 
@@ -18,13 +18,13 @@ Variant CMain::Show()
 
 qint32 CMain::SelectProject(qint32 lCurrentID)
 {
-    const qint32 hLog = modRBLogMsg::BeginProcLog(QStringLiteral("R2OZAVurevuv.CMain.SelectProject"));
+    // An error goes to the caller unchanged and the log shows the scope unfinished.
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.CMain.SelectProject"),
+                                ProcLogScope::LeaveOpenOnError);
     const auto frmProject = std::make_shared<frmPDMProject>();
     frmProject->call(QStringLiteral("InitClientMode"), {true, lCurrentID});
     frmProject->ShowModal();
-    const qint32 lProjectID = CLng(frmProject->call(QStringLiteral("GetProjectID")));
-    modRBLogMsg::EndProcLog(hLog, 0);
-    return lProjectID;
+    return CLng(frmProject->call(QStringLiteral("GetProjectID")));
 }
 
 const MemberTable<CMain> &CMain::members()

@@ -5,7 +5,7 @@
 #include "platform/MMTS.h"
 #include "platform/MNetControl.h"
 #include "platform/errorinfo.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "suite/messagebox.h"
 
 // The command bar's tools as commands: the right asked first, the operation log written for
@@ -13,7 +13,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 namespace rights = projectserver::rights;
 namespace logcodes = projectserver::logcodes;
@@ -75,10 +74,10 @@ void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
     } catch (const std::exception &failure) {
         // Nothing is shown, as for every command that fails untrapped; the log keeps the error.
         const ErrorInfo info = errorInfo(failure);
-        const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.mnuMain_ToolClick"));
-        ProcLogInfo(hLog, QStringLiteral("Tool=%1 Error=%2 Source=%3 Description=%4")
-                              .arg(sToolName, QString::number(info.number), info.source, info.description));
-        EndProcLog(hLog, 1);
+        ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.mnuMain_ToolClick"));
+        logScope.info(QStringLiteral("Tool=%1 Error=%2 Source=%3 Description=%4")
+                          .arg(sToolName, QString::number(info.number), info.source, info.description));
+        logScope.fail();
     }
 }
 

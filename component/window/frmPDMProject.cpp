@@ -7,7 +7,7 @@
 #include "platform/MMTS.h"
 #include "platform/MNetControl.h"
 #include "platform/ignoringerrors.h"
-#include "platform/modRBLogMsg.h"
+#include "platform/proclogscope.h"
 #include "window/importpreviewpage.h"
 
 #include "automation/automationerror.h"
@@ -26,7 +26,6 @@
 namespace R2OZAVurevuv {
 
 using namespace automation;
-using namespace modRBLogMsg;
 
 namespace {
 
@@ -73,12 +72,13 @@ qint16 shiftStateOf(const QKeyEvent &event)
 
 frmPDMProject::frmPDMProject()
 {
-    const qint32 hLog = BeginProcLog(QStringLiteral("R2OZAVurevuv.frmPDMProject.Form_Initialize"));
+    // A failure goes to the code creating the window and the log shows the scope unfinished.
+    const ProcLogScope logScope(QStringLiteral("R2OZAVurevuv.frmPDMProject.Form_Initialize"),
+                                ProcLogScope::LeaveOpenOnError);
     CreateControls();
     m_objProject = CProject::create();
     m_objSubmessage = std::make_shared<CSubmessage>();
     m_objSubmessage->SetDsnString(MMTS::GetPropsString());
-    EndProcLog(hLog, 0);
 }
 
 frmPDMProject::~frmPDMProject()
