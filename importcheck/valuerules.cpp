@@ -59,12 +59,12 @@ ValueReading readNumber(const ValueRule &rule, QStringView key, const QString &v
                        {value, templates::numberText(rule.highest)});
     }
     if (const std::optional<QuantityRange> range = quantityRangeOf(key)) {
-        if (range->lowIncluded ? *number < range->low : *number <= range->low)
+        if (range->below(*number))
             return problem(value, Cause::OutOfRange,
                            range->lowIncluded ? texts::BelowRangeIncluded
                                               : texts::BelowRange,
                            {value, templates::numberText(range->low)});
-        if (range->high && *number > *range->high)
+        if (range->above(*number))
             return problem(value, Cause::OutOfRange, texts::AboveRange,
                            {value, templates::numberText(*range->high)});
     }
@@ -146,6 +146,16 @@ ValueRule valueRuleOf(const CheckField &field)
     if (upper.startsWith(u"DECIMAL"))
         return decimalRule(type);
     return {Kind::Text, 0, 0, textLimitOf(type)};
+}
+
+bool QuantityRange::below(double value) const
+{
+    return lowIncluded ? value < low : value <= low;
+}
+
+bool QuantityRange::above(double value) const
+{
+    return high && value > *high;
 }
 
 std::optional<QuantityRange> quantityRangeOf(QStringView key)

@@ -38,6 +38,11 @@ struct QuantityRange
     double low = 0;
     bool lowIncluded = false;
     std::optional<double> high; // included
+
+    // Whether the number lies below the low end (or at it, when the low end is not included).
+    bool below(double value) const;
+    // Whether the number lies above the high end; never for a range without one.
+    bool above(double value) const;
 };
 
 // FAuxQty and FChildAuxQty above 0, FYield from 0 to 100, FScrap from 0 to 99.99; nothing for
