@@ -23,6 +23,7 @@ QStringList texts::all()
         IntegerOutOfRange,
         RequiredUnfed,
         RequiredEmpty,
+        RequiredColumn,
         AmbiguousName,
         NotBoolean,
         NotDate,

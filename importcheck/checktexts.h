@@ -28,6 +28,7 @@ inline const QString BelowRange = QStringLiteral("“%1”超出范围：必须�
 inline const QString IntegerOutOfRange = QStringLiteral("“%1”超出范围：应在 %2 到 %3 之间。");
 inline const QString RequiredUnfed = QStringLiteral("“%1”是必录项，但既没有映射的列，也没有默认值。");
 inline const QString RequiredEmpty = QStringLiteral("“%1”是必录项，不能为空。");
+inline const QString RequiredColumn = QStringLiteral("“%1”是必录项，必须有映射的列，默认值不能代替。");
 inline const QString AmbiguousName = QStringLiteral("“%1”是“%2”的多个代码的名称：%3。");
 inline const QString NotBoolean = QStringLiteral("“%1”不是是否值：应为 0/1、true/false、是/否 或 Y/N。");
 inline const QString NotDate = QStringLiteral("“%1”不是日期：可用的格式如 2024-01-31、2024/1/31、20240131、2024年1月31日。");

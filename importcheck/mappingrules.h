@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // What a field's mapping must meet before its project is saved: a required field fed, the
-// default of a quantity field a number within its range.
+// default of a quantity field a number within its range. The check of rows takes what a
+// required field needs from the same rule.
 namespace importcheck {
 
 // What must feed a field, by its FNeedSave bits 8 (required) and 32 (default fixed); the other

@@ -3,8 +3,8 @@
 #include "automation/textformatter.h"
 #include "bomstructure.h"
 #include "checktexts.h"
-#include "contract/projectserver.h"
 #include "fingerprints.h"
+#include "mappingrules.h"
 #include "valuerules.h"
 
 #include <QHash>
@@ -43,7 +43,7 @@ struct FieldPlan
     std::optional<CodeKind> codeKind;
     const CodeTable *codes = nullptr;
     int column = -1;
-    bool required = false;
+    Requirement requirement = Requirement::None;
 };
 
 } // namespace
@@ -89,7 +89,7 @@ RowChecker::Private::Private(const CheckSetup &checkSetup, const QStringList &he
     const BaseData &baseData = *setup.baseData;
     for (int f = 0; f < setup.fields.size(); ++f) {
         const CheckField &field = setup.fields.at(f);
-        FieldPlan plan{valueRuleOf(field), codeKindOf(field), nullptr, -1, (field.flags & projectserver::row::Required) != 0};
+        FieldPlan plan{valueRuleOf(field), codeKindOf(field), nullptr, -1, requirementOf(field.flags)};
         if (plan.codeKind)
             plan.codes = baseData.codes(*plan.codeKind);
         if (plan.rule.kind == ValueRule::Kind::Code && !plan.codes)
@@ -160,11 +160,19 @@ void RowChecker::Private::checkValue(CheckedRow &row, int field, const QString &
     const FieldPlan &plan = plans.at(field);
     FieldValue &taken = row.values[field];
     taken = {value, column};
-    if (value.trimmed().isEmpty()) {
+    const bool empty = value.trimmed().isEmpty();
+    if (empty)
         taken.text.clear();
-        if (!plan.required)
+    const QString &caption = setup.fields.at(field).caption;
+    // The default of such a field is fixed: whatever it holds, only a column feeds the field.
+    if (column < 0 && plan.requirement == Requirement::Column) {
+        row.faults.append(
+            fault(Cause::RequiredEmpty, row.row, column, field, texts::RequiredColumn, {caption}));
+        return;
+    }
+    if (empty) {
+        if (plan.requirement == Requirement::None)
             return;
-        const QString &caption = setup.fields.at(field).caption;
         if (column < 0 && plan.column < 0)
             row.faults.append(fault(Cause::RequiredEmpty, row.row, column, field,
                                     texts::RequiredUnfed, {caption}));

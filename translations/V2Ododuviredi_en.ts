@@ -628,6 +628,10 @@
         <translation>"%1" is required and must not be empty.</translation>
     </message>
     <message>
+        <source>“%1”是必录项，必须有映射的列，默认值不能代替。</source>
+        <translation>"%1" is required and needs a mapped column; a default value does not stand in for one.</translation>
+    </message>
+    <message>
         <source>“%1”是“%2”的多个代码的名称：%3。</source>
         <translation>"%1" is the name of several codes of "%2": %3.</translation>
     </message>

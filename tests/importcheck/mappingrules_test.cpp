@@ -84,4 +84,29 @@ TEST(MappingRulesTest, TheRequirementComesFromBitsEightAndThirtyTwoAlone)
     }
 }
 
+// The check before a save and the check of rows hold a required field to one rule: a field the
+// save check lets pass is fed in every row whose mapped cell holds a value, and a field it
+// refuses fails every row.
+TEST(MappingRulesTest, TheSaveCheckAndTheRowCheckAgreeOnRequiredFields)
+{
+    const QStringList header = {QStringLiteral("名称")};
+    for (const qint32 flags : {0, 8, 32, 40, 41, 8 | 2048}) {
+        for (const char *mapping : {"", "名称"}) {
+            for (const char *defaultValue : {"", "x"}) {
+                SCOPED_TRACE(QStringLiteral("flags %1, mapping \"%2\", default \"%3\"")
+                                 .arg(flags)
+                                 .arg(QString::fromUtf8(mapping), QString::fromUtf8(defaultValue))
+                                 .toStdString());
+                CheckSetup setup;
+                setup.fields = {checkfixtures::field(QStringLiteral("FName"), QStringLiteral("名称"),
+                                                     QStringLiteral("VARCHAR(80)"), flags, QString::fromUtf8(mapping),
+                                                     QString::fromUtf8(defaultValue))};
+                RowChecker checker(setup, header);
+                const CheckedRow row = checker.check(1, {QStringLiteral("v")});
+                EXPECT_EQ(row.rejected(), !mappingMessages(setup.fields.first()).isEmpty());
+            }
+        }
+    }
+}
+
 } // namespace

@@ -125,6 +125,67 @@ TEST(RowCheckerTest, ARequiredFieldWithoutColumnOrDefaultFaultsEveryRow)
     }
 }
 
+struct FedCase
+{
+    const char *name;
+    qint32 flags;
+    bool mapped;              // whether the field's column is in the sheet
+    const char *cell;         // the column's value in the row
+    const char *defaultValue;
+    const char *fault;        // the text of the row's one fault, nullptr for none
+};
+
+TEST(RowCheckerTest, ARequiredFieldIsFedAsItsFlagsSay)
+{
+    const char *unfed = "“名称”是必录项，但既没有映射的列，也没有默认值。";
+    const char *empty = "“名称”是必录项，不能为空。";
+    const char *columnOnly = "“名称”是必录项，必须有映射的列，默认值不能代替。";
+    const QList<FedCase> cases = {
+        {"required, from its column", 8, true, "v", "", nullptr},
+        {"required, its column empty", 8, true, " ", "x", empty},
+        {"required, from its default", 8, false, "", "x", nullptr},
+        {"required, neither column nor default", 8, false, "", "", unfed},
+        {"default fixed, from its column", 40, true, "v", "x", nullptr},
+        {"default fixed, its column empty", 40, true, "", "", empty},
+        {"default fixed, a default does not stand in for the column", 40, false, "", "x", columnOnly},
+        {"default fixed, neither column nor default", 40, false, "", "", columnOnly},
+        {"other bits do not matter", 40 | 2048, false, "", "x", columnOnly},
+        {"the default fixed alone requires nothing", 32, false, "", "x", nullptr},
+        {"not required", 0, false, "", "", nullptr},
+    };
+    const QStringList header = {QStringLiteral("名称")};
+    for (const FedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckSetup setup;
+        setup.fields = {field(QStringLiteral("FName"), QStringLiteral("名称"), QStringLiteral("VARCHAR(80)"), c.flags,
+                              c.mapped ? QStringLiteral("名称") : QString(), QString::fromUtf8(c.defaultValue))};
+        RowChecker checker(setup, header);
+        const CheckedRow row = checker.check(1, {QString::fromUtf8(c.cell)});
+        if (!c.fault) {
+            EXPECT_TRUE(row.faults.isEmpty()) << row.faults.value(0).text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(row.faults.size(), 1);
+        EXPECT_EQ(row.faults.first().cause, Cause::RequiredEmpty);
+        EXPECT_EQ(row.faults.first().column, c.mapped ? 0 : -1);
+        EXPECT_EQ(row.faults.first().text, QString::fromUtf8(c.fault));
+        EXPECT_TRUE(row.rejected());
+    }
+}
+
+TEST(RowCheckerTest, AFieldThatNeedsAColumnSaysSoInEnglish)
+{
+    CheckSetup setup;
+    setup.fields = {field(QStringLiteral("FName"), QStringLiteral("名称"), QStringLiteral("VARCHAR(80)"), 40, {},
+                          QStringLiteral("x"))};
+    setup.localize = checkfixtures::englishTexts();
+    RowChecker checker(setup, {QStringLiteral("名称")});
+    const CheckedRow row = checker.check(1, {QString()});
+    ASSERT_EQ(row.faults.size(), 1);
+    EXPECT_EQ(row.faults.first().text,
+              QStringLiteral("\"名称\" is required and needs a mapped column; a default value does not stand in for one."));
+}
+
 TEST(RowCheckerTest, ADefaultIsCheckedAsAValue)
 {
     CheckSetup setup = itemSetup();
