@@ -1,8 +1,8 @@
 #include "automation/conversions.h"
 #include "contract/projectserver.h"
 #include "controls/commandtool.h"
-#include "grid/columnmatching.h"
 #include "grid/gridcells.h"
+#include "importcheck/columnmatching.h"
 #include "model/CProject.h"
 #include "platform/MMTS.h"
 #include "suite/messagebox.h"
@@ -37,7 +37,7 @@ void frmPDMProject::AutoMatchMapping()
         return;
     }
     const qint32 lRows = qMin(qint32(vctFieldMap->count()), vsMap->maxRows());
-    QList<MatchCandidate> candidates;
+    QList<importcheck::MatchCandidate> candidates;
     vsMap->setCol(MappingColumn);
     for (qint32 i = 1; i <= lRows; ++i) {
         const auto dctRow = fieldRowAt(*vctFieldMap, i);
@@ -46,7 +46,7 @@ void frmPDMProject::AutoMatchMapping()
         candidates.append({rowText(*dctRow, row::FCaption), rowText(*dctRow, row::FKey),
                            sMapped.isEmpty() && !vsMap->lock(), sMapped});
     }
-    const QStringList matched = matchColumns(candidates, offered);
+    const QStringList matched = importcheck::matchColumns(candidates, offered);
     qint32 lMatched = 0;
     for (qint32 i = 1; i <= lRows; ++i) {
         const QString &sColumn = matched.at(i - 1);

@@ -1,8 +1,8 @@
-#include "grid/columnmatching.h"
+#include "importcheck/columnmatching.h"
 #include "testsupport.h"
 
-using R2OZAVurevuv::MatchCandidate;
-using R2OZAVurevuv::matchColumns;
+using importcheck::MatchCandidate;
+using importcheck::matchColumns;
 
 namespace {
 
@@ -56,6 +56,23 @@ TEST(ColumnMatchingTest, NamesMatchExactlyOrInTheirLooseForm)
     for (const MatchCase &matchCase : cases) {
         SCOPED_TRACE(matchCase.name);
         EXPECT_EQ(matchColumns(matchCase.rows, matchCase.columns), matchCase.expected);
+    }
+}
+
+TEST(ColumnMatchingTest, TheLooseNameIsFoldedWithoutBlanksOrPunctuation)
+{
+    const QList<std::pair<const char *, const char *>> cases = {
+        {"Weight", "weight"},
+        {"Ｗｅｉｇｈｔ", "weight"},
+        {" 规格　型号 ", "规格型号"},
+        {"损耗率（%）", "损耗率"},
+        {"F_Unit-ID", "funitid"},
+        {"（）", ""},
+        {"", ""},
+    };
+    for (const auto &[name, loose] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(importcheck::looseColumnName(QString::fromUtf8(name)), QString::fromUtf8(loose));
     }
 }
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Automatic matching of template columns to the rows of a field map, without the grid.
-namespace R2OZAVurevuv {
+namespace importcheck {
 
 // What the matching knows of one mapping row.
 struct MatchCandidate
@@ -30,4 +30,4 @@ QString looseColumnName(const QString &name);
 // pass, an earlier row comes first. Only names of `columns` are given; empty names are ignored.
 QStringList matchColumns(const QList<MatchCandidate> &rows, const QStringList &columns);
 
-} // namespace R2OZAVurevuv
+} // namespace importcheck

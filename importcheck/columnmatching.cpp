@@ -1,8 +1,8 @@
-#include "grid/columnmatching.h"
+#include "columnmatching.h"
 
 #include <QSet>
 
-namespace R2OZAVurevuv {
+namespace importcheck {
 
 QString looseColumnName(const QString &name)
 {
@@ -58,4 +58,4 @@ QStringList matchColumns(const QList<MatchCandidate> &rows, const QStringList &c
     return given;
 }
 
-} // namespace R2OZAVurevuv
+} // namespace importcheck
