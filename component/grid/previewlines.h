@@ -1,13 +1,13 @@
 #pragma once
 
-#include "importcheck/rowchecker.h"
+#include "importcheck/checkfield.h"
+#include "importcheck/previewlines.h"
 
 #include <QList>
-#include <QString>
 #include <QStringList>
 
-// What the import would make of data rows of a template sheet under a mapping, as the preview
-// and the whole-file check show them, without widgets.
+// The import fields as the mapping grid shows them, for the preview and the whole-file check;
+// the lines they show are computed without widgets (importcheck/previewlines.h).
 namespace R2OZAVurevuv {
 
 // The import fields as the mapping grid shows them: mapping and default from its cells.
@@ -18,36 +18,9 @@ struct ShownFields
     QStringList descriptions;
 };
 
-struct PreviewCell
-{
-    enum class Mark
-    {
-        None,
-        Fault,   // the row's faults name the field: the import would reject the row
-        Warning, // only warnings name it: taken with a change (a code by its name)
-    };
-
-    QString text;
-    Mark mark = Mark::None;
-    // The texts of the faults and warnings naming the field, one a line; "" for none.
-    QString tip;
-};
-
-// One cell per field of a checked row, in the fields' order: the value the import receives (a
-// name taken as a code shows the code), a default followed by " (description)" when the
-// description is not empty. `faults` decide the marks: the row's own, or those a whole-file
-// check found for it.
-QList<PreviewCell> previewCells(const importcheck::CheckedRow &row, const QList<importcheck::Fault> &faults,
-                                const QStringList &descriptions);
-
-// The data rows through one RowChecker over the header, in order, each as previewCells show it
-// with its own faults. `rows` are the sheet's rows after the header (TemplateRow indexes).
-struct PreviewLine
-{
-    int row = 0; // as the spreadsheet numbers it
-    QList<PreviewCell> cells;
-};
-QList<PreviewLine> previewLines(const importcheck::CheckSetup &setup, const QStringList &descriptions,
-                                const QStringList &header, const QList<std::pair<int, QStringList>> &rows);
+using importcheck::PreviewCell;
+using importcheck::previewCells;
+using importcheck::PreviewLine;
+using importcheck::previewLines;
 
 } // namespace R2OZAVurevuv

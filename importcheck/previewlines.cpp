@@ -1,16 +1,14 @@
-#include "grid/previewlines.h"
+#include "previewlines.h"
 
-namespace R2OZAVurevuv {
+namespace importcheck {
 
-using importcheck::Fault;
-
-QList<PreviewCell> previewCells(const importcheck::CheckedRow &row, const QList<Fault> &faults,
+QList<PreviewCell> previewCells(const CheckedRow &row, const QList<Fault> &faults,
                                 const QStringList &descriptions)
 {
     QList<PreviewCell> cells;
     cells.reserve(row.values.size());
     for (qsizetype f = 0; f < row.values.size(); ++f) {
-        const importcheck::FieldValue &value = row.values.at(f);
+        const FieldValue &value = row.values.at(f);
         PreviewCell cell;
         cell.text = value.text;
         if (value.column < 0 && !descriptions.value(f).isEmpty())
@@ -20,7 +18,7 @@ QList<PreviewCell> previewCells(const importcheck::CheckedRow &row, const QList<
             if (fault.field != f)
                 continue;
             tips.append(fault.text);
-            if (!importcheck::isWarning(fault.cause))
+            if (!isWarning(fault.cause))
                 cell.mark = PreviewCell::Mark::Fault;
             else if (cell.mark == PreviewCell::Mark::None)
                 cell.mark = PreviewCell::Mark::Warning;
@@ -31,17 +29,17 @@ QList<PreviewCell> previewCells(const importcheck::CheckedRow &row, const QList<
     return cells;
 }
 
-QList<PreviewLine> previewLines(const importcheck::CheckSetup &setup, const QStringList &descriptions,
+QList<PreviewLine> previewLines(const CheckSetup &setup, const QStringList &descriptions,
                                 const QStringList &header, const QList<std::pair<int, QStringList>> &rows)
 {
-    importcheck::RowChecker checker(setup, header);
+    RowChecker checker(setup, header);
     QList<PreviewLine> lines;
     lines.reserve(rows.size());
     for (const auto &[index, cells] : rows) {
-        const importcheck::CheckedRow checked = checker.check(index, cells);
+        const CheckedRow checked = checker.check(index, cells);
         lines.append({checked.row, previewCells(checked, checked.faults, descriptions)});
     }
     return lines;
 }
 
-} // namespace R2OZAVurevuv
+} // namespace importcheck
