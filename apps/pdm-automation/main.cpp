@@ -1,4 +1,5 @@
 #include "automationsession.h"
+#include "commandline/standardoptions.h"
 #include "component.h"
 #include "host/hostlogin.h"
 #include "host/hostoptions.h"
@@ -23,10 +24,11 @@ int main(int argc, char **argv)
     R2OZAVurevuv::registerComponentClasses();
 
     QStringList arguments = application.arguments().mid(1);
-    if (arguments.contains(QStringLiteral("--help"))) {
-        std::cout << "usage: pdm-automation [options]\n" << host::hostOptionsUsage().toStdString();
-        return 0;
-    }
+    if (const auto answered =
+            commandline::answerHelpOrVersion(arguments, "pdm-automation", [](std::ostream &out) {
+                out << "usage: pdm-automation [options]\n" << host::hostOptionsUsage().toStdString();
+            }))
+        return *answered;
     QString problem;
     const auto options = host::parseHostOptions(arguments, &problem);
     if (!options) {

@@ -1,3 +1,4 @@
+#include "commandline/standardoptions.h"
 #include "component.h"
 #include "host/hostlogin.h"
 #include "host/hostoptions.h"
@@ -140,10 +141,9 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (arguments.contains(QStringLiteral("--help"))) {
-        std::cout << usage().toStdString();
-        return 0;
-    }
+    if (const auto answered = commandline::answerHelpOrVersion(
+            arguments, "pdm-client", [](std::ostream &out) { out << usage().toStdString(); }))
+        return *answered;
     QString problem;
     const auto clientOptions = takeClientOptions(arguments, &problem);
     const auto hostOptions = clientOptions ? host::parseHostOptions(arguments, &problem) : std::nullopt;

@@ -1,6 +1,7 @@
 #include "automation/standardclasses.h"
 #include "checkarguments.h"
 #include "checkcommand.h"
+#include "commandline/standardoptions.h"
 #include "host/hostoptions.h"
 #include "projectcommands.h"
 #include "suite/suiteclasses.h"
@@ -66,10 +67,8 @@ int main(int argc, char **argv)
     suite::registerSuiteClasses();
 
     const QStringList arguments = application.arguments().mid(1);
-    if (arguments.contains(QStringLiteral("--help"))) {
-        printUsage(std::cout);
-        return 0;
-    }
+    if (const auto answered = commandline::answerHelpOrVersion(arguments, "pdm-project", printUsage))
+        return *answered;
     if (arguments.isEmpty())
         return usageError("no command");
     for (const Command &command : commands) {

@@ -1,4 +1,5 @@
 #include "admincommands.h"
+#include "commandline/standardoptions.h"
 #include "embeddedcommand.h"
 #include "migratecommand.h"
 #include "servecommand.h"
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
+    if (const auto answered = commandline::answerHelpOrVersion(arguments, "pdm-server", printUsage))
+        return *answered;
     const QString command = arguments.value(0);
     if (command == u"serve")
         return pdmserver::runServe(arguments.mid(1));
@@ -46,7 +49,7 @@ int main(int argc, char **argv)
         return pdmserver::runMigrate(arguments.mid(1));
     if (pdmserver::isAdminCommand(command))
         return pdmserver::runAdminCommand(command, arguments.mid(1));
-    if (command == u"--help" || command == u"help") {
+    if (command == u"help") {
         printUsage(std::cout);
         return 0;
     }
