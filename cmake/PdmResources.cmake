@@ -12,18 +12,19 @@ find_program(PDM_LRELEASE NAMES lrelease
     HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" /usr/lib/qt6/bin
     NO_CACHE REQUIRED)
 
-# pdm_install_outputs(DESTINATION FILES...): installs the files when a destination is given.
-function(pdm_install_outputs destination)
+# pdm_install_outputs(DESTINATION COMPONENT FILES...): installs the files as part of the install
+# component COMPONENT when a destination is given.
+function(pdm_install_outputs destination component)
     if(destination)
-        install(FILES ${ARGN} DESTINATION "${destination}")
+        install(FILES ${ARGN} DESTINATION "${destination}" COMPONENT "${component}")
     endif()
 endfunction()
 
-# pdm_add_translations(TARGET OUTPUT_DIRECTORY SOURCES... [INSTALL_DESTINATION DIR]): compiles
-# each .ts file into OUTPUT_DIRECTORY/<name>.qm whenever it changes; TARGET builds them all, and
-# the install puts them in DIR.
+# pdm_add_translations(TARGET OUTPUT_DIRECTORY SOURCES... [INSTALL_DESTINATION DIR INSTALL_COMPONENT
+# COMPONENT]): compiles each .ts file into OUTPUT_DIRECTORY/<name>.qm whenever it changes; TARGET
+# builds them all, and the install puts them in DIR as part of COMPONENT.
 function(pdm_add_translations target outputDirectory)
-    cmake_parse_arguments(ARG "" "INSTALL_DESTINATION" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "INSTALL_DESTINATION;INSTALL_COMPONENT" "" ${ARGN})
     set(outputs)
     foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
         get_filename_component(name "${source}" NAME_WE)
@@ -39,14 +40,14 @@ function(pdm_add_translations target outputDirectory)
         list(APPEND outputs "${output}")
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${outputs})
-    pdm_install_outputs("${ARG_INSTALL_DESTINATION}" ${outputs})
+    pdm_install_outputs("${ARG_INSTALL_DESTINATION}" "${ARG_INSTALL_COMPONENT}" ${outputs})
 endfunction()
 
-# pdm_copy_files(TARGET OUTPUT_DIRECTORY SOURCES... [INSTALL_DESTINATION DIR]): copies each file
-# into OUTPUT_DIRECTORY whenever it changes; TARGET copies them all, and the install puts them
-# in DIR.
+# pdm_copy_files(TARGET OUTPUT_DIRECTORY SOURCES... [INSTALL_DESTINATION DIR INSTALL_COMPONENT
+# COMPONENT]): copies each file into OUTPUT_DIRECTORY whenever it changes; TARGET copies them all,
+# and the install puts them in DIR as part of COMPONENT.
 function(pdm_copy_files target outputDirectory)
-    cmake_parse_arguments(ARG "" "INSTALL_DESTINATION" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "INSTALL_DESTINATION;INSTALL_COMPONENT" "" ${ARGN})
     set(outputs)
     foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
         get_filename_component(name "${source}" NAME)
@@ -60,5 +61,5 @@ function(pdm_copy_files target outputDirectory)
         list(APPEND outputs "${output}")
     endforeach()
     add_custom_target(${target} ALL DEPENDS ${outputs})
-    pdm_install_outputs("${ARG_INSTALL_DESTINATION}" ${outputs})
+    pdm_install_outputs("${ARG_INSTALL_DESTINATION}" "${ARG_INSTALL_COMPONENT}" ${outputs})
 endfunction()

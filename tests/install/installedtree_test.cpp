@@ -66,6 +66,7 @@ protected:
                       m_prefix.path()},
                      QProcessEnvironment::systemEnvironment());
         ASSERT_EQ(install.exitCode, 0) << install.out.toStdString() << install.err.toStdString();
+        m_installLog = install.out;
     }
 
     QString installed(const QString &relative) const { return QDir(m_prefix.path()).filePath(relative); }
@@ -78,6 +79,8 @@ protected:
         return installed(QStringLiteral(PDM_INSTALLED_RESOURCE_DIR "/") + relative);
     }
     QString dataFolder() const { return m_data.path(); }
+    // What "cmake --install" said it installed, a line a file.
+    QByteArray installLog() const { return m_installLog; }
 
     // An installed program's environment: no resource root, and the embedded default's data in
     // a temporary folder.
@@ -108,9 +111,12 @@ protected:
 private:
     QTemporaryDir m_prefix;
     QTemporaryDir m_data;
+    QByteArray m_installLog;
 };
 
-TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesTheUnitAndTheDesktopEntryAndNothingElse)
+// The programs with their run-time files, the unit, the desktop entry, the manual pages, the bash
+// completions and each package's documents; the configuration in /etc is the package's alone.
+TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesAndDocumentsAndNothingElse)
 {
     const QStringList programs = {QStringLiteral("pdm-automation"), QStringLiteral("pdm-client"),
                                   QStringLiteral("pdm-project"), QStringLiteral("pdm-server")};
@@ -120,7 +126,7 @@ TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesTheUnitAndTheDesktopEntryAnd
         EXPECT_TRUE(QFileInfo(bin.filePath(name)).isExecutable()) << name.toStdString();
 
     // Each part is a file, or a folder (ending in "/") holding files.
-    const QStringList parts = {
+    QStringList parts = {
         bin.path() + u'/',
         resources(QStringLiteral("translations/")),
         resources(QStringLiteral("help/")),
@@ -129,6 +135,18 @@ TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesTheUnitAndTheDesktopEntryAnd
         installed(QStringLiteral("lib/systemd/system/pdm-server.service")),
         installed(QStringLiteral(PDM_INSTALLED_DATADIR "/applications/pdm-client.desktop")),
     };
+    for (const QString &name : programs) {
+        parts.append(installed(QStringLiteral(PDM_INSTALLED_MANDIR "/man1/%1.1.gz").arg(name)));
+        parts.append(installed(QStringLiteral(PDM_INSTALLED_DATADIR "/bash-completion/completions/") + name));
+    }
+    for (const char *package : {"pdm-server", "pdm-client", "pdm-tools"}) {
+        const QString documents =
+            installed(QStringLiteral(PDM_INSTALLED_DATADIR "/doc/") + QLatin1String(package));
+        parts.append(documents + QStringLiteral("/copyright"));
+        parts.append(documents + QStringLiteral("/changelog.Debian.gz"));
+        parts.append(installed(QStringLiteral(PDM_INSTALLED_DATADIR "/lintian/overrides/")) +
+                     QLatin1String(package));
+    }
     for (const QString &part : parts)
         EXPECT_TRUE(part.endsWith(u'/') ? !QDir(part).isEmpty(QDir::Files) : QFileInfo(part).isFile())
             << part.toStdString();
@@ -139,6 +157,9 @@ TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesTheUnitAndTheDesktopEntryAnd
                                 [&path](const QString &part) { return path.startsWith(part); }))
             << "installed, but no part of an installation: " << path.toStdString();
     }
+    EXPECT_TRUE(
+        installLog().contains(installed(QStringLiteral(PDM_INSTALLED_BINDIR "/pdm-server")).toUtf8()));
+    EXPECT_FALSE(installLog().contains("/etc/")) << installLog().toStdString();
 }
 
 // The embedded default of the installed automation host copies the installed demo templates
