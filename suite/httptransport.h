@@ -7,7 +7,8 @@
 
 namespace httplib {
 class Client;
-}
+enum class Error;
+} // namespace httplib
 
 namespace suite {
 
@@ -22,6 +23,9 @@ struct RpcClientSettings
 };
 
 // Requests as "POST /rpc" to a server on the network; the connection is kept open between them.
+// A failed exchange raises ServerUnreachable with the reason in plain words: nothing answers,
+// a time-out, or for https the certificate refused as OpenSSL judged it ("self-signed
+// certificate", "certificate has expired" ...) or made out for another host name.
 class HttpTransport : public RpcTransport
 {
 public:
@@ -30,10 +34,13 @@ public:
     ~HttpTransport() override;
 
     QByteArray exchange(const QByteArray &request) override;
-    QString address() const override { return m_address; }
+    QString address() const override { return m_settings.address; }
 
 private:
-    QString m_address;
+    QString failure(httplib::Error error) const;
+
+    RpcClientSettings m_settings;
+    QString m_host;
     std::unique_ptr<httplib::Client> m_client;
 };
 
