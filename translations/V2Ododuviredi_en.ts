@@ -953,5 +953,37 @@
         <source>正在读取第 %1 行……</source>
         <translation>Reading row %1...</translation>
     </message>
+    <message>
+        <source>登录项目服务器</source>
+        <translation>Log in to the project server</translation>
+    </message>
+    <message>
+        <source>服务器(&amp;S):</source>
+        <translation>&amp;Server:</translation>
+    </message>
+    <message>
+        <source>用户名(&amp;U):</source>
+        <translation>&amp;User name:</translation>
+    </message>
+    <message>
+        <source>密码(&amp;P):</source>
+        <translation>&amp;Password:</translation>
+    </message>
+    <message>
+        <source>请输入项目服务器的地址。</source>
+        <translation>Enter the address of the project server.</translation>
+    </message>
+    <message>
+        <source>请输入用户名。</source>
+        <translation>Enter the user name.</translation>
+    </message>
+    <message>
+        <source>登录失败。</source>
+        <translation>The login failed.</translation>
+    </message>
+    <message>
+        <source>无法连接项目服务器。</source>
+        <translation>Could not connect to the project server.</translation>
+    </message>
 </context>
 </TS>

@@ -32,4 +32,6 @@ HostLogin::HostLogin(const HostOptions &options)
     m_remote = std::make_unique<RemoteLogin>(settings, options.userName, remotePassword());
 }
 
+HostLogin::HostLogin(std::unique_ptr<RemoteLogin> remote) : m_remote(std::move(remote)) {}
+
 } // namespace host

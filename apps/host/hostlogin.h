@@ -19,6 +19,8 @@ public:
     // Raises the login's error (a database that cannot be opened, a refused login, a server
     // that cannot be reached).
     explicit HostLogin(const HostOptions &options);
+    // A remote login made already (by the login dialog); `remote` must not be null.
+    explicit HostLogin(std::unique_ptr<RemoteLogin> remote);
 
 private:
     std::unique_ptr<EmbeddedLogin> m_embedded;

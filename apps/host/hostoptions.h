@@ -17,15 +17,23 @@ struct HostOptions
     QString serverAddress;
     QString userName;
     QString caCertificateFile;
+    // Whether "--embedded" was given, rather than taken as the default.
+    bool embeddedGiven = false;
 
     bool remote() const { return !serverAddress.isEmpty(); }
 };
 
-// The options from the arguments after the program name; std::nullopt with `problem` set when
-// they cannot be read (an unknown option, a missing value, a server without a user).
-std::optional<HostOptions> parseHostOptions(const QStringList &arguments, QString *problem);
+// Whether a host takes "--server URL" without "--user NAME" (and asks for the user itself).
+enum class UserOption { Required, Optional };
 
-// One line per option, for --help and for errors.
-QString hostOptionsUsage();
+// The options from the arguments after the program name; std::nullopt with `problem` set when
+// they cannot be read (an unknown option, a missing value, a user without a server, a server
+// without a user when the user is required).
+std::optional<HostOptions> parseHostOptions(const QStringList &arguments, QString *problem,
+                                            UserOption user = UserOption::Required);
+
+// One line per option, for --help and for errors; with the user optional, the host is taken to
+// ask for what is missing in its login dialog.
+QString hostOptionsUsage(UserOption user = UserOption::Required);
 
 } // namespace host

@@ -1,7 +1,9 @@
 #include "commandline/standardoptions.h"
 #include "component.h"
+#include "host/clientsettings.h"
 #include "host/hostlogin.h"
 #include "host/hostoptions.h"
+#include "host/logindialog.h"
 
 #include "automation/automationerror.h"
 #include "automation/conversions.h"
@@ -62,15 +64,38 @@ std::optional<ClientOptions> takeClientOptions(QStringList &arguments, QString *
     return options;
 }
 
+constexpr int NoDisplayExitCode = 3;
+constexpr int LoginCancelledExitCode = 4;
+
 QString usage()
 {
     return QStringLiteral("usage: pdm-client [options]\n"
                           "  --select [ID]      pick a project (ID preselected) and print its id\n"
                           "  --log FILE         write the procedure log to FILE\n")
-           + host::hostOptionsUsage();
+           + host::hostOptionsUsage(host::UserOption::Optional)
+           + QStringLiteral("Settings: %1\n"
+                            "  may name a server (\"server = URL\", \"ca-cert = FILE\"): without --server or\n"
+                            "  --embedded pdm-client logs in there, else it opens the embedded one. A login in\n"
+                            "  the dialog remembers its server and user there, never the password.\n"
+                            "Exit codes: 0 done, 1 failed, 2 wrong options or settings file, %2 no display,\n"
+                            "%3 the login dialog was cancelled.\n")
+                 .arg(host::ClientSettings::path())
+                 .arg(NoDisplayExitCode)
+                 .arg(LoginCancelledExitCode);
 }
 
-constexpr int NoDisplayExitCode = 3;
+// The login the options ask for: in the login dialog when a remote server comes without the
+// user or without PDM_PASSWORD, else as the command line says. nullptr when the dialog was
+// cancelled.
+std::unique_ptr<host::HostLogin> logIn(const host::HostOptions &options)
+{
+    if (!options.remote() ||
+        (!options.userName.isEmpty() && qEnvironmentVariableIsSet(host::HostLogin::passwordVariable)))
+        return std::make_unique<host::HostLogin>(options);
+    std::unique_ptr<host::RemoteLogin> remote = host::askForLogin(
+        {options.serverAddress, options.userName, options.caCertificateFile}, host::ClientSettings::path());
+    return remote ? std::make_unique<host::HostLogin>(std::move(remote)) : nullptr;
+}
 
 // The one line said when the window cannot be shown, `reason` saying why.
 void reportNoDisplay(const char *reason)
@@ -146,11 +171,18 @@ int main(int argc, char **argv)
         return *answered;
     QString problem;
     const auto clientOptions = takeClientOptions(arguments, &problem);
-    const auto hostOptions = clientOptions ? host::parseHostOptions(arguments, &problem) : std::nullopt;
+    const auto hostOptions =
+        clientOptions ? host::parseHostOptions(arguments, &problem, host::UserOption::Optional) : std::nullopt;
     if (!hostOptions) {
         std::cerr << "pdm-client: " << problem.toStdString() << "\n" << usage().toStdString();
         return 2;
     }
+    const auto settings = host::readClientSettings(host::ClientSettings::path(), &problem);
+    if (!settings) {
+        std::cerr << "pdm-client: " << problem.toStdString() << "\n";
+        return 2;
+    }
+    const host::HostOptions options = host::withClientSettings(*hostOptions, *settings);
     if (!displayNamed()) {
         reportNoDisplay("none is set (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are empty)");
         return NoDisplayExitCode;
@@ -171,13 +203,15 @@ int main(int argc, char **argv)
     }
 
     try {
-        const host::HostLogin login(*hostOptions);
+        const std::unique_ptr<host::HostLogin> login = logIn(options);
+        if (!login)
+            return LoginCancelledExitCode;
         // The demo projects' workbooks are beside an embedded database; the template dialog
         // starts there.
-        if (!hostOptions->remote())
+        if (!options.remote())
             suite::SharedPropertyStore::instance().publish(
                 R2OZAVurevuv::DemoTemplateFolderProperty,
-                server::DatabaseSettings::sqlite(hostOptions->databasePath).demoTemplateFolder);
+                server::DatabaseSettings::sqlite(options.databasePath).demoTemplateFolder);
         const automation::ObjectPtr main = automation::CreateObject(QStringLiteral("R2OZAVurevuv.CMain"));
         if (clientOptions->select) {
             const qint32 chosen =
