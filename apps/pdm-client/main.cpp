@@ -1,5 +1,6 @@
 #include "commandline/standardoptions.h"
 #include "component.h"
+#include "host/clienticon.h"
 #include "host/clientsettings.h"
 #include "host/hostlogin.h"
 #include "host/hostoptions.h"
@@ -194,6 +195,7 @@ int main(int argc, char **argv)
     automation::registerStandardClasses();
     suite::registerSuiteClasses();
     R2OZAVurevuv::registerComponentClasses();
+    QApplication::setWindowIcon(host::clientIcon());
     // Qt's own buttons and dialogs in the language the login and the window use.
     suite::QtTranslations::install(suite::LanguageSetting::currentLanguage());
 

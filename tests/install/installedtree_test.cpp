@@ -134,6 +134,7 @@ TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesAndDocumentsAndNothingElse)
         resources(QStringLiteral("pdm-server.conf")),
         installed(QStringLiteral("lib/systemd/system/pdm-server.service")),
         installed(QStringLiteral(PDM_INSTALLED_DATADIR "/applications/pdm-client.desktop")),
+        installed(QStringLiteral(PDM_INSTALLED_DATADIR "/icons/hicolor/scalable/apps/pdm-client.svg")),
     };
     for (const QString &name : programs) {
         parts.append(installed(QStringLiteral(PDM_INSTALLED_MANDIR "/man1/%1.1.gz").arg(name)));
@@ -160,6 +161,18 @@ TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesAndDocumentsAndNothingElse)
     EXPECT_TRUE(
         installLog().contains(installed(QStringLiteral(PDM_INSTALLED_BINDIR "/pdm-server")).toUtf8()));
     EXPECT_FALSE(installLog().contains("/etc/")) << installLog().toStdString();
+}
+
+// The menu runs the installed client, drawn with the icon installed beside it.
+TEST_F(InstalledTreeTest, TheDesktopEntryRunsTheClientWithTheInstalledIcon)
+{
+    const QList<QByteArray> lines =
+        contentOf(installed(QStringLiteral(PDM_INSTALLED_DATADIR "/applications/pdm-client.desktop"))).split('\n');
+    EXPECT_TRUE(lines.contains("Exec=pdm-client"));
+    EXPECT_TRUE(lines.contains("Icon=pdm-client"));
+    const QByteArray icon =
+        contentOf(installed(QStringLiteral(PDM_INSTALLED_DATADIR "/icons/hicolor/scalable/apps/pdm-client.svg")));
+    EXPECT_TRUE(icon.contains("<svg")) << icon.left(200).toStdString();
 }
 
 // The embedded default of the installed automation host copies the installed demo templates

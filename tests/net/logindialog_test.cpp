@@ -1,3 +1,4 @@
+#include "host/clienticon.h"
 #include "host/logindialog.h"
 #include "serverprocess.h"
 #include "suite/languagesetting.h"
@@ -8,6 +9,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -150,6 +152,14 @@ TEST_F(LoginDialogTest, ASelfSignedCertificateIsSaidPlainly)
     logInWith(trusting, bobPassword);
     EXPECT_EQ(trusting.result(), QDialog::Accepted) << trusting.problemLabel()->text().toStdString();
     EXPECT_EQ(trusting.loggedInAs().caCertificateFile, made.certificate);
+}
+
+// The window icon is built into the client and drawn by Qt's SVG plugin.
+TEST(ClientIconTest, IsDrawn)
+{
+    const QPixmap drawn = host::clientIcon().pixmap(48);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.size(), QSize(48, 48));
 }
 
 // askForLogin with the settings file under a temporary home.
