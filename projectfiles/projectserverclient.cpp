@@ -35,6 +35,18 @@ template <class T> std::shared_ptr<T> objectAnswer(const QString &name, const Va
 
 } // namespace
 
+std::shared_ptr<automation::Recordset> projectList(const QString &login)
+{
+    namespace field = projectserver::projectlist;
+    const Variant answer = call(member::GetProjectList, member::getProjectListArgs(login, 0));
+    auto list = objectAnswer<automation::Recordset>(member::GetProjectList, answer);
+    for (const QString &name : {field::FInterID, field::FName, field::FProjectType}) {
+        if (list->fieldIndex(name) < 0)
+            wrongAnswer(member::GetProjectList, answer);
+    }
+    return list;
+}
+
 std::shared_ptr<automation::Dictionary> loadProject(const QString &login, qint32 id)
 {
     const Variant answer = call(member::LoadProject, member::loadProjectArgs(login, id));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/dictionary.h"
+#include "automation/recordset.h"
 #include "automation/vector.h"
 
 #include <memory>
@@ -10,6 +11,9 @@
 // kind raises error 13 naming the call.
 namespace projectfiles::serverclient {
 
+// Every stored project (GetProjectList with 0); raises error 13 too when the recordset lacks a
+// field of projectserver::projectlist.
+std::shared_ptr<automation::Recordset> projectList(const QString &login);
 // The package, or nullptr when the server answers Nothing.
 std::shared_ptr<automation::Dictionary> loadProject(const QString &login, qint32 id);
 std::shared_ptr<automation::Vector> fieldMap(const QString &login, qint32 id);
