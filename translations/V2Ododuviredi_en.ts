@@ -985,5 +985,21 @@
         <source>无法连接项目服务器。</source>
         <translation>Could not connect to the project server.</translation>
     </message>
+    <message>
+        <source>缺少：%1</source>
+        <translation>missing: %1</translation>
+    </message>
+    <message>
+        <source>没有映射列、未参加排名的方案：%1</source>
+        <translation>Not ranked, having no mapped columns: %1</translation>
+    </message>
+    <message>
+        <source>没有方案的映射列出现在工作表“%1”中。</source>
+        <translation>No project's mapped columns are on the sheet "%1".</translation>
+    </message>
+    <message>
+        <source>文件有多个工作表，请用 --sheet 选择其中一个：%1</source>
+        <translation>The file has several sheets; choose one of them with --sheet: %1</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "checkcommand.h"
 #include "commandline/standardoptions.h"
 #include "host/hostoptions.h"
+#include "matchcommand.h"
 #include "projectcommands.h"
 #include "suite/suiteclasses.h"
 #include "templatecommands.h"
@@ -33,6 +34,8 @@ const Command commands[] = {
      pdmproject::runImport},
     {"check", "ID FILE", "checks every row of the export FILE against project ID", 2, true,
      pdmproject::runCheck},
+    {"match", "FILE", "ranks the stored projects by how many of their mapped columns FILE has", 1, true,
+     pdmproject::runMatch},
 };
 
 void printUsage(std::ostream &out)
@@ -44,7 +47,8 @@ void printUsage(std::ostream &out)
             << '\n';
     }
     out << pdmproject::checkOptionsUsage().toStdString();
-    out << "export, import and check log in as the options after their arguments ask:\n"
+    out << pdmproject::matchOptionsUsage().toStdString();
+    out << "export, import, check and match log in as the options after their arguments ask:\n"
         << host::hostOptionsUsage().toStdString();
     out << "Errors are told in the language of PDM_LANGUAGE (\"en\", \"chs\", ...), else of the locale.\n";
 }
@@ -59,7 +63,7 @@ int usageError(const std::string &problem)
 } // namespace
 
 // Tools for people who prepare PDM import templates and move projects between databases: the
-// template commands read files only and need no login; export, import and check log in.
+// template commands read files only and need no login; export, import, check and match log in.
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
