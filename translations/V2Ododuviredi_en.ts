@@ -1001,5 +1001,9 @@
         <source>文件有多个工作表，请用 --sheet 选择其中一个：%1</source>
         <translation>The file has several sheets; choose one of them with --sheet: %1</translation>
     </message>
+    <message>
+        <source>从方案 %1 开始（%2 个映射列中找到 %3 个）</source>
+        <translation>Start from project %1 (%3 of %2 mapped columns found)</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,8 @@
 #include "suite/messagebox.h"
 #include "window/frmPDMProject.h"
 
+#include <QScopedValueRollback>
+
 // Showing a project in the property fields and making the controls follow the edit state.
 namespace R2OZAVurevuv {
 
@@ -158,7 +160,9 @@ void frmPDMProject::cboSource_Click()
         LockMap();
     } catch (const std::exception &failure) {
         RejectSource(failure);
+        return;
     }
+    OfferStoredMapping();
 }
 
 void frmPDMProject::RejectSource(const std::exception &failure)
@@ -231,9 +235,13 @@ void frmPDMProject::cboType_Click()
         cboType->setListIndex(lPreviousType);
         return;
     }
-    txtTemplate_Change();
+    {
+        const QScopedValueRollback typeChanging(m_bTypeChanging, true);
+        txtTemplate_Change();
+    }
     ShowFieldMap();
     LockMap();
+    OfferStoredMapping();
 }
 
 } // namespace R2OZAVurevuv
