@@ -141,12 +141,15 @@ void frmPDMProject::txtTemplate_Change()
         cboSource->clear();
     } else {
         tabProject->setTabEnabled(1, true);
+        // The sheet the project keeps is chosen again here, before its column is blanked.
+        const QScopedValueRollback offerDeferred(m_bOfferDeferred, true);
         RefreshSourceValue(txtTemplate->text());
     }
     if (isEditing()) {
         ClearRelationColValue();
         LockMap();
         ActivateMapCell(vsMap->activeCol(), vsMap->activeRow(), vsMap->activeCol(), vsMap->activeRow());
+        OfferStoredMapping();
     }
 }
 
@@ -236,7 +239,7 @@ void frmPDMProject::cboType_Click()
         return;
     }
     {
-        const QScopedValueRollback typeChanging(m_bTypeChanging, true);
+        const QScopedValueRollback offerDeferred(m_bOfferDeferred, true);
         txtTemplate_Change();
     }
     ShowFieldMap();

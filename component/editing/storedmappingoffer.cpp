@@ -23,7 +23,8 @@ constexpr int OfferedFromPercent = 80;
 
 void frmPDMProject::OfferStoredMapping()
 {
-    if (m_sEditState != u"ADD" || m_bTypeChanging || m_objProject->Source().isEmpty())
+    if (m_sEditState != u"ADD" || m_bOfferDeferred || m_objProject->TemplatePath().isEmpty() ||
+        m_objProject->Source().isEmpty())
         return;
     projectfiles::ProjectFit best;
     projectfiles::FieldRows storedRows;

@@ -205,8 +205,9 @@ private:
     // The message for a sheet that cannot be read; no sheet is selected afterwards and the
     // project's Source is empty.
     void RejectSource(const std::exception &failure);
-    // While adding, once the sheet is chosen: offers the mapping of the stored project of the
-    // same type that fits the sheet best, when it finds at least 80 % of its mapped columns.
+    // While adding, once the sheet is chosen (also again, for another template or type): offers
+    // the mapping of the stored project of the same type that fits the sheet best, when it finds
+    // at least 80 % of its mapped columns.
     void OfferStoredMapping();
 
     // Saving, copying and deleting.
@@ -336,9 +337,10 @@ private:
     // The rows whose stored column the chosen sheet did not offer when the grid was last
     // filled: caption and column name.
     QList<std::pair<QString, QString>> m_lostMappings;
-    // While a new type's rows replace the old ones: the grid still shows the old rows, so a
-    // stored project's mapping is offered only once the new ones are shown.
-    bool m_bTypeChanging = false;
+    // While another template or type is taken: the sheet is chosen again before the grid is
+    // blanked or shows the new type's rows, so a stored project's mapping is offered only once
+    // that is done.
+    bool m_bOfferDeferred = false;
     // What the preview page shows: file, its time, sheet and mapping; "" when it shows none.
     QString m_sPreviewKey;
     std::shared_ptr<const importcheck::BaseData> m_checkBaseData;

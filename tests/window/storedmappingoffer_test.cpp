@@ -142,6 +142,24 @@ TEST_F(StoredMappingOfferTest, AnotherTypeChosenAfterTheSheetIsOfferedItsOwnProj
     });
 }
 
+TEST_F(StoredMappingOfferTest, AnotherTemplateWithTheSameSheetIsOfferedItsProjectAfterTheColumnIsBlanked)
+{
+    storeFittingProject();
+    // sheets.xls has a sheet "Export" too, headed Code, Name, Weight, Decimals, UseDate, Batch, Unit.
+    storeProject(QStringLiteral("旧导出方案"), 0,
+                 {{QStringLiteral("FNumber"), QStringLiteral("Code")},
+                  {QStringLiteral("FName"), QStringLiteral("Name")},
+                  {QStringLiteral("FNote"), QStringLiteral("Unit")}});
+    runModal([&] {
+        answers = {suite::messagebox::No, suite::messagebox::Yes};
+        chooseExport();
+        window->txtTemplate->setText(workbook("sheets.xls"));
+        EXPECT_EQ(window->cboSource->text(), QStringLiteral("Export"));
+        EXPECT_EQ(messages, QStringList({offer, QStringLiteral("从方案 旧导出方案 开始（3 个映射列中找到 3 个）")}));
+        EXPECT_EQ(noteRow(), QStringList({QStringLiteral("Unit"), QStringLiteral("无"), QStringLiteral("1")}));
+    });
+}
+
 TEST_F(StoredMappingOfferTest, AStoredProjectIsNotOfferedWhileModifying)
 {
     storeFittingProject();
