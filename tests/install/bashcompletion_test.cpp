@@ -97,12 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                        words("--embedded --server --user --ca-cert --help --version")},
         CompletionCase{"pdm-automation", words("--embedded p"), words("projects.sqlite")},
         CompletionCase{"pdm-project", words(""),
-                       words("sheets columns export import check -h --help --version")},
+                       words("sheets columns export import check match -h --help --version")},
         CompletionCase{"pdm-project", words("sheets e"), words("export.xlsx")},
         CompletionCase{"pdm-project", words("columns export.xlsx "), {}},
         CompletionCase{"pdm-project", words("check 1 export.xlsx --re"), words("--rejects --records")},
         CompletionCase{"pdm-project", words("check 1 export.xlsx --rejects e"), words("export.xlsx")},
         CompletionCase{"pdm-project", words("export 1 x.json --s"), words("--server")},
-        CompletionCase{"pdm-project", words("import p"), words("projects.sqlite")}));
+        CompletionCase{"pdm-project", words("import p"), words("projects.sqlite")},
+        CompletionCase{"pdm-project", words("match export.xlsx --"),
+                       words("--embedded --server --user --ca-cert --sheet --json")}));
 
 } // namespace
