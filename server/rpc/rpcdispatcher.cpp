@@ -2,11 +2,10 @@
 
 #include "automation/automationerror.h"
 #include "automation/dictionary.h"
-#include "automation/jsonpeek.h"
 #include "automation/jsonwire.h"
 #include "contract/projectserver.h"
+#include "contract/rpcenvelope.h"
 #include "contract/rpcprotocol.h"
-#include "rpcfailure.h"
 #include "server/arguments.h"
 #include "server/gldataservice.h"
 #include "server/loginservice.h"
@@ -21,81 +20,12 @@ namespace server {
 
 using automation::Arguments;
 using automation::JsonNode;
-using automation::JsonWriter;
 using automation::quotedText;
 using automation::Variant;
+using projectserver::rpc::RpcFailure;
 namespace rpc = projectserver::rpc;
 
 namespace {
-
-constexpr QByteArrayView nullId = "null";
-
-void writeEnvelopeEnd(JsonWriter &json, QByteArrayView id)
-{
-    json.key(QLatin1StringView("id"));
-    json.raw(id);
-    json.key(QLatin1StringView("jsonrpc"));
-    json.string(QLatin1StringView("2.0"));
-}
-
-// The members of every object go in the order of their names, as they always have.
-QByteArray errorResponse(QByteArrayView id, const RpcFailure &failure)
-{
-    JsonWriter json;
-    json.beginObject();
-    json.key(QLatin1StringView("error"));
-    json.beginObject();
-    json.key(QLatin1StringView("code"));
-    json.integer(failure.code);
-    json.key(QLatin1StringView("data"));
-    json.beginObject();
-    json.key(QLatin1StringView("description"));
-    json.string(failure.error.description());
-    json.key(QLatin1StringView("number"));
-    json.integer(failure.error.number());
-    json.key(QLatin1StringView("source"));
-    json.string(failure.error.source());
-    json.endObject();
-    json.key(QLatin1StringView("message"));
-    json.string(failure.error.description());
-    json.endObject();
-    writeEnvelopeEnd(json, id);
-    json.endObject();
-    return json.take();
-}
-
-QByteArray resultResponse(QByteArrayView id, const Variant &value, const Arguments &before,
-                          const Arguments &after)
-{
-    JsonWriter json;
-    json.beginObject();
-    writeEnvelopeEnd(json, id);
-    json.key(QLatin1StringView("result"));
-    json.beginObject();
-    bool anyChanged = false;
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        if (after.at(i) == before.at(i))
-            continue;
-        if (!anyChanged) {
-            json.key(rpc::Refs);
-            json.beginArray();
-            anyChanged = true;
-        }
-        json.beginObject();
-        json.key(rpc::Index);
-        json.integer(i);
-        json.key(rpc::Value);
-        automation::writeTyped(json, after.at(i));
-        json.endObject();
-    }
-    if (anyChanged)
-        json.endArray();
-    json.key(rpc::Value);
-    automation::writeTyped(json, value);
-    json.endObject();
-    json.endObject();
-    return json.take();
-}
 
 // An argument read with `read`; a value it cannot read refuses the params. Memory running out
 // is no fault of the argument and is raised as it is.
@@ -167,16 +97,6 @@ Variant readLoginArgument(const JsonNode &param)
                         param.isObject() ? automation::readTypedScalar : automation::readPlainOrTyped);
 }
 
-bool namesMemberTwice(const JsonNode &object, QLatin1StringView name)
-{
-    int named = 0;
-    object.forEachMember([&](const JsonNode &memberName, const JsonNode &) {
-        if (memberName.textEquals(name))
-            ++named;
-    });
-    return named > 1;
-}
-
 void readArguments(const QList<JsonNode> &params, qsizetype from, Arguments &args)
 {
     for (qsizetype i = from; i < params.size(); ++i)
@@ -207,15 +127,15 @@ RpcDispatcher::RpcDispatcher(std::shared_ptr<Database> database, RpcSettings set
 
 QByteArray RpcDispatcher::tooLarge()
 {
-    return errorResponse(
-        nullId,
+    return rpc::writeError(
+        rpc::NullId,
         RpcFailure::invalidRequest(
             QStringLiteral("The request body is larger than the limit of %1 bytes").arg(rpc::BodyLimit)));
 }
 
 QByteArray RpcDispatcher::refused(const QString &description)
 {
-    return errorResponse(nullId, RpcFailure::invalidRequest(description));
+    return rpc::writeError(rpc::NullId, RpcFailure::invalidRequest(description));
 }
 
 Variant RpcDispatcher::login(const QList<JsonNode> &params, const QString &peer)
@@ -247,12 +167,12 @@ Variant RpcDispatcher::sessionValue(const OpenedSession &session, std::chrono::s
 
 QByteArray RpcDispatcher::sessionAnswer(const OpenedSession &session, std::chrono::seconds idleLimit)
 {
-    return resultResponse(nullId, sessionValue(session, idleLimit), {}, {});
+    return rpc::writeResult(rpc::NullId, sessionValue(session, idleLimit), {}, {});
 }
 
 QByteArray RpcDispatcher::failureAnswer(const automation::AutomationError &failure)
 {
-    return errorResponse(nullId, RpcFailure{rpc::CallFailed, failure});
+    return rpc::writeError(rpc::NullId, RpcFailure{rpc::CallFailed, failure});
 }
 
 void RpcDispatcher::readAfterSession(const QString &source, const QList<JsonNode> &params, Arguments &args,
@@ -280,7 +200,7 @@ QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const J
     Arguments args;
     if (progId.compare(projectserver::SessionClass, Qt::CaseInsensitive) == 0 &&
         member.compare(projectserver::session::Login, Qt::CaseInsensitive) == 0)
-        return resultResponse(id, login(elements, peer), args, args);
+        return rpc::writeResult(id, login(elements, peer), args, args);
     auto serverClass = m_classes.constFind(progId);
     if (serverClass == m_classes.constEnd())
         serverClass = m_classes.constFind(progId.toCaseFolded());
@@ -301,19 +221,17 @@ QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const J
                                              438);
         throw;
     }
-    return resultResponse(id, value, before, args);
+    return rpc::writeResult(id, value, before, args);
 }
 
 bool RpcDispatcher::checksPassword(const QByteArray &body)
 {
-    const std::optional<QString> method = automation::firstMemberText(body, QLatin1StringView("method"));
-    return method && method->compare(projectserver::SessionClass + u'.' + projectserver::session::Login,
-                                     Qt::CaseInsensitive) == 0;
+    return rpc::isLoginRequest(body);
 }
 
 RpcAnswer RpcDispatcher::handle(const QByteArray &body, const QString &peer)
 {
-    QByteArrayView id = nullId;
+    rpc::Request request;
     try {
         // Counted before anything else is read of it.
         const bool loggingIn = checksPassword(body);
@@ -331,41 +249,21 @@ RpcAnswer RpcDispatcher::handle(const QByteArray &body, const QString &peer)
             throw RpcFailure::parseError(
                 QStringLiteral("The request cannot be read: %1").arg(wrong.description()));
         }
-        const JsonNode request = reader->root();
-        if (!request.isObject())
-            throw RpcFailure::invalidRequest(QStringLiteral("A request must be one JSON object"));
-        const JsonNode sentId = request.member(QLatin1StringView("id"));
-        if (!sentId.isPresent() || !(sentId.isString() || sentId.isNumber()))
-            throw RpcFailure::invalidRequest(
-                QStringLiteral("A request needs an \"id\" that is a number or a text"));
-        id = sentId.json();
-        const JsonNode version = request.member(QLatin1StringView("jsonrpc"));
-        if (!version.isPresent() || !version.isString() || !version.textEquals(QLatin1StringView("2.0")))
-            throw RpcFailure::invalidRequest(QStringLiteral("A request must carry \"jsonrpc\": \"2.0\""));
-        const JsonNode method = request.member(QLatin1StringView("method"));
-        if (!method.isPresent() || !method.isString())
-            throw RpcFailure::invalidRequest(QStringLiteral("A request needs a \"method\" text"));
-        // The first is what decided where the request runs (checksPassword).
-        if (namesMemberTwice(request, QLatin1StringView("method")))
-            throw RpcFailure::invalidRequest(QStringLiteral("A request names its \"method\" once"));
-        const JsonNode params = request.member(QLatin1StringView("params"));
-        if (params.isPresent() && !params.isArray())
-            throw RpcFailure::invalidParams(
-                QStringLiteral("The params of a call must be an array of typed values"));
+        rpc::readRequest(reader->root(), request);
         // What one attempt read is gone when it is run again.
         const qsizetype indexed = budget.used();
         return {retryOnceOnLostConnection([&] {
             budget.rewind(indexed);
-            return call(id, method.text(), params, peer);
+            return call(request.id, request.method, request.params, peer);
         })};
     } catch (const LoginRefusal &refusal) {
-        return {errorResponse(id, RpcFailure{rpc::CallFailed, refusal.error}), refusal.delay};
+        return {rpc::writeError(request.id, RpcFailure{rpc::CallFailed, refusal.error}), refusal.delay};
     } catch (const RpcFailure &failure) {
-        return {errorResponse(id, failure)};
+        return {rpc::writeError(request.id, failure)};
     } catch (const automation::AutomationError &failure) {
-        return {errorResponse(id, RpcFailure{rpc::CallFailed, failure})};
+        return {rpc::writeError(request.id, RpcFailure{rpc::CallFailed, failure})};
     } catch (const std::exception &) {
-        return {errorResponse(id, RpcFailure::internal())};
+        return {rpc::writeError(request.id, RpcFailure::internal())};
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "automation/automationerror.h"
 
-namespace server {
+namespace projectserver::rpc {
 
 // A request the server refuses before or around the call: a JSON-RPC error code and the
 // automation error the caller raises in its place.
@@ -20,4 +20,4 @@ struct RpcFailure
     static RpcFailure internal();
 };
 
-} // namespace server
+} // namespace projectserver::rpc
