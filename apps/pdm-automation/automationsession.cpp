@@ -2,8 +2,10 @@
 
 #include "automation/automationerror.h"
 #include "automation/jsonmarshal.h"
+#include "automation/jsonwriter.h"
 #include "automation/registry.h"
 #include "badrequest.h"
+#include "contract/rpcenvelope.h"
 #include "hostvalues.h"
 #include "jsontext.h"
 
@@ -162,20 +164,28 @@ struct AutomationSession::Request
 QByteArray AutomationSession::handleLine(const QByteArray &line)
 {
     QJsonValue id = QJsonValue::Null;
-    QJsonObject answer;
+    automation::JsonWriter answer;
+    answer.beginObject();
     try {
         const QJsonObject json = parseLine(line);
         const QString idName = idText(json.value(QStringLiteral("id")));
         id = json.value(QStringLiteral("id"));
-        answer = perform(Request{json, verbOf(json), idName});
+        const QJsonObject outcome = perform(Request{json, verbOf(json), idName});
+        // The members in the order of their names, as Qt's writer has always put them.
+        answer.key(QLatin1StringView("id"));
+        answer.raw(jsonBytes(id));
+        for (auto member = outcome.begin(); member != outcome.end(); ++member) {
+            answer.key(member.key());
+            answer.raw(jsonBytes(member.value()));
+        }
     } catch (const automation::AutomationError &failure) {
-        answer = QJsonObject{
-            {QStringLiteral("error"), QJsonObject{{QStringLiteral("number"), failure.number()},
-                                                  {QStringLiteral("description"), failure.description()},
-                                                  {QStringLiteral("source"), failure.source()}}}};
+        answer.key(QLatin1StringView("error"));
+        projectserver::rpc::writeErrorObject(answer, failure);
+        answer.key(QLatin1StringView("id"));
+        answer.raw(jsonBytes(id));
     }
-    answer.insert(QStringLiteral("id"), id);
-    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    answer.endObject();
+    return answer.take();
 }
 
 QJsonObject AutomationSession::perform(const Request &request)

@@ -5,10 +5,15 @@
 
 namespace automationhost {
 
-QString jsonText(const QJsonValue &value)
+QByteArray jsonBytes(const QJsonValue &value)
 {
     const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(text.mid(1, text.size() - 2));
+    return text.mid(1, text.size() - 2);
+}
+
+QString jsonText(const QJsonValue &value)
+{
+    return QString::fromUtf8(jsonBytes(value));
 }
 
 } // namespace automationhost

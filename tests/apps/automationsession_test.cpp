@@ -303,6 +303,29 @@ TEST_F(SessionTest, CalleeErrorsAreAnsweredAndTheSessionGoesOn)
                  R"({"id":6,"result":{"type":"Long","value":2}})");
 }
 
+// The lines scripts read: members in the order of their names, ids and values as Qt writes them.
+TEST_F(SessionTest, AnswersKeepTheirBytes)
+{
+    const struct
+    {
+        const char *request;
+        const char *answer;
+    } cases[] = {
+        {R"({"id":1,"call":"p","member":"Add","args":[5,{"byref":0}]})",
+         R"({"id":1,"refs":[null,{"type":"Long","value":10}],"result":{"type":"Long","value":5}})"},
+        {R"({"id":"f\"1","call":"p","member":"Fail"})",
+         R"({"error":{"description":"The import failed","number":-2147220991,"source":"Probe.Fail"},"id":"f\"1"})"},
+        {R"({"id":2.5e0,"get":"p"})", R"({"id":2.5,"result":{"type":"Long","value":5}})"},
+        {R"({"id":12345678901234567,"get":"p"})",
+         R"({"id":12345678901234567,"result":{"type":"Long","value":5}})"},
+        {"[1]",
+         R"({"error":{"description":"The request is not a JSON object","number":5,"source":"pdm-automation"},)"
+         R"("id":null})"},
+    };
+    for (const auto &testCase : cases)
+        EXPECT_EQ(session.handleLine(testCase.request).toStdString(), testCase.answer) << testCase.request;
+}
+
 struct MalformedCase
 {
     const char *line;
