@@ -5,8 +5,6 @@
 
 #include <QElapsedTimer>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 using namespace automation;
@@ -180,22 +178,18 @@ TEST_F(HttpLimitsTest, ConnectionsFromOneAddressAreLimited)
     const std::string answer = refused.receive(5s);
     EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer;
     EXPECT_TRUE(refused.closedWithin(5s));
+    // The server gives back a departed connection's place before it closes its end.
+    ASSERT_TRUE(open.back()->closeAndAwaitServer(10s));
     open.pop_back();
-    // The server sees the departure when it reads the closed socket; until then a new client
-    // is still one too many.
     suite::RpcClientSettings settings;
     settings.address = server.address();
     Arguments args{bob, qint32(0)};
     QString refusal;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        try {
-            suite::RpcClient(settings).call(projectserver::ProjectProgId + QStringLiteral(".GetProjectList"), args);
-            refusal.clear();
-            break;
-        } catch (const AutomationError &refused) {
-            refusal = refused.description();
-            std::this_thread::sleep_for(20ms);
-        }
+    try {
+        suite::RpcClient(settings).call(projectserver::ProjectProgId + QStringLiteral(".GetProjectList"),
+                                        args);
+    } catch (const AutomationError &failure) {
+        refusal = failure.description();
     }
     EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
 }
@@ -206,23 +200,19 @@ TEST_F(HttpLimitsTest, WaitingLoginsDoNotHoldUpOtherCalls)
 {
     restart({QStringLiteral("--failed-login-delay"), QStringLiteral("200")});
     const QString bob = login(QStringLiteral("bob"), bobPassword);
-    std::vector<std::thread> guessers;
-    std::atomic<int> refusals = 0;
+    std::vector<std::unique_ptr<RawConnection>> guesses;
     for (int guess = 0; guess < 24; ++guess) {
-        guessers.emplace_back([this, &refusals] {
-            try {
-                login(QStringLiteral("alice"), QStringLiteral("wrong"));
-            } catch (const AutomationError &refused) {
-                if (refused.number() == projectserver::errors::LoginRefused)
-                    ++refusals;
-            }
-        });
+        guesses.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(guesses.back()->send(loginRequest(QStringLiteral("alice"), QStringLiteral("wrong"))));
     }
-    std::this_thread::sleep_for(300ms);
+    // Every login is under way before the other calls are made.
+    for (const auto &guess : guesses)
+        ASSERT_TRUE(guess->takenWithin(10s));
     for (int call = 0; call < 3; ++call)
         expectAnswerWithin(1s, bob);
-    for (std::thread &guesser : guessers)
-        guesser.join();
+    int refusals = 0;
+    for (const auto &guess : guesses)
+        refusals += refusalNumber(*guess, 10s) == projectserver::errors::LoginRefused;
     EXPECT_EQ(refusals, 24);
 }
 
@@ -261,18 +251,11 @@ TEST_F(HttpLimitsTest, TerminateEndsPromptlyWithSlowClientsOpen)
 TEST_F(HttpLimitsTest, TerminateLetsACallUnderWayAnswer)
 {
     restart({QStringLiteral("--failed-login-delay"), QStringLiteral("1000")});
-    std::atomic<qint32> answered = 0;
-    std::thread caller([this, &answered] {
-        try {
-            login(QStringLiteral("alice"), QStringLiteral("wrong"));
-        } catch (const AutomationError &refused) {
-            answered = refused.number();
-        }
-    });
-    std::this_thread::sleep_for(300ms);
+    RawConnection caller(server.port());
+    ASSERT_TRUE(caller.send(loginRequest(QStringLiteral("alice"), QStringLiteral("wrong"))));
+    ASSERT_TRUE(caller.takenWithin(10s));
     EXPECT_EQ(server.terminate(4000), 0);
-    caller.join();
-    EXPECT_EQ(answered, projectserver::errors::LoginRefused);
+    EXPECT_EQ(refusalNumber(caller, 5s), projectserver::errors::LoginRefused);
 }
 
 TEST_F(HttpLimitsTest, ExpectContinueIsAnswered)

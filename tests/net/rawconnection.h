@@ -22,6 +22,11 @@ public:
     std::string receive(std::chrono::milliseconds wait, const std::string &until = {});
     // True when the peer closes the connection within the time.
     bool closedWithin(std::chrono::milliseconds wait);
+    // True once the server has read every byte sent on the connection, within the time: the
+    // server's kernel has acknowledged them and its end's receive queue (/proc/net/tcp) is empty.
+    bool takenWithin(std::chrono::milliseconds wait) const;
+    // Closes the connection; true once the server has closed its end too, within the time.
+    bool closeAndAwaitServer(std::chrono::milliseconds wait);
 
 private:
     int m_socket = -1;

@@ -24,19 +24,45 @@
 inline const std::string partialHeader =
     "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
 
-// A whole request for the member of the project class, with typed arguments.
-inline std::string callRequest(const QString &member, const automation::Arguments &args)
+// A whole request for the method, with typed arguments.
+inline std::string rpcRequest(const QString &method, const automation::Arguments &args)
 {
     QJsonArray params;
     for (const automation::Variant &arg : args)
         params.append(automation::toJson(arg));
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                                  {QStringLiteral("id"), 1},
-                                  {QStringLiteral("method"), projectserver::ProjectProgId + u'.' + member},
-                                  {QStringLiteral("params"), params}})
-            .toJson(QJsonDocument::Compact);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                                                      {QStringLiteral("id"), 1},
+                                                      {QStringLiteral("method"), method},
+                                                      {QStringLiteral("params"), params}})
+                                .toJson(QJsonDocument::Compact);
     return partialHeader + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.toStdString();
+}
+
+// A whole request for the member of the project class, with typed arguments.
+inline std::string callRequest(const QString &member, const automation::Arguments &args)
+{
+    return rpcRequest(projectserver::ProjectProgId + u'.' + member, args);
+}
+
+inline std::string loginRequest(const QString &user, const QString &password)
+{
+    return rpcRequest(projectserver::SessionClass + u'.' + projectserver::session::Login,
+                      {user, password, QStringLiteral("test-machine")});
+}
+
+// The number of the automation error that the error answer read from the connection within the
+// time carries, or 0 when no error answer came.
+inline qint32 refusalNumber(RawConnection &connection, std::chrono::milliseconds wait)
+{
+    const std::string answer = connection.receive(wait, "\"jsonrpc\":\"2.0\"}");
+    const std::size_t body = answer.find("\r\n\r\n");
+    if (body == std::string::npos)
+        return 0;
+    const QJsonObject error = QJsonDocument::fromJson(QByteArray::fromStdString(answer.substr(body + 4)))
+                                  .object()
+                                  .value(QStringLiteral("error"))
+                                  .toObject();
+    return error.value(QStringLiteral("data")).toObject().value(QStringLiteral("number")).toInt();
 }
 
 // `count` connections from `source`, each having sent `first`.
