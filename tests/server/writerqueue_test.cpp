@@ -128,36 +128,53 @@ TEST_F(WriterQueueTest, AWriterPastTheWaitLimitGetsTheStorageErrorAndTheQueueGoe
     EXPECT_GT(saved, 0);
 }
 
+// The early writer's limit has to run out while the late one waits behind it. A run in which the
+// limit ran out before the late one (or the early one) was seen queued, as on a loaded machine, is
+// run again with twice the limit.
 TEST_F(WriterQueueTest, ATimedOutWriterLeavesItsPlaceToThoseBehindIt)
 {
-    server::WriterQueue queue;
-    queue.enter(1s);
-    std::atomic<bool> earlyGaveUp{false};
-    std::atomic<bool> lateAdmitted{false};
-    std::thread early([&] {
-        try {
-            queue.enter(30ms);
-            queue.leave();
-        } catch (const automation::AutomationError &) {
-            earlyGaveUp = true;
+    for (auto limit = 30ms;; limit *= 2) {
+        ASSERT_LE(limit, 8s) << "the late writer never queued before the early one gave up";
+        server::WriterQueue queue;
+        queue.enter(1s);
+        std::atomic<bool> earlyGaveUp{false};
+        std::atomic<bool> lateAdmitted{false};
+        std::thread early([&] {
+            try {
+                queue.enter(limit);
+                queue.leave();
+            } catch (const automation::AutomationError &) {
+                earlyGaveUp = true;
+            }
+        });
+        const auto gaveUp = [&] { return earlyGaveUp.load(); };
+        bool lateBehindEarly = false;
+        std::thread late;
+        if (waitForWaiting(queue, 1, gaveUp)) {
+            late = std::thread([&] {
+                queue.enter(10s);
+                lateAdmitted = true;
+                queue.leave();
+            });
+            lateBehindEarly = waitForWaiting(queue, 2, gaveUp);
         }
-    });
-    ASSERT_TRUE(waitForWaiting(queue, 1));
-    std::thread late([&] {
-        queue.enter(10s);
-        lateAdmitted = true;
-        queue.leave();
-    });
-    ASSERT_TRUE(waitForWaiting(queue, 2));
-    early.join();
-    EXPECT_TRUE(earlyGaveUp);
-    EXPECT_EQ(queue.waiting(), 1);
-    EXPECT_FALSE(lateAdmitted);
+        early.join();
+        EXPECT_TRUE(earlyGaveUp);
+        if (!lateBehindEarly) {
+            queue.leave();
+            if (late.joinable())
+                late.join();
+            continue;
+        }
+        EXPECT_EQ(queue.waiting(), 1);
+        EXPECT_FALSE(lateAdmitted);
 
-    queue.leave();
-    late.join();
-    EXPECT_TRUE(lateAdmitted);
-    EXPECT_EQ(queue.statistics().turns, 2u);
+        queue.leave();
+        late.join();
+        EXPECT_TRUE(lateAdmitted);
+        EXPECT_EQ(queue.statistics().turns, 2u);
+        break;
+    }
 }
 
 // Every kind of write waits for the turn another thread holds, and goes on once it is free.
