@@ -242,7 +242,7 @@ TEST_P(SessionTest, TheIdleLimitRefusesASessionIdleLongerThanIt)
 namespace {
 
 // The hash of any token, also one Qt's UTF-8 writes a replacement for, is the one Qt's hash gave,
-// the first time and again from the hashes kept of the tokens seen lately (more than are kept).
+// the first time and again.
 TEST(TokenHashTest, IsTheLowercaseHexSha256OfTheUtf8)
 {
     QList<QString> tokens = {
@@ -259,7 +259,7 @@ TEST(TokenHashTest, IsTheLowercaseHexSha256OfTheUtf8)
     }
 }
 
-// Stored times compare as text, so the fast form must be exactly Qt's ISO form with milliseconds.
+// Stored times compare as text, so they must be exactly Qt's ISO form with milliseconds.
 TEST(StoredTimeTest, IsQtsIsoFormWithMilliseconds)
 {
     const QList<QDateTime> times = {
