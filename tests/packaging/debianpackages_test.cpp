@@ -226,11 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
         PackageCase{"pdm-client",
                     filesOfProgram(QStringLiteral("pdm-client")) + documentsOf(QStringLiteral("pdm-client")) +
                         QStringList{QStringLiteral("usr/share/applications/pdm-client.desktop"),
+                                    QStringLiteral("usr/share/icons/hicolor/scalable/apps/pdm-client.svg"),
                                     QStringLiteral("usr/share/pdm-import/help/")},
                     {},
                     {QStringLiteral("pdm-client")},
                     {QStringLiteral("pdm-server"), QStringLiteral("libqt6widgets6"),
-                     QStringLiteral("qt6-qpa-plugins"), QStringLiteral("qt6-translations-l10n")},
+                     QStringLiteral("qt6-qpa-plugins"), QStringLiteral("libqt6svg6"),
+                     QStringLiteral("qt6-translations-l10n")},
                     {}},
         PackageCase{"pdm-tools",
                     filesOfProgram(QStringLiteral("pdm-project")) +
