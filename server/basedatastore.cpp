@@ -101,7 +101,8 @@ std::shared_ptr<automation::Recordset> BaseDataStore::lookup(BaseDataKind kind, 
     const QString select = QStringLiteral("SELECT id, number, name, class_id FROM base_data WHERE kind = ?");
     const QString order = QStringLiteral(" ORDER BY class_id, number");
     Statement query(m_database->connection(),
-                    classId ? select + QStringLiteral(" AND class_id = ?") + order : select + order);
+                    classId ? select + QStringLiteral(" AND class_id = ?") + order : select + order,
+                    Effect::Reads);
     if (classId)
         query.exec({info.storedAs, *classId});
     else

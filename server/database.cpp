@@ -2,8 +2,8 @@
 
 #include "schema.h"
 #include "seed.h"
-#include "sqlitelibrary.h"
 #include "sqlstatement.h"
+#include "storage.h"
 #include "transaction.h"
 #include "writerqueue.h"
 
@@ -21,16 +21,19 @@ namespace {
 std::atomic<quint64> nextDatabaseId{1};
 std::atomic<quint64> nextThreadSerial{1};
 
-// A connection one thread has opened and the statements prepared on it.
+// A connection one thread has opened, the statements prepared on it and the database library's
+// own handle of it (Storage::nativeHandle).
 struct ThreadConnection
 {
     QString name;
     PreparedStatements statements;
+    void *native = nullptr;
 
     // The kept statements go first: they belong to the connection.
     void remove()
     {
         statements.clear();
+        native = nullptr;
         QSqlDatabase::removeDatabase(name);
     }
 };
@@ -51,6 +54,16 @@ public:
 };
 
 thread_local ThreadConnections threadConnections;
+
+ThreadConnection *threadConnectionOf(const QSqlDatabase &connection)
+{
+    const QString name = connection.connectionName();
+    for (auto &[id, own] : threadConnections.connections) {
+        if (own.name == name)
+            return &own;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -73,8 +86,8 @@ QString DatabaseSettings::location() const
 }
 
 Database::Database(DatabaseSettings settings)
-    : m_settings(std::move(settings)), m_dialect(dialectOf(m_settings.driver)), m_id(nextDatabaseId++),
-      m_writers(m_dialect == Dialect::Sqlite ? std::make_unique<WriterQueue>() : nullptr)
+    : m_settings(std::move(settings)), m_storage(storageFor(dialectOf(m_settings.driver))), m_id(nextDatabaseId++),
+      m_writers(m_storage->writersTakeTurns() ? std::make_unique<WriterQueue>() : nullptr)
 {
 }
 
@@ -120,6 +133,7 @@ QSqlDatabase Database::connection() const
     }
     own.name = QStringLiteral("projectserver-%1-%2").arg(m_id).arg(threadConnections.serial);
     QSqlDatabase opened = openConnection(own.name);
+    own.native = m_storage->nativeHandle(opened);
     QMutexLocker locker(&m_namesLock);
     m_connectionNames.append(own.name);
     return opened;
@@ -127,18 +141,21 @@ QSqlDatabase Database::connection() const
 
 PreparedStatements *Database::preparedStatements(const QSqlDatabase &connection)
 {
-    const QString name = connection.connectionName();
-    for (auto &[id, own] : threadConnections.connections) {
-        if (own.name == name)
-            return &own.statements;
-    }
-    return nullptr;
+    ThreadConnection *own = threadConnectionOf(connection);
+    return own ? &own->statements : nullptr;
+}
+
+void *Database::nativeHandle(const QSqlDatabase &connection)
+{
+    const ThreadConnection *own = connection.isOpen() ? threadConnectionOf(connection) : nullptr;
+    if (!own || !own->native)
+        raiseStorageError(QStringLiteral("The project database's connection is not open"));
+    return own->native;
 }
 
 QSqlDatabase Database::openConnection(const QString &name) const
 {
-    if (m_dialect == Dialect::Sqlite)
-        prepareSqliteLibrary();
+    m_storage->beforeOpening();
     QString failure;
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(m_settings.driver, name);
@@ -147,9 +164,9 @@ QSqlDatabase Database::openConnection(const QString &name) const
         connection.setPort(m_settings.port);
         connection.setUserName(m_settings.userName);
         connection.setPassword(m_settings.password);
-        connection.setConnectOptions(connectOptions(m_dialect, m_settings.readOnly));
+        connection.setConnectOptions(m_storage->connectOptions(m_settings.readOnly));
         if (connection.open()) {
-            configureConnection(connection, m_settings, m_dialect);
+            m_storage->configure(connection, m_settings);
             return connection;
         }
         failure = connection.lastError().text();

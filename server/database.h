@@ -12,6 +12,7 @@
 namespace server {
 
 class PreparedStatements;
+class Storage;
 class WriterQueue;
 
 // How long a writer waits for the write lock: in this process's queue of writers, and in
@@ -45,10 +46,11 @@ struct DatabaseSettings
 
 // One project database, used from any number of threads: every thread that asks gets its own
 // connection (QtSql connections cannot be shared across threads), opened on first use and
-// closed when the thread ends or the Database goes, whichever comes first. SQLite connections
-// run in WAL mode with foreign keys on and wait up to busyTimeoutMs for a lock; PostgreSQL ones
-// wait up to writeWait for a row lock. Each connection keeps the statements it has prepared for
-// the next use of the same text.
+// closed when the thread ends or the Database goes, whichever comes first. What differs between
+// SQLite and PostgreSQL is its Storage (storage.h), chosen from the settings' driver when the
+// Database is made: SQLite connections run in WAL mode with foreign keys on and wait up to
+// busyTimeoutMs for a lock; PostgreSQL ones wait up to writeWait for a row lock. Each connection
+// keeps the statements it has prepared for the next use of the same text.
 class Database
 {
 public:
@@ -67,7 +69,8 @@ public:
 
     // The calling thread's connection, opened on first use; raises when it cannot be opened.
     QSqlDatabase connection() const;
-    Dialect dialect() const { return m_dialect; }
+    // What differs between the databases, for the database of the settings.
+    const Storage &storage() const { return *m_storage; }
     const DatabaseSettings &settings() const { return m_settings; }
     // The queue this process's writers take their turns in, on SQLite, where one writer at a time
     // holds the file's write lock; none on PostgreSQL, whose row locks let writers of different
@@ -77,12 +80,16 @@ public:
     // The statements kept prepared on the connection, when the calling thread opened it through
     // a Database; nullptr for any other connection.
     static PreparedStatements *preparedStatements(const QSqlDatabase &connection);
+    // The database library's own handle of an open connection that the calling thread opened
+    // through a Database (Storage::nativeHandle says of which type); raises a storage error for
+    // any other connection, and for one that has been closed.
+    static void *nativeHandle(const QSqlDatabase &connection);
 
 private:
     QSqlDatabase openConnection(const QString &name) const;
 
     DatabaseSettings m_settings;
-    Dialect m_dialect;
+    std::unique_ptr<Storage> m_storage;
     quint64 m_id;
     std::unique_ptr<WriterQueue> m_writers;
     mutable QMutex m_namesLock;

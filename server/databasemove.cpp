@@ -4,6 +4,7 @@
 #include "contract/rpcprotocol.h"
 #include "schema.h"
 #include "sqlstatement.h"
+#include "storage.h"
 #include "tablerowcopy.h"
 #include "transaction.h"
 
@@ -70,7 +71,8 @@ QStringList movedTables(const QSqlDatabase &connection)
 
 bool holdsRows(const Transaction &transaction, const QString &table)
 {
-    return Statement(transaction.connection(), QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table))
+    return Statement(transaction.connection(), QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table),
+                     Effect::Reads)
         .scalar()
         .isValid();
 }
@@ -115,7 +117,7 @@ QStringList inWritingOrder(const QStringList &tables, const Transaction &target)
 {
     QMultiHash<QString, QString> references;
     {
-        Statement keys(target.connection(), foreignKeysQuery(target.dialect()));
+        Statement keys(target.connection(), target.storage().foreignKeysQuery(), Effect::Reads);
         keys.exec();
         while (keys.next())
             references.insert(keys.value(0).toString(), keys.value(1).toString());
@@ -141,7 +143,8 @@ QStringList inWritingOrder(const QStringList &tables, const Transaction &target)
 
 qint64 rowCount(const Transaction &transaction, const QString &table)
 {
-    return Statement(transaction.connection(), QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table))
+    return Statement(transaction.connection(), QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table),
+                     Effect::Reads)
         .scalar()
         .toLongLong();
 }
@@ -197,8 +200,7 @@ QList<MovedTable> moveDatabase(const QString &sourcePath, const DatabaseSettings
         moved.append({table, copyTableRows(snapshot.connection(), transaction, table)});
     requireEveryRow(snapshot, transaction, moved);
     Schema::upgrade(transaction, Schema::latestVersion());
-    if (const QString restart = restartGeneratedKeys(transaction.dialect()); !restart.isEmpty())
-        Statement::run(transaction.connection(), restart);
+    transaction.storage().restartGeneratedKeys(transaction.connection());
     transaction.commit();
     return moved;
 }

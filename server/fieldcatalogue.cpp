@@ -34,7 +34,8 @@ QList<CatalogueField> FieldCatalogue::fields(qint32 projectType) const
 {
     Statement query(m_database->connection(),
                     QStringLiteral("SELECT field_key, caption, page, need_save, value_type, source_table, "
-                                   "source_field, search FROM import_fields WHERE project_type = ? ORDER BY ordinal"));
+                                   "source_field, search FROM import_fields WHERE project_type = ? ORDER BY ordinal"),
+                    Effect::Reads);
     query.exec({projectType});
     QList<CatalogueField> found;
     while (query.next())
@@ -65,7 +66,8 @@ int FieldCatalogue::syncItemCustomFields() const
         Statement query(transaction.connection(),
                         QStringLiteral("SELECT field_key, caption, value_type FROM item_custom_fields c "
                                        "WHERE NOT EXISTS (SELECT 1 FROM import_fields f "
-                                       "WHERE f.project_type = ? AND f.field_key = c.field_key) ORDER BY id"));
+                                       "WHERE f.project_type = ? AND f.field_key = c.field_key) ORDER BY id"),
+                        Effect::Reads);
         query.exec({itemProjectType});
         while (query.next())
             missing.append(CatalogueField{query.value(0).toString(), query.value(1).toString(), 1, 0,

@@ -65,7 +65,8 @@ qint32 FunctionLocks::take(const SessionUser &session, qint32 functionCode, cons
     Statement holder(connection,
                      QStringLiteral("SELECT function_locks.id, function_locks.session_hash, sessions.user_id "
                                     "FROM function_locks JOIN sessions ON sessions.token_hash = function_locks.session_hash "
-                                    "WHERE function_code = ? AND function_id = ? AND locked_object = ?"));
+                                    "WHERE function_code = ? AND function_id = ? AND locked_object = ?"),
+                     Effect::Reads);
     holder.exec({functionCode, functionId, objectKey});
     if (!holder.next())
         raiseStorageError(QStringLiteral("The function lock could not be stored"));
@@ -104,7 +105,8 @@ QList<HeldLock> FunctionLocks::list() const
                                    "function_id, locked_object, taken, sessions.last_seen, sessions.machine, "
                                    "sessions.process FROM function_locks "
                                    "JOIN sessions ON sessions.token_hash = function_locks.session_hash "
-                                   "JOIN users ON users.id = sessions.user_id ORDER BY function_locks.id"));
+                                   "JOIN users ON users.id = sessions.user_id ORDER BY function_locks.id"),
+                    Effect::Reads);
     query.exec();
     const QString thisMachine = QSysInfo::machineHostName();
     QList<HeldLock> locks;

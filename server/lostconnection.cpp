@@ -15,18 +15,6 @@ thread_local StorageAttempt *currentAttempt = nullptr;
 // The drivers of the connections with a transaction open on this thread.
 thread_local std::vector<const QSqlDriver *> inTransaction;
 
-// Statements that change nothing stored wherever they run: reads, and transaction control
-// short of COMMIT. The texts are the program's own and begin with their keyword.
-bool changesNothing(const QString &sql)
-{
-    for (const QLatin1StringView keyword : {QLatin1StringView("SELECT"), QLatin1StringView("SET "),
-                                            QLatin1StringView("SHOW"), QLatin1StringView("BEGIN"),
-                                            QLatin1StringView("ROLLBACK")})
-        if (sql.startsWith(keyword, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 LostConnection::LostConnection(const QString &failure)
@@ -46,15 +34,19 @@ StorageAttempt::~StorageAttempt()
     currentAttempt = m_outer;
 }
 
-void StorageAttempt::sent(const QSqlDriver *driver, const QString &sql)
+void StorageAttempt::sent(const QSqlDriver *driver, Effect effect)
 {
-    if (!currentAttempt || currentAttempt->m_mayHaveChanged)
+    if (!currentAttempt || currentAttempt->m_mayHaveChanged || effect == Effect::Reads ||
+        std::find(inTransaction.begin(), inTransaction.end(), driver) != inTransaction.end())
         return;
-    const bool commit = sql.startsWith(QLatin1StringView("COMMIT"), Qt::CaseInsensitive);
-    if (commit || (!changesNothing(sql) &&
-                   std::find(inTransaction.begin(), inTransaction.end(), driver) == inTransaction.end()))
-        for (StorageAttempt *attempt = currentAttempt; attempt; attempt = attempt->m_outer)
-            attempt->m_mayHaveChanged = true;
+    for (StorageAttempt *attempt = currentAttempt; attempt; attempt = attempt->m_outer)
+        attempt->m_mayHaveChanged = true;
+}
+
+void StorageAttempt::committing(const QSqlDriver *driver)
+{
+    transactionEnded(driver);
+    sent(driver, Effect::Changes);
 }
 
 void StorageAttempt::transactionBegun(const QSqlDriver *driver)

@@ -18,8 +18,18 @@ public:
     explicit LostConnection(const QString &failure);
 };
 
+// What a statement may do to what the database stores, as the code that sends it marks it: a
+// statement that Reads changes nothing stored (a query, a lock, transaction control short of
+// COMMIT, a setting of the connection) and may be sent again after its connection was lost; any
+// other Changes it.
+enum class Effect
+{
+    Reads,
+    Changes
+};
+
 // What the work under way on this thread has sent to the database that may have changed it,
-// from construction to the end of the object: a COMMIT, or a statement other than a read
+// from construction to the end of the object: a COMMIT, or a statement marked Effect::Changes
 // outside a transaction, counts from the moment it is sent, whether or not its answer comes back.
 // Statements report themselves through sent(); without a StorageAttempt on the thread nothing is
 // recorded.
@@ -33,11 +43,14 @@ public:
 
     bool mayHaveChanged() const { return m_mayHaveChanged; }
 
-    // A statement is about to be sent on the connection of that driver.
-    static void sent(const QSqlDriver *driver, const QString &sql);
-    // A transaction began, or ended, on the connection of that driver.
+    // A statement of that effect is about to be sent on the connection of that driver.
+    static void sent(const QSqlDriver *driver, Effect effect);
+    // A transaction began on the connection of that driver, or ended there without a COMMIT.
     static void transactionBegun(const QSqlDriver *driver);
     static void transactionEnded(const QSqlDriver *driver);
+    // A transaction's COMMIT is about to be sent on the connection of that driver: it ends there,
+    // and what it did may be stored from now on.
+    static void committing(const QSqlDriver *driver);
 
 private:
     bool m_mayHaveChanged = false;
@@ -49,8 +62,9 @@ private:
 [[noreturn]] void raiseLostAfterChange(const LostConnection &lost);
 
 // Runs the work and answers what it answers. When it raises LostConnection having sent nothing
-// that may have changed the database (it only read, or its transactions failed before their
-// COMMIT was sent), it runs once more, on a new connection; a second loss is raised as it is.
+// that may have changed the database (outside its transactions it sent only statements marked
+// Effect::Reads, and they failed before their COMMIT was sent), it runs once more, on a new
+// connection; a second loss is raised as it is.
 // A loss after a possible change raises raiseLostAfterChange's error.
 template <class Work> auto retryOnceOnLostConnection(const Work &work) -> decltype(work())
 {

@@ -19,7 +19,8 @@ void OperationLog::write(const SessionUser &user, const QString &functionCode, q
 QList<LogEntry> OperationLog::list() const
 {
     Statement query(m_database->connection(), QStringLiteral("SELECT logged, user_name, machine, function_code, kind "
-                                                             "FROM operation_log ORDER BY id"));
+                                                             "FROM operation_log ORDER BY id"),
+                    Effect::Reads);
     query.exec();
     QList<LogEntry> entries;
     while (query.next())

@@ -1,8 +1,7 @@
 #include "postgrescopy.h"
 
+#include "postgresstorage.h"
 #include "sqlstatement.h"
-
-#include <QSqlDriver>
 
 #include <libpq-fe.h>
 
@@ -12,16 +11,15 @@ namespace {
 
 constexpr qsizetype sendBytes = 1 << 20;
 
-pg_conn *connectionOf(const QSqlDatabase &connection)
+pg_conn *connectionOf(const Transaction &transaction)
 {
-    const QVariant handle = connection.driver()->handle();
-    // The driver names the handle's type as its headers spell it.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        raiseStorageError(
-            QStringLiteral("The database %1 is no PostgreSQL database").arg(connection.databaseName()));
-    pg_conn *raw = *static_cast<pg_conn *const *>(handle.constData());
+    if (!dynamic_cast<const PostgresStorage *>(&transaction.storage()))
+        raiseStorageError(QStringLiteral("The database %1 is no PostgreSQL database")
+                              .arg(transaction.connection().databaseName()));
+    // PostgresStorage keeps the connection's PGconn beside it.
+    auto *raw = static_cast<pg_conn *>(Database::nativeHandle(transaction.connection()));
     // The rows are sent as the UTF-8 they are stored in (the driver asks for it as "UNICODE").
-    const char *encoding = raw ? PQparameterStatus(raw, "client_encoding") : nullptr;
+    const char *encoding = PQparameterStatus(raw, "client_encoding");
     if (qstrcmp(encoding, "UTF8") != 0 && qstrcmp(encoding, "UNICODE") != 0)
         raiseStorageError(QStringLiteral("The PostgreSQL connection does not speak UTF-8"));
     return raw;
@@ -37,7 +35,7 @@ QString reasonOf(const PGresult *result, pg_conn *connection)
 } // namespace
 
 PostgresCopy::PostgresCopy(const Transaction &transaction, const QString &table, const QStringList &columns)
-    : m_connection(connectionOf(transaction.connection())), m_table(table)
+    : m_connection(connectionOf(transaction)), m_table(table)
 {
     QStringList quoted;
     for (const QString &column : columns)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "projectrecord.h"
 
 #include "automation/dictionary.h"
 
@@ -11,17 +12,6 @@
 namespace server {
 
 class Transaction;
-
-// A project's own values, without its field map.
-struct ProjectRecord
-{
-    qint32 id = 0;
-    QString name;
-    QString description;
-    qint32 type = 0;
-    QString templatePath;
-    QString source;
-};
 
 using FieldRows = QList<std::shared_ptr<automation::Dictionary>>;
 
@@ -63,9 +53,6 @@ private:
     // The rows as stored, in order; raises error 5 for more rows than projectserver::MaxFieldRows
     // and naming the first row that cannot be stored.
     static QStringList encodeRows(const FieldRows &rows);
-    // Makes the texts the project's rows 1..n: writes those that differ from the stored ones and
-    // removes the stored rows past n.
-    static void writeRows(const Transaction &transaction, qint32 id, const QStringList &rowTexts);
     bool nameHeldByOther(const QString &name, qint32 id) const;
     // The id of the project of exactly that name, or nothing.
     std::optional<qint32> nameHolder(const QString &name) const;

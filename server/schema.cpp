@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "sqlstatement.h"
+#include "storage.h"
 
 #include <QStringList>
 
@@ -12,7 +13,7 @@ namespace server {
 namespace {
 
 // One step of the schema: the statements that bring version - 1 to version, in the form
-// schemaInDialect writes out for each dialect.
+// Storage::schemaStatement writes out for each database.
 struct Migration
 {
     int version;
@@ -121,7 +122,7 @@ int Schema::version(const Transaction &transaction)
 {
     if (!transaction.connection().tables().contains(QStringLiteral("schema_version")))
         return 0;
-    Statement query(transaction.connection(), QStringLiteral("SELECT version FROM schema_version"));
+    Statement query(transaction.connection(), QStringLiteral("SELECT version FROM schema_version"), Effect::Reads);
     query.exec();
     return query.next() ? query.value(0).toInt() : 0;
 }
@@ -142,7 +143,7 @@ int Schema::upgrade(const Transaction &transaction, int target)
         if (step.version <= found || step.version > target)
             continue;
         for (const QString &statement : step.statements)
-            Statement::run(transaction.connection(), schemaInDialect(statement, transaction.dialect()));
+            Statement::run(transaction.connection(), transaction.storage().schemaStatement(statement));
     }
     if (target > found) {
         Statement::run(transaction.connection(), QStringLiteral("DELETE FROM schema_version"));

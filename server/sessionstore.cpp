@@ -5,8 +5,8 @@
 #include "contract/projectserver.h"
 #include "loginproperties.h"
 #include "sessionprocess.h"
-#include "sqlitestatement.h"
 #include "sqlstatement.h"
+#include "storage.h"
 #include "storedtime.h"
 #include "tokenhash.h"
 #include "transaction.h"
@@ -45,39 +45,6 @@ OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const
         .exec({TokenHash(session.token).toString(), session.userId, machine, opened, opened,
                process});
     return session;
-}
-
-constexpr char sessionLookup[] =
-    "SELECT user_id, last_seen FROM sessions WHERE token_hash = ? AND last_seen >= ?";
-
-// A session as a check finds it: its user, and whether it was last seen before the time from
-// which on its last-seen time is left as it is.
-struct SeenSession
-{
-    qint32 userId = 0;
-    bool aged = false;
-};
-
-// The session of that hash last seen at or after the cutoff (any, for an empty one), read on its
-// own, outside a transaction. On SQLite through its own interface, the statement kept prepared.
-std::optional<SeenSession> seenSession(const Database &database, const TokenHash &hash,
-                                       const QByteArray &cutoff, const QByteArray &refreshedBefore)
-{
-    const QSqlDatabase connection = database.connection();
-    if (database.dialect() == Dialect::Sqlite) {
-        const KeptSqliteStatement lookup(connection, sessionLookup, "The session lookup");
-        lookup->bind(1, QByteArrayView(hash.text().data(), hash.text().size()));
-        lookup->bind(2, QByteArrayView(cutoff));
-        if (!lookup->step())
-            return std::nullopt;
-        return SeenSession{lookup->integer(0), lookup->utf8(1).compare(refreshedBefore) < 0};
-    }
-    Statement lookup(connection, QLatin1StringView(sessionLookup));
-    lookup.exec({hash.toString(), QString::fromLatin1(cutoff)});
-    if (!lookup.next())
-        return std::nullopt;
-    return SeenSession{lookup.value(0).toInt(),
-                       lookup.value(1).toString() < QString::fromLatin1(refreshedBefore)};
 }
 
 } // namespace
@@ -136,7 +103,7 @@ OpenedSession SessionStore::open(const QString &userName, const QString &machine
               QStringLiteral("INSERT INTO users (name, rights) VALUES (?, ?) ON CONFLICT (name) DO NOTHING"))
         .exec({userName, allRights});
     const QVariant userId =
-        Statement(connection, QStringLiteral("SELECT id FROM users WHERE name = ?")).scalar({userName});
+        Statement(connection, QStringLiteral("SELECT id FROM users WHERE name = ?"), Effect::Reads).scalar({userName});
     if (!userId.isValid())
         raiseStorageError(QStringLiteral("The user of a new session could not be stored"));
     endSessionsOfEndedProcesses(connection);
@@ -201,12 +168,13 @@ qint32 SessionStore::check(const QString &login, const QString &source) const
     const TokenHash hash(token);
     // Finished before any write, so that the write does not have to upgrade a reader.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const std::optional<SeenSession> seen = seenSession(*m_database, hash, cutoff(now), refreshedBefore(now));
+    const std::optional<FoundSession> seen = m_database->storage().findSession(
+        m_database->connection(), QByteArrayView(hash.text().data(), hash.text().size()), cutoff(now));
     if (!seen)
         refuse(source);
-    // A check is a read: the last-seen time is written only once it has aged, so that calls
-    // that only read never queue behind the writers of the database.
-    if (seen->aged) {
+    // A check is a read: the last-seen time is written only once it has aged (last seen before
+    // refreshedBefore), so that calls that only read never queue behind the writers of the database.
+    if (seen->lastSeen < refreshedBefore(now)) {
         const WriteTurn turn(*m_database);
         Statement(m_database->connection(),
                   QStringLiteral("UPDATE sessions SET last_seen = ? WHERE token_hash = ?"))
@@ -222,7 +190,8 @@ SessionUser SessionStore::verify(const QString &login, const QString &source) co
     Statement query(
         m_database->connection(),
         QStringLiteral("SELECT users.name, users.rights, sessions.machine FROM sessions "
-                       "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ?"));
+                       "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ?"),
+        Effect::Reads);
     query.exec({hash});
     if (!query.next())
         refuse(source);
@@ -242,7 +211,8 @@ void SessionStore::endSessionsOfEndedProcesses(const QSqlDatabase &connection)
     // Only this machine's processes can be looked at; the sessions of its processes carry its name.
     const QString machine = QSysInfo::machineHostName();
     Statement held(connection,
-                   QStringLiteral("SELECT token_hash, process FROM sessions WHERE process <> '' AND machine = ?"));
+                   QStringLiteral("SELECT token_hash, process FROM sessions WHERE process <> '' AND machine = ?"),
+                   Effect::Reads);
     held.exec({machine});
     QStringList ended;
     while (held.next()) {

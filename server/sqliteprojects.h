@@ -1,6 +1,11 @@
 #pragma once
 
-#include "projectstore.h"
+#include "projectrecord.h"
+
+#include <QList>
+#include <QSqlDatabase>
+
+#include <optional>
 
 namespace server::sqliteprojects {
 

@@ -3,21 +3,14 @@
 #include "database.h"
 #include "sqlstatement.h"
 
-#include <QSqlDriver>
-
 #include <sqlite3.h>
 
 namespace server {
 
 sqlite3 *sqliteHandleOf(const QSqlDatabase &connection)
 {
-    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
-    sqlite3 *native = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                          ? *static_cast<sqlite3 *const *>(handle.constData())
-                          : nullptr;
-    if (!native)
-        raiseStorageError(QStringLiteral("The project database's connection is not open"));
-    return native;
+    // SqliteStorage keeps the connection's sqlite3 handle beside it.
+    return static_cast<sqlite3 *>(Database::nativeHandle(connection));
 }
 
 SqliteStatement::SqliteStatement(sqlite3 *connection, const char *sql, const char *subject)

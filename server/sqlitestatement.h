@@ -12,8 +12,8 @@ struct sqlite3_stmt;
 
 namespace server {
 
-// The SQLite connection under an open SQLite connection of QtSql; raises a storage error for a
-// connection that is not open.
+// The SQLite connection under an open SQLite connection that the calling thread opened through a
+// Database; raises a storage error for any other connection, and for one that is not open.
 sqlite3 *sqliteHandleOf(const QSqlDatabase &connection);
 
 // One statement prepared through SQLite's own interface, finalized when it ends. sql is one of the

@@ -1,7 +1,6 @@
 #include "sqlstatement.h"
 
 #include "database.h"
-#include "libpqwrite.h"
 #include "lostconnection.h"
 #include "sqlitestatement.h"
 
@@ -110,27 +109,25 @@ void PreparedStatements::keep(const QString &sql, QSqlQuery query)
     m_kept.insert_or_assign(sql, std::move(query));
 }
 
-Statement::Statement(const QSqlDatabase &connection, const QString &sql)
-    : m_connection(connection), m_libpq(writesThroughLibpq(connection, sql)),
-      m_libpqSql(m_libpq ? numberedPlaceholders(sql) : QByteArray()),
-      m_kept(Database::preparedStatements(connection)),
-      m_query(m_libpq ? QSqlQuery(connection) : prepared(connection, sql, m_kept)), m_sql(sql)
+Statement::Statement(const QSqlDatabase &connection, const QString &sql, Effect effect)
+    : m_connection(connection), m_effect(effect), m_kept(Database::preparedStatements(connection)),
+      m_query(prepared(connection, sql, m_kept)), m_sql(sql)
 {
 }
 
 Statement::~Statement()
 {
-    if (!m_kept || m_libpq)
+    if (!m_kept)
         return;
     // Done with its results, the statement holds no read snapshot while it is kept.
     m_query.finish();
     m_kept->keep(m_sql, std::move(m_query));
 }
 
-void Statement::run(const QSqlDatabase &connection, const QString &sql)
+void Statement::run(const QSqlDatabase &connection, const QString &sql, Effect effect)
 {
     QSqlQuery query(connection);
-    StorageAttempt::sent(connection.driver(), sql);
+    StorageAttempt::sent(connection.driver(), effect);
     if (!query.exec(sql))
         raiseFailure(connection, query.lastError(),
                      QStringLiteral("The project database failed on \"%1\": ").arg(statementHead(sql)));
@@ -145,46 +142,29 @@ void Statement::bindAll(std::span<const QVariant> values)
             raiseUnstorableText(position, m_sql);
         // A null QString would be bound as NULL; text columns hold "" instead.
         const bool nullText = text && value.toString().isNull();
-        const QVariant bound = nullText ? QVariant(QStringLiteral("")) : value;
-        if (m_libpq)
-            m_libpqValues.append(bound);
-        else
-            m_query.bindValue(position, bound);
+        m_query.bindValue(position, nullText ? QVariant(QStringLiteral("")) : value);
         ++position;
     }
 }
 
 bool Statement::tryExecAll(std::span<const QVariant> values)
 {
-    m_libpqValues.clear();
     bindAll(values);
-    StorageAttempt::sent(m_connection.driver(), m_sql);
-    if (!m_libpq)
-        return m_query.exec();
-    QByteArray unnamed;
-    LibpqOutcome outcome = runThroughLibpq(m_connection, m_libpqSql, m_libpqValues,
-                                           m_kept ? m_kept->libpqName(m_sql) : unnamed, m_kept != nullptr);
-    m_libpqRows = outcome.rowsAffected;
-    m_libpqError = std::move(outcome.error);
-    return outcome.succeeded;
-}
-
-QSqlError Statement::lastError() const
-{
-    return m_libpq ? m_libpqError : m_query.lastError();
+    StorageAttempt::sent(m_connection.driver(), m_effect);
+    return m_query.exec();
 }
 
 Statement &Statement::execAll(std::span<const QVariant> values)
 {
     if (!tryExecAll(values))
-        raiseFailure(m_connection, lastError(),
+        raiseFailure(m_connection, m_query.lastError(),
                      QStringLiteral("The project database failed on \"%1\": ").arg(statementHead(m_sql)));
     return *this;
 }
 
 QString Statement::failure() const
 {
-    return failureOf(lastError());
+    return failureOf(m_query.lastError());
 }
 
 bool Statement::tryExec(std::initializer_list<QVariant> values)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lostconnection.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,8 +42,8 @@ public:
     std::optional<QSqlQuery> take(const QString &sql);
     // Keeps a statement that is done with its results.
     void keep(const QString &sql, QSqlQuery query);
-    // The name under which a write of that text was prepared through libpq (libpqwrite.h): a
-    // reference to keep it in, empty until it has been prepared.
+    // The name under which the statement of that text was prepared through libpq
+    // (libpqstatement.h): a reference to keep it in, empty until it has been prepared.
     QByteArray &libpqName(const QString &sql) { return m_libpqNames[sql]; }
     // Where the statement of that constant text prepared through SQLite's own interface
     // (sqlitestatement.h) is kept, found by the text's address: empty until it has been
@@ -59,22 +61,23 @@ private:
 // A prepared statement whose failures raise: values are bound by position, never written into
 // the text, and text is bound as text even when it is a null QString. A text holding U+0000,
 // which PostgreSQL's text columns cannot store, is refused with a storage error on either
-// database. One statement may be executed many times with new values. On a connection of a Database the prepared statement is
-// kept when this one ends and serves the next statement of the same text. A failure that leaves
-// the connection unusable (the database server ended it) closes the connection and raises
-// LostConnection (lostconnection.h). On PostgreSQL a write that answers no rows runs through
-// libpq itself (libpqwrite.h).
+// database. One statement may be executed many times with new values. On a connection of a
+// Database the prepared statement is kept when this one ends and serves the next statement of the
+// same text. A failure that leaves the connection unusable (the database server ended it) closes
+// the connection and raises LostConnection (lostconnection.h). Every statement runs through QtSql
+// on either database; its effect (Effect::Changes unless the code sending it marks it as one that
+// Reads) decides whether a call that lost its connection afterwards may run again.
 class Statement
 {
 public:
-    Statement(const QSqlDatabase &connection, const QString &sql);
+    Statement(const QSqlDatabase &connection, const QString &sql, Effect effect = Effect::Changes);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
     // Runs a statement without values and without preparing it, as statements that cannot be
     // prepared on every driver need (transaction control, schema changes); raises on failure.
-    static void run(const QSqlDatabase &connection, const QString &sql);
+    static void run(const QSqlDatabase &connection, const QString &sql, Effect effect = Effect::Changes);
 
     // Binds the values to the placeholders in order and executes; raises on failure.
     Statement &exec(std::initializer_list<QVariant> values = {});
@@ -86,7 +89,7 @@ public:
     // next row (a damaged file, a lost connection) raises as exec does, never reads as the end.
     bool next();
     QVariant value(int column) const { return m_query.value(column); }
-    int rowsAffected() const { return m_libpq ? m_libpqRows : m_query.numRowsAffected(); }
+    int rowsAffected() const { return m_query.numRowsAffected(); }
     // The query itself, for reading many rows without the wrapper.
     QSqlQuery &query() { return m_query; }
 
@@ -99,15 +102,9 @@ private:
     void bindAll(std::span<const QVariant> values);
     bool tryExecAll(std::span<const QVariant> values);
     Statement &execAll(std::span<const QVariant> values);
-    QSqlError lastError() const;
 
     QSqlDatabase m_connection;
-    // A write that goes to libpq itself (libpqwrite.h): its text, values, rows and error.
-    bool m_libpq;
-    QByteArray m_libpqSql;
-    QList<QVariant> m_libpqValues;
-    int m_libpqRows = 0;
-    QSqlError m_libpqError;
+    Effect m_effect;
     PreparedStatements *m_kept;
     QSqlQuery m_query;
     QString m_sql;

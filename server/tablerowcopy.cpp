@@ -188,7 +188,7 @@ private:
 qint64 copyTableRows(const QSqlDatabase &source, const Transaction &target, const QString &table)
 {
     const QList<TargetColumn> columns = targetColumns(source, target, table);
-    Statement read(source, selectStored(table, columns));
+    Statement read(source, selectStored(table, columns), Effect::Reads);
     read.exec();
     RowCopy copy(target, table, columns);
     while (read.next())

@@ -2,25 +2,25 @@
 
 #include "lostconnection.h"
 #include "sqlstatement.h"
+#include "storage.h"
 
 #include <QSqlQuery>
 
 namespace server {
 
 Transaction::Transaction(const Database &database, Mode mode)
-    : m_connection(database.connection()), m_dialect(database.dialect())
+    : m_connection(database.connection()), m_storage(database.storage())
 {
     if (mode == Mode::Write)
         m_turn.emplace(database);
-    Statement::run(m_connection, beginTransaction(m_dialect, mode == Mode::Write));
+    Statement::run(m_connection, m_storage.beginTransaction(mode == Mode::Write), Effect::Reads);
     m_open = true;
     StorageAttempt::transactionBegun(m_connection.driver());
 }
 
 void Transaction::lockTable(const QString &table) const
 {
-    if (const QString lock = tableLock(m_dialect, table); !lock.isEmpty())
-        Statement::run(m_connection, lock);
+    m_storage.lockTable(m_connection, table);
 }
 
 Transaction::~Transaction()
@@ -33,9 +33,9 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    Statement::run(m_connection, QStringLiteral("COMMIT"));
+    StorageAttempt::committing(m_connection.driver());
+    Statement::run(m_connection, QStringLiteral("COMMIT"), Effect::Changes);
     m_open = false;
-    StorageAttempt::transactionEnded(m_connection.driver());
     m_turn.reset();
 }
 
@@ -43,7 +43,7 @@ void Transaction::rollback()
 {
     m_open = false;
     StorageAttempt::transactionEnded(m_connection.driver());
-    Statement::run(m_connection, QStringLiteral("ROLLBACK"));
+    Statement::run(m_connection, QStringLiteral("ROLLBACK"), Effect::Reads);
     m_turn.reset();
 }
 

@@ -9,8 +9,8 @@ namespace server {
 
 // A transaction on the calling thread's connection, rolled back when the guard ends without
 // commit(). A read sees one snapshot of the database throughout. Write transactions take the
-// writer's turn first (on SQLite) and begin as beginTransaction says for the dialect; the turn is
-// held until the transaction ends.
+// writer's turn first (on SQLite) and begin as the database's Storage::beginTransaction says; the
+// turn is held until the transaction ends.
 class Transaction
 {
 public:
@@ -22,8 +22,8 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     const QSqlDatabase &connection() const { return m_connection; }
-    Dialect dialect() const { return m_dialect; }
-    // Keeps other writers off the table until the transaction ends (tableLock).
+    const Storage &storage() const { return m_storage; }
+    // Keeps other writers off the table until the transaction ends (Storage::lockTable).
     void lockTable(const QString &table) const;
     void commit();
     // Ends the transaction without its changes; the guard then does nothing more.
@@ -32,7 +32,7 @@ public:
 private:
     std::optional<WriteTurn> m_turn;
     QSqlDatabase m_connection;
-    Dialect m_dialect;
+    const Storage &m_storage;
     bool m_open = false;
 };
 

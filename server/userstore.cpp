@@ -3,6 +3,7 @@
 #include "automation/automationerror.h"
 #include "passwordhash.h"
 #include "sqlstatement.h"
+#include "storage.h"
 #include "transaction.h"
 #include "writerqueue.h"
 
@@ -68,7 +69,8 @@ qint32 UserStore::changeRights(const QString &name, qint32 mask, bool granted) c
     Transaction transaction(*m_database, Transaction::Mode::Write);
     const QVariant current =
         Statement(transaction.connection(),
-                  QStringLiteral("SELECT rights FROM users WHERE name = ?") + lockedForUpdate(transaction.dialect()))
+                  QStringLiteral("SELECT rights FROM users WHERE name = ?") + transaction.storage().lockedForUpdate(),
+                  Effect::Reads)
             .scalar({name});
     if (!current.isValid())
         raiseUnknownUser(name);
@@ -83,7 +85,8 @@ QList<UserEntry> UserStore::list() const
 {
     Statement query(
         m_database->connection(),
-        QStringLiteral("SELECT id, name, rights, password_hash IS NOT NULL FROM users ORDER BY name"));
+        QStringLiteral("SELECT id, name, rights, password_hash IS NOT NULL FROM users ORDER BY name"),
+        Effect::Reads);
     query.exec();
     QList<UserEntry> users;
     while (query.next())
@@ -94,7 +97,8 @@ QList<UserEntry> UserStore::list() const
 
 qint32 UserStore::rights(qint32 userId) const
 {
-    return Statement(m_database->connection(), QStringLiteral("SELECT rights FROM users WHERE id = ?"))
+    return Statement(m_database->connection(), QStringLiteral("SELECT rights FROM users WHERE id = ?"),
+                     Effect::Reads)
         .scalar({userId})
         .toInt();
 }
@@ -102,7 +106,7 @@ qint32 UserStore::rights(qint32 userId) const
 std::optional<UserEntry> UserStore::authenticate(const QString &name, const QByteArray &password) const
 {
     Statement query(m_database->connection(),
-                    QStringLiteral("SELECT id, rights, password_hash FROM users WHERE name = ?"));
+                    QStringLiteral("SELECT id, rights, password_hash FROM users WHERE name = ?"), Effect::Reads);
     query.exec({name});
     if (!query.next() || query.value(2).isNull()) {
         // The same slow check as for a known user, so the answer's timing does not tell

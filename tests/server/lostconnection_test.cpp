@@ -20,7 +20,8 @@ using server::Transaction;
 // statement itself fails with the loss.
 void endOwnConnection(const Database &database)
 {
-    Statement::run(database.connection(), QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+    Statement::run(database.connection(), QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"),
+                   server::Effect::Reads);
 }
 
 void storeMark(const Transaction &transaction)
@@ -50,7 +51,8 @@ const LossCase lossCases[] = {
      [](const Database &database, int run) {
          if (run == 1)
              endOwnConnection(database);
-         Statement(database.connection(), QStringLiteral("SELECT COUNT(*) FROM marks")).scalar();
+         Statement(database.connection(), QStringLiteral("SELECT COUNT(*) FROM marks"), server::Effect::Reads)
+             .scalar();
      },
      2, 0, ""},
     {"TransactionLostBeforeItsCommitRunsAgainAndStoresOnce",

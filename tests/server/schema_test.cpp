@@ -4,6 +4,7 @@
 #include "server/seed.h"
 #include "server/sqlstatement.h"
 #include "server/schema.h"
+#include "server/storage.h"
 #include "server/transaction.h"
 
 #include <QFile>
@@ -71,7 +72,7 @@ TEST_P(SchemaTest, ANewDatabaseIsAtTheLatestVersionWithEveryTable)
 TEST_P(SchemaTest, TheDatabasesCatalogueNamesEveryForeignKey)
 {
     const auto database = Database::open(settings());
-    server::Statement keys(database->connection(), server::foreignKeysQuery(backend()));
+    server::Statement keys(database->connection(), database->storage().foreignKeysQuery());
     keys.exec();
     QSet<QString> references;
     while (keys.next())
