@@ -63,8 +63,8 @@ private:
 
 // Runs the work and answers what it answers. When it raises LostConnection having sent nothing
 // that may have changed the database (outside its transactions it sent only statements marked
-// Effect::Reads, and they failed before their COMMIT was sent), it runs once more, on a new
-// connection; a second loss is raised as it is.
+// Effect::Reads, and each of its transactions failed before its COMMIT was sent), it runs once
+// more, on a new connection; a second loss is raised as it is.
 // A loss after a possible change raises raiseLostAfterChange's error.
 template <class Work> auto retryOnceOnLostConnection(const Work &work) -> decltype(work())
 {
