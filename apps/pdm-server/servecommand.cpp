@@ -213,8 +213,7 @@ int runServe(const QStringList &arguments)
     try {
         const ServeOptions options = parseOptions(arguments);
         const auto database = openExistingDatabase(databaseOption(options.databaseLocation));
-        server::RpcEndpoint endpoint(std::make_shared<server::RpcDispatcher>(database, options.rpc),
-                                     options.endpoint);
+        server::RpcEndpoint endpoint(database, options.rpc, options.endpoint);
         StopOnSignal stopper(endpoint);
         const QString scheme = endpoint.secure() ? QStringLiteral("https") : QStringLiteral("http");
         const QString host = options.endpoint.host.contains(u':') ? u'[' + options.endpoint.host + u']'

@@ -1,6 +1,7 @@
 #include "httpconnection.h"
 
 #include "bytebudget.h"
+#include "healthanswer.h"
 #include "httprefusal.h"
 #include "progresswatch.h"
 
@@ -74,6 +75,41 @@ asio::awaitable<void> sendRefusal(Stream &stream, ProgressWatch &watch, const En
                                   const Refusal &refused, unsigned version)
 {
     co_await send(stream, watch, limits, jsonResponse(refused.status, version, refused.body, false));
+}
+
+// How a connection goes on after a request that was not a call: with the next request, closed,
+// or closed once what its client still sends of a body left unread has been dropped.
+enum class After
+{
+    NextRequest,
+    Close,
+    DropAndClose
+};
+
+// Answers GET or HEAD /health from the monitor, never cached, to HEAD only the header. A body the
+// request brings is not read: the connection closes after the answer.
+template <class Stream>
+asio::awaitable<After> answerHealth(Stream &stream, ListenerContext &context, ProgressWatch &watch,
+                                    const RequestParser &parser, ConnectionTable::Seat &seat)
+{
+    const auto &header = parser.get();
+    if (const std::optional<Refusal> refused = healthMethodRefusal(header)) {
+        co_await sendRefusal(stream, watch, context.limits, *refused, header.version());
+        co_return After::DropAndClose;
+    }
+    const bool bodyFollows = !parser.is_done();
+    seat.busy = true;
+    const Refusal reply = healthAnswer(co_await context.health->report());
+    const bool keepAlive = header.keep_alive() && !context.stopping && !bodyFollows;
+    Response response = jsonResponse(reply.status, header.version(), reply.body, keepAlive);
+    response.set(http::field::cache_control, "no-store");
+    if (header.method() == http::verb::head)
+        response.body() = {};
+    const bool sent = co_await send(stream, watch, context.limits, std::move(response));
+    seat.busy = false;
+    if (sent && keepAlive)
+        co_return After::NextRequest;
+    co_return bodyFollows ? After::DropAndClose : After::Close;
 }
 
 // How reading a body ended: whole, or refused with this answer, or neither when the client is
@@ -197,6 +233,12 @@ asio::awaitable<bool> serveRequests(Stream &stream, ListenerContext &context, Co
             co_return refused.has_value();
         }
         const auto &header = parser.get();
+        if (context.health && asksHealth(header)) {
+            const After after = co_await answerHealth(stream, context, watch, parser, seat);
+            if (after == After::NextRequest)
+                continue;
+            co_return after == After::DropAndClose;
+        }
         if (const std::optional<Refusal> refused = refusalOf(header, parser.content_length())) {
             co_await sendRefusal(stream, watch, limits, *refused, header.version());
             co_return true;

@@ -2,6 +2,7 @@
 
 #include "bytebudget.h"
 #include "connectiontable.h"
+#include "healthmonitor.h"
 #include "rpcendpoint.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -24,6 +25,8 @@ struct ListenerContext
     // The memory of the request bodies being read, and of the answers not yet sent.
     ByteBudget &bodies;
     ByteBudget &answers;
+    // What answers GET /health; none when the handler has no health check.
+    HealthMonitor *health;
     bool stopping = false;
 };
 

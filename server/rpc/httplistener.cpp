@@ -44,7 +44,11 @@ HttpListener::HttpListener(CallHandler handler, const EndpointSettings &settings
     : m_handler(std::move(handler)), m_limits(settings.limits), m_tls(std::move(tls)),
       m_calls(std::size_t(std::max(1, m_limits.callThreads))),
       m_logins(std::size_t(std::max(1, m_limits.loginThreads))),
-      m_context{m_limits, m_handler, m_calls, m_logins, m_table, m_bodies, m_answers}
+      m_health(m_handler.checkHealth
+                   ? std::make_unique<HealthMonitor>(m_io, m_handler.checkHealth, m_limits.healthInterval,
+                                                     m_limits.healthDeadline)
+                   : nullptr),
+      m_context{m_limits, m_handler, m_calls, m_logins, m_table, m_bodies, m_answers, m_health.get()}
 {
     const tcp::endpoint endpoint = endpointOf(settings, m_io);
     error_code failed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectiontable.h"
+#include "healthmonitor.h"
 #include "httpconnection.h"
 #include "rpcendpoint.h"
 
@@ -45,6 +46,7 @@ private:
     ConnectionTable m_table{m_limits};
     ByteBudget m_bodies{m_limits.bufferedBodyBytes, m_limits.bufferedBodyBytesPerAddress};
     ByteBudget m_answers{m_limits.unsentAnswerBytes, m_limits.unsentAnswerBytesPerAddress};
+    std::unique_ptr<HealthMonitor> m_health;
     ListenerContext m_context;
     int m_port = 0;
 };

@@ -62,11 +62,16 @@ Refusal slowBodyRefusal()
                    QStringLiteral("The request body arrived too slowly or not in time"));
 }
 
-std::optional<Refusal> refusalOf(const http::request_header<> &header, boost::optional<std::uint64_t> declaredLength)
+beast::string_view requestPath(const http::request_header<> &header)
 {
     const beast::string_view target = header.target();
-    const beast::string_view path = target.substr(0, target.find('?'));
-    if (path != beast::string_view(rpc::Path.toStdString()))
+    return target.substr(0, target.find('?'));
+}
+
+std::optional<Refusal> refusalOf(const http::request_header<> &header,
+                                 boost::optional<std::uint64_t> declaredLength)
+{
+    if (requestPath(header) != beast::string_view(rpc::Path.toStdString()))
         return refusal(http::status::not_found, QStringLiteral("Calls are sent to POST %1").arg(rpc::Path));
     if (header.method() != http::verb::post)
         return refusal(http::status::method_not_allowed, QStringLiteral("A call is sent with POST"));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <boost/beast/core/string_type.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/optional.hpp>
@@ -27,6 +28,9 @@ Refusal refusal(boost::beast::http::status status, const QString &description);
 Refusal busyRefusal();
 // The body stalled or took longer than its time.
 Refusal slowBodyRefusal();
+
+// The path of the request's target, without its query.
+boost::beast::string_view requestPath(const boost::beast::http::request_header<> &header);
 
 // A request the header already shows to be no call: another path, method or content type, a
 // transfer coding other than chunked, a declared body over the limit. Judged before any of

@@ -1,5 +1,6 @@
 #include "rpcendpoint.h"
 
+#include "databasehealth.h"
 #include "httplistener.h"
 
 #include "automation/automationerror.h"
@@ -54,6 +55,19 @@ std::unique_ptr<ssl::context> tlsContext(const EndpointSettings &settings)
     return tls;
 }
 
+// The calls answered by a dispatcher on the database, the health by a read of it.
+CallHandler handlerOn(std::shared_ptr<Database> database, const RpcSettings &rpc)
+{
+    CallHandler handler;
+    const auto dispatcher = std::make_shared<RpcDispatcher>(database, rpc);
+    handler.answer = [dispatcher](const QByteArray &body, const QString &peer) {
+        return dispatcher->handle(body, peer);
+    };
+    handler.checksPassword = &RpcDispatcher::checksPassword;
+    handler.checkHealth = [database = std::move(database)] { return checkDatabase(*database); };
+    return handler;
+}
+
 } // namespace
 
 bool RpcEndpoint::isLoopback(const QString &host)
@@ -64,12 +78,9 @@ bool RpcEndpoint::isLoopback(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
-RpcEndpoint::RpcEndpoint(std::shared_ptr<RpcDispatcher> dispatcher, const EndpointSettings &settings)
-    : RpcEndpoint(CallHandler{[dispatcher](const QByteArray &body, const QString &peer) {
-                                  return dispatcher->handle(body, peer);
-                              },
-                              &RpcDispatcher::checksPassword},
-                  settings)
+RpcEndpoint::RpcEndpoint(std::shared_ptr<Database> database, const RpcSettings &rpc,
+                         const EndpointSettings &settings)
+    : RpcEndpoint(handlerOn(std::move(database), rpc), settings)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "healthmonitor.h"
 #include "rpcdispatcher.h"
 
 #include "server/passwordhash.h"
@@ -44,6 +45,10 @@ struct EndpointLimits
     // either is passed, a new call is answered 503.
     std::size_t unsentAnswerBytes = std::size_t(256) << 20;
     std::size_t unsentAnswerBytesPerAddress = std::size_t(64) << 20;
+    // GET /health checks the database at most once in this time, and answers that it did not
+    // answer once a check has taken the deadline (healthmonitor.h).
+    std::chrono::milliseconds healthInterval{1000};
+    std::chrono::milliseconds healthDeadline{2000};
 };
 
 struct EndpointSettings
@@ -63,23 +68,27 @@ class HttpListener;
 // What answers the request bodies: `answer`, given the body and the client's address, called on
 // the call threads, several at once. The requests that `checksPassword` picks out are answered
 // on threads of their own, as many as password checks run at once, so that logins waiting for
-// their check never hold the threads of the other calls.
+// their check never hold the threads of the other calls. `checkHealth` answers GET /health, on a
+// thread of its own (healthmonitor.h); without it /health is a path like any other than /rpc.
 struct CallHandler
 {
     std::function<RpcAnswer(const QByteArray &body, const QString &peer)> answer;
     std::function<bool(const QByteArray &body)> checksPassword = [](const QByteArray &) { return false; };
+    std::function<HealthReport()> checkHealth;
 };
 
-// The HTTP side of the server: "POST /rpc" answered by the dispatcher. One thread (the one in
-// run()) serves every socket without blocking; the calls run on a pool of call threads.
+// The HTTP side of the server: "POST /rpc" answered by the dispatcher, and "GET /health" (or
+// HEAD) by a check of the database, without a session. One thread (the one in run()) serves
+// every socket without blocking; the calls run on a pool of call threads.
 // stop() stops accepting at once, closes the connections that wait or are still sending a
 // request, lets the calls under way answer (for at most the stop grace) and then ends run().
 class RpcEndpoint
 {
 public:
+    // The calls answered by a dispatcher on the database, and the health by checkDatabase.
     // Raises error 5 for settings that are refused (plain HTTP off loopback, half a TLS pair,
     // unreadable certificate) and a storage-independent error when the address cannot be bound.
-    RpcEndpoint(std::shared_ptr<RpcDispatcher> dispatcher, const EndpointSettings &settings);
+    RpcEndpoint(std::shared_ptr<Database> database, const RpcSettings &rpc, const EndpointSettings &settings);
     // The same HTTP side around another handler (for measuring the HTTP side alone).
     RpcEndpoint(CallHandler handler, const EndpointSettings &settings);
     ~RpcEndpoint();

@@ -1,3 +1,4 @@
+#include "healthrequest.h"
 #include "packages.h"
 #include "serverprocess.h"
 #include "throwawaycluster.h"
@@ -6,6 +7,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -110,6 +113,34 @@ TEST_F(PostgresOutageTest, CallsWhileTheDatabaseIsDownFailWithAStorageError)
     cluster.resume();
     EXPECT_EQ(projectCount(bob), projects);
     EXPECT_GT(saveNew(bob, QStringLiteral("after the outage")), 0);
+}
+
+// The health follows the database: unavailable while PostgreSQL is down, in words that name
+// neither its address nor its user, and ok again once it is back. A check answers for a second,
+// so the change shows within a few requests.
+TEST_F(PostgresOutageTest, HealthSaysWhetherTheDatabaseAnswers)
+{
+    const auto healthOnceChanged = [this](const std::string &from) {
+        HealthAnswer answer = askHealth(server.port());
+        for (int attempt = 0; attempt < 100 && answer.body == from; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            answer = askHealth(server.port());
+        }
+        return answer;
+    };
+    const std::string unreachable =
+        R"({"status":"unavailable","database":"unreachable","reason":"the database cannot be reached"})";
+    EXPECT_EQ(askHealth(server.port()).body, healthyBody);
+
+    cluster.halt();
+    const HealthAnswer down = healthOnceChanged(healthyBody);
+    EXPECT_EQ(down.head.rfind("HTTP/1.1 503", 0), 0u) << down.head;
+    EXPECT_EQ(down.body, unreachable);
+
+    cluster.resume();
+    const HealthAnswer up = healthOnceChanged(unreachable);
+    EXPECT_EQ(up.head.rfind("HTTP/1.1 200", 0), 0u) << up.head;
+    EXPECT_EQ(up.body, healthyBody);
 }
 
 // serve fails with an error naming the database it cannot reach: a stopped one at once, one that
