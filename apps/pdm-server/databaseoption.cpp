@@ -45,13 +45,20 @@ server::DatabaseSettings databaseOption(const QString &location)
 
 std::shared_ptr<server::Database> openExistingDatabase(const server::DatabaseSettings &settings)
 {
-    if (isFile(settings) ? !QFileInfo::exists(settings.databaseName)
-                         : contentsOf(settings).schemaVersion == 0)
+    if (isFile(settings) && !QFileInfo::exists(settings.databaseName))
         throw CommandError{
-            (isFile(settings)
-                 ? QStringLiteral("there is no database \"%1\"; create it with init")
-                 : QStringLiteral("the database %1 holds no project schema; create it with init"))
-                .arg(settings.location())};
+            QStringLiteral("there is no database \"%1\"; create it with init").arg(settings.location())};
+    const int version = contentsOf(settings).schemaVersion;
+    if (version == 0 && !isFile(settings))
+        throw CommandError{QStringLiteral("the database %1 holds no project schema; create it with init")
+                               .arg(settings.location())};
+    if (version > server::Schema::latestVersion())
+        throw CommandError{
+            QStringLiteral("the database %1 has schema version %2, newer than the %3 this program "
+                           "knows; use a newer pdm-server")
+                .arg(settings.location())
+                .arg(version)
+                .arg(server::Schema::latestVersion())};
     return server::Database::open(settings);
 }
 

@@ -13,7 +13,8 @@ server::DatabaseSettings databaseOption(const QString &location);
 
 // The database of any command but init: an SQLite file that exists, or a PostgreSQL database
 // that holds the project schema, brought up to this program's schema. Raises CommandError
-// ("create it with init") for any other, and the storage error when it cannot be reached.
+// ("create it with init") for any other and for a schema newer than this program's, and the
+// storage error when it cannot be reached.
 std::shared_ptr<server::Database> openExistingDatabase(const server::DatabaseSettings &settings);
 
 // The database of init, created with the schema and the seed data: a new SQLite file, or a

@@ -154,6 +154,20 @@ ServeOptions parseOptions(const QStringList &arguments)
     return options;
 }
 
+// The endpoint on the database; settings it refuses (error 5: TLS files, plain HTTP, an address
+// in use) are the configuration's to mend.
+std::unique_ptr<server::RpcEndpoint> listen(std::shared_ptr<server::Database> database,
+                                            const ServeOptions &options)
+{
+    try {
+        return std::make_unique<server::RpcEndpoint>(std::move(database), options.rpc, options.endpoint);
+    } catch (const automation::AutomationError &refused) {
+        if (refused.number() != automation::error::InvalidProcedureCall)
+            throw;
+        throw CommandError{refused.description()};
+    }
+}
+
 // Waits for SIGTERM or SIGINT (blocked in every thread) and then stops the endpoint.
 class StopOnSignal
 {
@@ -210,24 +224,29 @@ int runServe(const QStringList &arguments)
     // Blocks of a mebibyte and more (request bodies, what they are read into) are mapped apart and
     // go back to the system when freed, rather than staying with the thread that used them.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    ServeOptions options;
     try {
-        const ServeOptions options = parseOptions(arguments);
-        const auto database = openExistingDatabase(databaseOption(options.databaseLocation));
-        server::RpcEndpoint endpoint(database, options.rpc, options.endpoint);
-        StopOnSignal stopper(endpoint);
-        const QString scheme = endpoint.secure() ? QStringLiteral("https") : QStringLiteral("http");
+        options = parseOptions(arguments);
+    } catch (const CommandError &wrong) {
+        std::cerr << "pdm-server serve: " << wrong.text.toStdString() << '\n' << serveUsage().toStdString();
+        return 2;
+    }
+    try {
+        const auto endpoint = listen(openExistingDatabase(databaseOption(options.databaseLocation)), options);
+        StopOnSignal stopper(*endpoint);
+        const QString scheme = endpoint->secure() ? QStringLiteral("https") : QStringLiteral("http");
         const QString host = options.endpoint.host.contains(u':') ? u'[' + options.endpoint.host + u']'
                                                                   : options.endpoint.host;
-        std::cout << "pdm-server: serving on " << scheme.toStdString() << "://" << host.toStdString() << ':'
-                  << endpoint.port() << std::endl;
-        if (!endpoint.run()) {
+        const QString address = QStringLiteral("%1://%2:%3").arg(scheme, host).arg(endpoint->port());
+        std::cout << "pdm-server: serving on " << address.toStdString() << std::endl;
+        if (!endpoint->run()) {
             std::cerr << "pdm-server serve: the server stopped with a failure\n";
             return 1;
         }
         std::cout << "pdm-server: stopped" << std::endl;
         return 0;
     } catch (const CommandError &wrong) {
-        std::cerr << "pdm-server serve: " << wrong.text.toStdString() << '\n' << serveUsage().toStdString();
+        std::cerr << "pdm-server serve: " << wrong.text.toStdString() << '\n';
         return 2;
     } catch (const automation::AutomationError &failure) {
         std::cerr << "pdm-server serve: " << failure.description().toStdString() << '\n';

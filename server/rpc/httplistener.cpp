@@ -37,6 +37,29 @@ tcp::endpoint endpointOf(const EndpointSettings &settings, asio::io_context &io)
     return found.begin()->endpoint();
 }
 
+// An address in use or a port not permitted is the configuration's to mend (error 5); anything
+// else may pass (another error).
+[[noreturn]] void refuseToListen(const EndpointSettings &settings, const error_code &failed)
+{
+    const QString address =
+        QStringLiteral("%1:%2")
+            .arg(settings.host.contains(u':') ? u'[' + settings.host + u']' : settings.host)
+            .arg(settings.port);
+    const bool inUse = failed == asio::error::address_in_use;
+    if (inUse || failed == asio::error::access_denied)
+        throw automation::AutomationError(
+            automation::error::InvalidProcedureCall,
+            QStringLiteral("The server cannot listen on %1: %2")
+                .arg(address, inUse
+                                  ? QStringLiteral("address in use")
+                                  : QStringLiteral("permission denied (a port below 1024 needs privileges)")),
+            projectserver::rpc::ServerSource);
+    throw automation::AutomationError(automation::error::GenericFailure,
+                                      QStringLiteral("The server cannot listen on %1: %2")
+                                          .arg(address, QString::fromStdString(failed.message())),
+                                      projectserver::rpc::ServerSource);
+}
+
 } // namespace
 
 HttpListener::HttpListener(CallHandler handler, const EndpointSettings &settings,
@@ -60,10 +83,7 @@ HttpListener::HttpListener(CallHandler handler, const EndpointSettings &settings
     if (!failed)
         m_acceptor.listen(asio::socket_base::max_listen_connections, failed);
     if (failed)
-        throw automation::AutomationError(
-            automation::error::GenericFailure,
-            QStringLiteral("The server cannot listen on %1:%2").arg(settings.host).arg(settings.port),
-            projectserver::rpc::ServerSource);
+        refuseToListen(settings, failed);
     m_port = m_acceptor.local_endpoint().port();
     m_table.setOnEmpty([this] {
         if (m_context.stopping)

@@ -20,8 +20,8 @@ namespace server {
 class HttpListener
 {
 public:
-    // tls: the server context for HTTPS, or none for plain HTTP. Raises when the address cannot
-    // be bound.
+    // tls: the server context for HTTPS, or none for plain HTTP. Raises error 5 when the address
+    // is in use or not permitted, and another error when it cannot be found or bound otherwise.
     HttpListener(CallHandler handler, const EndpointSettings &settings,
                  std::unique_ptr<boost::asio::ssl::context> tls);
     ~HttpListener();

@@ -38,10 +38,10 @@ std::unique_ptr<ssl::context> tlsContext(const EndpointSettings &settings)
                        .arg(settings.host));
         return nullptr;
     }
-    for (const QString &file : {settings.certificateFile, settings.keyFile}) {
-        if (!QFileInfo(file).isReadable())
-            refuse(QStringLiteral("The file \"%1\" cannot be read").arg(file));
-    }
+    if (!QFileInfo(settings.certificateFile).isReadable())
+        refuse(QStringLiteral("The certificate file \"%1\" cannot be read").arg(settings.certificateFile));
+    if (!QFileInfo(settings.keyFile).isReadable())
+        refuse(QStringLiteral("The key file \"%1\" cannot be read").arg(settings.keyFile));
     auto tls = std::make_unique<ssl::context>(ssl::context::tls_server);
     tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                      ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);

@@ -86,8 +86,9 @@ class RpcEndpoint
 {
 public:
     // The calls answered by a dispatcher on the database, and the health by checkDatabase.
-    // Raises error 5 for settings that are refused (plain HTTP off loopback, half a TLS pair,
-    // unreadable certificate) and a storage-independent error when the address cannot be bound.
+    // Raises error 5 for settings that are refused (plain HTTP off loopback, half a TLS pair, an
+    // unreadable certificate or key, an address in use or not permitted), and another error when
+    // the address cannot be found or bound for another reason.
     RpcEndpoint(std::shared_ptr<Database> database, const RpcSettings &rpc, const EndpointSettings &settings);
     // The same HTTP side around another handler (for measuring the HTTP side alone).
     RpcEndpoint(CallHandler handler, const EndpointSettings &settings);
