@@ -5,6 +5,7 @@
 #include "configfile.h"
 #include "databaseoption.h"
 #include "server/rpc/rpcendpoint.h"
+#include "servicenotice.h"
 
 #include <atomic>
 #include <iostream>
@@ -168,7 +169,15 @@ std::unique_ptr<server::RpcEndpoint> listen(std::shared_ptr<server::Database> da
     }
 }
 
-// Waits for SIGTERM or SIGINT (blocked in every thread) and then stops the endpoint.
+// A notice that does not reach the service manager is said, for the unit will wait in vain.
+void notify(const QByteArray &state)
+{
+    if (const QString failure = notifyServiceManager(state); !failure.isEmpty())
+        std::cerr << "pdm-server serve: " << failure.toStdString() << std::endl;
+}
+
+// Waits for SIGTERM or SIGINT (blocked in every thread), tells the service manager that the
+// server stops, and then stops the endpoint.
 class StopOnSignal
 {
 public:
@@ -176,8 +185,10 @@ public:
         : m_waiter([this, &endpoint] {
               int received = 0;
               sigwait(&m_signals, &received);
-              if (!m_finished)
-                  endpoint.stop();
+              if (m_finished)
+                  return;
+              notify("STOPPING=1");
+              endpoint.stop();
           })
     {}
     ~StopOnSignal()
@@ -239,6 +250,7 @@ int runServe(const QStringList &arguments)
                                                                   : options.endpoint.host;
         const QString address = QStringLiteral("%1://%2:%3").arg(scheme, host).arg(endpoint->port());
         std::cout << "pdm-server: serving on " << address.toStdString() << std::endl;
+        notify("READY=1\nSTATUS=serving on " + address.toUtf8());
         if (!endpoint->run()) {
             std::cerr << "pdm-server serve: the server stopped with a failure\n";
             return 1;
