@@ -1,3 +1,4 @@
+#include "contract/projectserver.h"
 #include "projectfiles/projectdiff.h"
 #include "rows.h"
 #include "testsupport.h"
@@ -9,11 +10,11 @@ using automation::Variant;
 
 namespace {
 
-const QString FKey = QStringLiteral("FKey");
-const QString FCaption = QStringLiteral("FCaption");
-const QString FMapping = QStringLiteral("FMappingFieldName");
-const QString FDefault = QStringLiteral("FDefaultValue");
-const QString FIsUpdate = QStringLiteral("FIsUpdate");
+using projectserver::row::FCaption;
+using projectserver::row::FIsUpdate;
+using projectserver::row::FKey;
+const QString &FMapping = projectserver::row::FMappingFieldName;
+const QString &FDefault = projectserver::row::FDefaultValue;
 
 std::shared_ptr<automation::Dictionary> mappedRow(const QString &key, const QString &column)
 {
