@@ -8,7 +8,8 @@ constexpr int rowsPerProject = 300;
 
 // The project package the benchmarks send: a Dictionary holding a Vector of 300 field rows, each
 // a Dictionary of five values. Another revision has another default value in every row.
-inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &name, qint32 id, int revision = 0)
+inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &name, qint32 id,
+                                                              int revision = 0)
 {
     namespace package = projectserver::package;
     auto dictionary = automation::Dictionary::create();

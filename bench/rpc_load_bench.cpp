@@ -99,7 +99,8 @@ Figures measure(int clientCount, std::chrono::seconds duration, const Call &call
                 } catch (const std::exception &) {
                     ++errors;
                 }
-                latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                latencies[c].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
         });
     }
@@ -167,8 +168,7 @@ public:
     template <class Handler>
     explicit Serving(Handler handler)
         : m_endpoint(std::move(handler), server::EndpointSettings{}), m_thread([this] { m_endpoint.run(); })
-    {
-    }
+    {}
     ~Serving()
     {
         m_endpoint.stop();
@@ -258,8 +258,8 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setChildProcessModifier([cores] { holdTo(0, cores); });
         m_process.start(QStringLiteral(PDM_SERVER_EXECUTABLE),
-                        {QStringLiteral("serve"), QStringLiteral("--db"), databaseLocation, QStringLiteral("--listen"),
-                         QStringLiteral("127.0.0.1:0")});
+                        {QStringLiteral("serve"), QStringLiteral("--db"), databaseLocation,
+                         QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
         const QRegularExpression serving(QStringLiteral("serving on (http://[^\\s]+)"));
         const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
         while (m_address.isEmpty() && m_process.state() != QProcess::NotRunning && Clock::now() < end) {
@@ -292,7 +292,8 @@ private:
 // database can serve run after run.
 struct LoadDatabase
 {
-    explicit LoadDatabase(const server::DatabaseSettings &settings) : database(server::Database::open(settings))
+    explicit LoadDatabase(const server::DatabaseSettings &settings)
+        : database(server::Database::open(settings))
     {
         const QString run = QString::number(QCoreApplication::applicationPid());
         const server::UserStore users(database);
@@ -306,9 +307,10 @@ struct LoadDatabase
             logins.push_back(QStringLiteral("Session={%1}").arg(session.token));
             const QString name = QStringLiteral("load %1 (%2)").arg(c).arg(run);
             Arguments args{logins.back(), projectPackage(name, 0)};
-            ids.push_back(service->invoke(project::SaveProject, automation::CallKind::Method, args).longValue());
-            packages.push_back(
-                {projectPackage(name, ids.back()), projectPackage(name, ids.back(), 1), projectPackage(name, ids.back(), 2)});
+            ids.push_back(
+                service->invoke(project::SaveProject, automation::CallKind::Method, args).longValue());
+            packages.push_back({projectPackage(name, ids.back()), projectPackage(name, ids.back(), 1),
+                                projectPackage(name, ids.back(), 2)});
         }
     }
 
@@ -542,14 +544,14 @@ class ServedInProcess
 public:
     explicit ServedInProcess(const LoadDatabase &load)
         : m_dispatcher(std::make_shared<server::RpcDispatcher>(load.database, server::RpcSettings{})),
-          m_serving(server::CallHandler{[dispatcher = m_dispatcher](const QByteArray &body, const QString &peer) {
-                                            return dispatcher->handle(body, peer);
-                                        },
-                                        &server::RpcDispatcher::checksPassword}),
+          m_serving(
+              server::CallHandler{[dispatcher = m_dispatcher](const QByteArray &body, const QString &peer) {
+                                      return dispatcher->handle(body, peer);
+                                  },
+                                  &server::RpcDispatcher::checksPassword}),
           m_connections(connectionsTo<suite::RpcClient>({m_serving.address()})),
           m_byteClients(connectionsTo<ByteClient>({m_serving.address()}))
-    {
-    }
+    {}
     const Connections &connections() const { return m_connections; }
     const ByteClients &byteClients() const { return m_byteClients; }
 
@@ -600,11 +602,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "rpc-load-bench: no PostgreSQL cluster: %s\n", failure.what());
         return 1;
     }
-    const LoadDatabase sqlite(server::DatabaseSettings::sqlite(directory.filePath(QStringLiteral("load.sqlite"))));
+    const LoadDatabase sqlite(
+        server::DatabaseSettings::sqlite(directory.filePath(QStringLiteral("load.sqlite"))));
     const LoadDatabase postgres(server::databaseAt(postgresUrl));
 
-    std::printf("LoadProject and SaveProject of %d-row projects, %lld s each; PostgreSQL at %s%s\n", rowsPerProject,
-                static_cast<long long>(duration.count()), qPrintable(postgresUrl),
+    std::printf("LoadProject and SaveProject of %d-row projects, %lld s each; PostgreSQL at %s%s\n",
+                rowsPerProject, static_cast<long long>(duration.count()), qPrintable(postgresUrl),
                 cluster ? ", flushing as SQLite does (fsync on, commits not waited for)" : "");
     std::printf(
         "clients: [%s] suite::RpcClient and RemoteObject, every request encoded and every answer read; "
@@ -612,10 +615,11 @@ int main(int argc, char **argv)
         "read in full before\n",
         throughProduct, asBytes);
     const CorePlan cores = planCores();
-    std::printf("pdm-server processes: the first on cores %s, the second on cores %s, each as on a host of its "
-                "own; beside them the clients%s on cores %s\n",
-                qPrintable(coreList(cores.servers[0])), qPrintable(coreList(cores.servers[1])),
-                cluster ? " and the database" : "", qPrintable(coreList(cores.rest)));
+    std::printf(
+        "pdm-server processes: the first on cores %s, the second on cores %s, each as on a host of its "
+        "own; beside them the clients%s on cores %s\n",
+        qPrintable(coreList(cores.servers[0])), qPrintable(coreList(cores.servers[1])),
+        cluster ? " and the database" : "", qPrintable(coreList(cores.rest)));
     Figures floorLoads, floorSmall;
     // Each figure on SQLite is taken right before the same on PostgreSQL, so that both meet
     // much the same load of the machine.
@@ -694,7 +698,8 @@ int main(int argc, char **argv)
     goal("loads at 16 clients: p99 within 2x the floor's", loads.sqlite.p99Ms <= 2 * floorLoads.p99Ms);
     goal("loads and saves at 16 clients: 5x the former requests/s, 0 errors",
          mixed.sqlite.requestsPerSecond >= 5 * formerMixedRequestsPerSecond && mixed.sqlite.errors == 0);
-    goal("ValidateProjectName at 1 client: under 2x the floor's round trip", small.p50Ms < 2 * floorSmall.p50Ms);
+    goal("ValidateProjectName at 1 client: under 2x the floor's round trip",
+         small.p50Ms < 2 * floorSmall.p50Ms);
     goal("saves changing every row at 16 clients: PostgreSQL 3x SQLite's saves/s",
          postgresSaves >= 3 && saves.postgres.errors == 0);
     goal("loads and saves at 64 clients: 2 pdm-servers 1.6x one's requests/s, 0 errors",
