@@ -6,9 +6,10 @@
 // quarter of the machine's cores as on a host of its own, the clients and the bench's own
 // database to the rest; one server and two in alternating rounds); a small call runs at one
 // client; the same calls made in process show the server classes alone. The saves and the calls
-// at 64 clients are made by load generators (requests encoded before the timed part, each answer
-// compared with one read in full before), so that the servers set those figures rather than the
-// bench's own encoding and decoding; the other calls go through the product's client. Prints
+// at 64 clients are made by load generators (requests encoded before the timed part and written
+// over kept-alive connections of their own, each answer read in full and checked once before,
+// then compared by length and hash, never decoded), so that the servers set those figures rather
+// than the bench's own encoding and decoding; the other calls go through the product's client. Prints
 // requests and saves per second, the median and 99th-percentile latency and the number of failed
 // calls of each, and the goals.
 // PostgreSQL: the database PDM_BENCH_POSTGRES_URL names (postgresql://USER@HOST:PORT/DBNAME,
@@ -28,6 +29,7 @@
 #include "automation/jsonreader.h"
 #include "automation/jsonwire.h"
 #include "benchpackage.h"
+#include "byteclient.h"
 #include "contract/projectserver.h"
 #include "contract/rpcprotocol.h"
 #include "suite/remoteobject.h"
@@ -50,11 +52,11 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <httplib.h>
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -381,37 +383,8 @@ Figures measureTurns(int clientCount, std::chrono::seconds duration,
     });
 }
 
-// A load generator's connection: request bodies posted as they are over one kept-alive HTTP
-// connection, set up as suite::RpcClient sets up its own.
-class ByteClient
-{
-public:
-    explicit ByteClient(const suite::RpcClientSettings &settings) : m_client(settings.address.toStdString())
-    {
-        m_client.set_connection_timeout(settings.connectTimeout);
-        m_client.set_read_timeout(settings.readTimeout);
-        m_client.set_write_timeout(settings.readTimeout);
-        m_client.set_keep_alive(true);
-        m_client.set_tcp_nodelay(true);
-    }
-    // The body of the HTTP 200 answer to body; raises std::runtime_error for anything else.
-    std::string post(const QByteArray &body)
-    {
-        const httplib::Result response =
-            m_client.Post(projectserver::rpc::Path.toStdString(), body.constData(), std::size_t(body.size()),
-                          "application/json");
-        if (!response)
-            throw std::runtime_error("no answer: " + httplib::to_string(response.error()));
-        if (response->status != 200)
-            throw std::runtime_error("HTTP status " + std::to_string(response->status));
-        return std::move(response->body);
-    }
-
-private:
-    httplib::Client m_client;
-};
-
-// One client connection for each of the clients, spread over the addresses in turn.
+// One client connection for each of the clients, spread over the addresses in turn; the load
+// generators' with the product client's time-out.
 template <class Client>
 std::vector<std::shared_ptr<Client>> connectionsTo(const std::vector<QString> &addresses)
 {
@@ -419,7 +392,10 @@ std::vector<std::shared_ptr<Client>> connectionsTo(const std::vector<QString> &a
     for (int c = 0; c < manyClients; ++c) {
         suite::RpcClientSettings settings;
         settings.address = addresses.at(std::size_t(c) % addresses.size());
-        connections.push_back(std::make_shared<Client>(settings));
+        if constexpr (std::is_same_v<Client, ByteClient>)
+            connections.push_back(std::make_shared<Client>(settings.address, settings.readTimeout));
+        else
+            connections.push_back(std::make_shared<Client>(settings));
     }
     return connections;
 }
@@ -429,13 +405,13 @@ using ByteClients = std::vector<std::shared_ptr<ByteClient>>;
 
 // Raises std::runtime_error unless answer is the JSON-RPC result of the call: for a load, the
 // project `id` with all its rows; for a save, the id it was stored under.
-void checkAnswer(const std::string &answer, const PlannedCall &call, qint32 id)
+void checkAnswer(std::string_view answer, const PlannedCall &call, qint32 id)
 {
     const automation::JsonReader reader(answer);
     const automation::JsonNode root = reader.root();
     const automation::JsonNode result = root.isObject() ? root.member("result") : automation::JsonNode();
     if (!result.isPresent() || !result.isObject())
-        throw std::runtime_error("no JSON-RPC result: " + answer.substr(0, 300));
+        throw std::runtime_error("no JSON-RPC result: " + std::string(answer.substr(0, 300)));
     const Variant value = automation::readTyped(result.member(projectserver::rpc::Value));
     const auto package = value.objectAs<automation::Dictionary>();
     const auto rows =
@@ -448,26 +424,30 @@ void checkAnswer(const std::string &answer, const PlannedCall &call, qint32 id)
                                  value.debugString().toStdString());
 }
 
-// A call as a load generator makes it: the request encoded once, and the answer it is to get,
-// taken from the server and checked in full before the timed part.
+// A call as a load generator makes it: the request encoded once, and the length and hash of the
+// answer it is to get, taken from the server and checked in full before the timed part.
 struct EncodedCall
 {
     QByteArray body;
-    std::string answer;
+    std::string request;
+    Fingerprint answer;
     bool save = false;
 };
 
+using EncodedPlan = std::vector<std::vector<EncodedCall>>;
+
 // The calls of the plan encoded, each made once by its client to take its answer.
-std::vector<std::vector<EncodedCall>> encode(const Plan &calls, const ByteClients &connections,
-                                             const LoadDatabase &load)
+EncodedPlan encode(const Plan &calls, const ByteClients &connections, const LoadDatabase &load)
 {
-    std::vector<std::vector<EncodedCall>> encoded(calls.size());
+    EncodedPlan encoded(calls.size());
     for (std::size_t c = 0; c < calls.size(); ++c) {
         for (const PlannedCall &call : calls[c]) {
             EncodedCall each{
-                requestBody(projectserver::ProjectProgId + u'.' + call.member, call.args), {}, call.save};
-            each.answer = connections[c]->post(each.body);
-            checkAnswer(each.answer, call, load.ids[c]);
+                requestBody(projectserver::ProjectProgId + u'.' + call.member, call.args), {}, {}, call.save};
+            each.request = rpcRequest(connections[c]->address(), each.body);
+            const std::string_view answer = connections[c]->post(each.request);
+            checkAnswer(answer, call, load.ids[c]);
+            each.answer = fingerprintOf(answer);
             encoded[c].push_back(std::move(each));
         }
     }
@@ -487,12 +467,13 @@ Figures measureRemote(int clientCount, std::chrono::seconds duration, const Conn
                         });
 }
 
-// As load generators: the requests sent as bytes made before, each answer compared with its own.
+// As load generators: the requests sent as bytes made before, each answer compared by length
+// and hash with its own.
 Figures measureEncoded(int clientCount, std::chrono::seconds duration, const ByteClients &connections,
-                       const std::vector<std::vector<EncodedCall>> &calls)
+                       const EncodedPlan &calls)
 {
     return measureTurns(clientCount, duration, calls, [&](int c, const EncodedCall &call) {
-        if (connections[c]->post(call.body) != call.answer)
+        if (fingerprintOf(connections[c]->post(call.request)) != call.answer)
             throw std::runtime_error("an answer other than the one taken before");
     });
 }
@@ -611,8 +592,8 @@ int main(int argc, char **argv)
                 cluster ? ", flushing as SQLite does (fsync on, commits not waited for)" : "");
     std::printf(
         "clients: [%s] suite::RpcClient and RemoteObject, every request encoded and every answer read; "
-        "[%s] load generators, requests encoded before the timed part, each answer compared with one "
-        "read in full before\n",
+        "[%s] load generators, requests encoded before the timed part and written over kept-alive "
+        "connections, each answer read in full and checked once before, then compared by length and hash\n",
         throughProduct, asBytes);
     const CorePlan cores = planCores();
     std::printf(
