@@ -6,10 +6,11 @@
 
 constexpr int rowsPerProject = 300;
 
-// The project package the benchmarks send: a Dictionary holding a Vector of 300 field rows, each
-// a Dictionary of five values. Another revision has another default value in every row.
+// The project package the benchmarks send: a Dictionary holding a Vector of 300 field rows (or as
+// many as `rows` says), each a Dictionary of five values. Another revision has another default
+// value in every row.
 inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &name, qint32 id,
-                                                              int revision = 0)
+                                                              int revision = 0, int rows = rowsPerProject)
 {
     namespace package = projectserver::package;
     auto dictionary = automation::Dictionary::create();
@@ -17,8 +18,8 @@ inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &nam
     dictionary->setValue(package::Description, QStringLiteral("load"));
     dictionary->setValue(package::FInterID, id);
     dictionary->setValue(package::ProjectType, qint32(0));
-    auto rows = automation::Vector::create();
-    for (int i = 1; i <= rowsPerProject; ++i) {
+    auto fieldRows = automation::Vector::create();
+    for (int i = 1; i <= rows; ++i) {
         auto row = automation::Dictionary::create();
         row->setValue(projectserver::row::FKey, QStringLiteral("F%1").arg(i));
         row->setValue(projectserver::row::FCaption, QStringLiteral("字段 %1").arg(i));
@@ -26,8 +27,8 @@ inline std::shared_ptr<automation::Dictionary> projectPackage(const QString &nam
         row->setValue(projectserver::row::FDefaultValue,
                       revision ? QStringLiteral("default %1").arg(revision) : QStringLiteral("default"));
         row->setValue(projectserver::row::FIsUpdate, qint32(i % 2));
-        rows->add(row);
+        fieldRows->add(row);
     }
-    dictionary->setValue(package::FieldMap, rows);
+    dictionary->setValue(package::FieldMap, fieldRows);
     return dictionary;
 }
