@@ -73,6 +73,10 @@ public:
         char chunk[16 * 1024];
         for (;;) {
             const int ready = epoll_wait(m_epoll, events, eventsAtOnce, -1);
+            if (ready < 0 && errno != EINTR) {
+                std::perror("bare floor: epoll_wait");
+                return;
+            }
             for (int i = 0; i < ready; ++i) {
                 const int fd = events[i].data.fd;
                 if (fd == m_listener)
