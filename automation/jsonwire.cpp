@@ -5,7 +5,7 @@
 #include "recordset.h"
 #include "vector.h"
 
-#include <QSet>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ namespace {
     throw AutomationError(error::InvalidProcedureCall, description, QStringLiteral("JSON"));
 }
 
-void writeFloating(JsonWriter &writer, double number, QLatin1StringView kind)
+template <class Unit> void writeFloating(BasicJsonWriter<Unit> &writer, double number, QLatin1StringView kind)
 {
     if (!std::isfinite(number))
         raise(QStringLiteral("A %1 that is not finite (%2) cannot travel").arg(kind).arg(number));
@@ -66,7 +66,7 @@ QString dateText(const QDateTime &date)
     return text;
 }
 
-void writeTypedOnly(JsonWriter &writer, QLatin1StringView type)
+template <class Unit> void writeTypedOnly(BasicJsonWriter<Unit> &writer, QLatin1StringView type)
 {
     writer.beginObject();
     writer.key(QLatin1StringView("type"));
@@ -75,7 +75,8 @@ void writeTypedOnly(JsonWriter &writer, QLatin1StringView type)
 }
 
 // Writes {"type":type,"value": ...}, the value written by `value`.
-template <class WriteValue> void writeTypedValue(JsonWriter &writer, QLatin1StringView type, WriteValue value)
+template <class Unit, class WriteValue>
+void writeTypedValue(BasicJsonWriter<Unit> &writer, QLatin1StringView type, WriteValue value)
 {
     writer.beginObject();
     writer.key(QLatin1StringView("type"));
@@ -87,10 +88,10 @@ template <class WriteValue> void writeTypedValue(JsonWriter &writer, QLatin1Stri
 
 // Writes values, objects by value; remembers the objects being written to refuse cycles. The
 // members of an object go in the order of their names, as QJsonObject keeps them.
-class TypedWriter
+template <class Unit> class TypedWriter
 {
 public:
-    explicit TypedWriter(JsonWriter &writer) : m_writer(writer) {}
+    explicit TypedWriter(BasicJsonWriter<Unit> &writer) : m_writer(writer) {}
 
     void write(const Variant &value)
     {
@@ -101,7 +102,7 @@ public:
         const ObjectPtr object = value.object();
         if (m_path.contains(object.get()))
             raise(QStringLiteral("A %1 that holds itself cannot travel").arg(object->typeName()));
-        m_path.insert(object.get());
+        m_path.append(object.get());
         m_writer.beginObject();
         if (const auto *dictionary = dynamic_cast<const Dictionary *>(object.get()))
             writeDictionary(*dictionary);
@@ -114,7 +115,7 @@ public:
         m_writer.key(QLatin1StringView("type"));
         m_writer.string(QLatin1StringView("Object"));
         m_writer.endObject();
-        m_path.remove(object.get());
+        m_path.removeLast();
     }
 
 private:
@@ -129,12 +130,13 @@ private:
         writeClass(QLatin1StringView("Dictionary"));
         m_writer.key(QLatin1StringView("entries"));
         m_writer.beginArray();
-        for (const QString &key : dictionary.keys()) {
+        const QStringList &keys = dictionary.keys();
+        for (qsizetype entry = 0; entry < keys.size(); ++entry) {
             m_writer.beginObject();
             m_writer.key(QLatin1StringView("key"));
-            m_writer.string(key);
+            m_writer.string(keys.at(entry));
             m_writer.key(QLatin1StringView("value"));
-            write(dictionary.value(key));
+            write(dictionary.items().at(entry));
             m_writer.endObject();
         }
         m_writer.endArray();
@@ -184,18 +186,19 @@ private:
         m_writer.endArray();
     }
 
-    JsonWriter &m_writer;
-    QSet<const Object *> m_path;
+    BasicJsonWriter<Unit> &m_writer;
+    // The objects being written, outermost first.
+    QVarLengthArray<const Object *, 8> m_path;
 };
 
 } // namespace
 
-void writeTyped(JsonWriter &writer, const Variant &value)
+template <class Unit> void writeTyped(BasicJsonWriter<Unit> &writer, const Variant &value)
 {
-    TypedWriter(writer).write(value);
+    TypedWriter<Unit>(writer).write(value);
 }
 
-void writeTypedScalar(JsonWriter &writer, const Variant &value)
+template <class Unit> void writeTypedScalar(BasicJsonWriter<Unit> &writer, const Variant &value)
 {
     switch (value.type()) {
     case Variant::Type::Empty:
@@ -237,6 +240,11 @@ void writeTypedScalar(JsonWriter &writer, const Variant &value)
     }
     raise(QStringLiteral("Unknown variant kind"));
 }
+
+template void writeTyped(JsonWriter &, const Variant &);
+template void writeTyped(JsonTextWriter &, const Variant &);
+template void writeTypedScalar(JsonWriter &, const Variant &);
+template void writeTypedScalar(JsonTextWriter &, const Variant &);
 
 QByteArray typedJson(const Variant &value)
 {

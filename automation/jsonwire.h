@@ -7,15 +7,15 @@
 namespace automation {
 
 // Typed JSON, the format described in jsonmarshal.h, written from Variants straight into UTF-8
-// bytes and read from a JsonReader's nodes straight into Variants. Failures raise
+// bytes or UTF-16 text and read from a JsonReader's nodes straight into Variants. Failures raise
 // AutomationError 5 as jsonmarshal.h describes; after a failed write the bytes written so far
 // are no complete value. What the readers make is charged, before it is made, to the budget of
 // the JsonReader's limits, if it has one (jsonreader.h), which raises error 7 past it.
 
-// Appends the typed form of a value.
-void writeTyped(JsonWriter &writer, const Variant &value);
+// Appends the typed form of a value, as UTF-8 or UTF-16 in the writer's form.
+template <class Unit> void writeTyped(BasicJsonWriter<Unit> &writer, const Variant &value);
 // Appends the typed form of a value that is no object (Nothing counts as none); an object raises.
-void writeTypedScalar(JsonWriter &writer, const Variant &value);
+template <class Unit> void writeTypedScalar(BasicJsonWriter<Unit> &writer, const Variant &value);
 // The typed form of a value as compact JSON text.
 QByteArray typedJson(const Variant &value);
 

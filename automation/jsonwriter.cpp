@@ -10,13 +10,23 @@ namespace automation {
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
-// The most bytes one UTF-16 unit takes when written: \uXXXX.
+// The most units one UTF-16 unit takes when written: \uXXXX.
 constexpr qsizetype widestUnit = 6;
 // Strings are written this many units at a time, so that a long one needs no room for its
 // widest form all at once.
 constexpr qsizetype unitsPerChunk = 4096;
 
-char *putEscape(char *to, char16_t unit)
+template <class Unit> Unit *putAsciiText(Unit *to, const char *text, qsizetype length)
+{
+    if constexpr (std::is_same_v<Unit, char>) {
+        std::memcpy(to, text, size_t(length));
+        return to + length;
+    } else {
+        return std::transform(text, text + length, to, [](char c) { return QChar(char16_t(uchar(c))); });
+    }
+}
+
+template <class Unit> Unit *putEscape(Unit *to, char16_t unit)
 {
     const char escape[] = {'\\',
                            'u',
@@ -24,44 +34,30 @@ char *putEscape(char *to, char16_t unit)
                            hexDigits[(unit >> 8) & 0xF],
                            hexDigits[(unit >> 4) & 0xF],
                            hexDigits[unit & 0xF]};
-    std::memcpy(to, escape, sizeof escape);
-    return to + sizeof escape;
+    return putAsciiText(to, escape, sizeof escape);
 }
 
-char *putPair(char *to, char first, char second)
+// A character beyond ASCII that is no lone surrogate, in the writer's encoding.
+template <class Unit> Unit *putWide(Unit *to, char32_t code)
 {
-    to[0] = first;
-    to[1] = second;
-    return to + 2;
-}
-
-// Puts an ASCII character, escaped as JSON needs it: the characters of shortEscaped as "\" and
-// the letter below them, the other controls as \u00XX.
-char *putAscii(char *to, char16_t unit)
-{
-    constexpr char shortEscaped[] = "\"\\\b\f\n\r\t";
-    constexpr char letters[] = "\"\\bfnrt";
-    if (const void *found = std::memchr(shortEscaped, unit, sizeof shortEscaped - 1))
-        return putPair(to, '\\', letters[static_cast<const char *>(found) - shortEscaped]);
-    if (unit < 0x20)
-        return putEscape(to, unit);
-    *to = char(unit);
-    return to + 1;
-}
-
-char *putUtf8(char *to, char32_t code)
-{
-    if (code < 0x800) {
-        *to++ = char(0xC0 | (code >> 6));
-    } else if (code < 0x10000) {
-        *to++ = char(0xE0 | (code >> 12));
-        *to++ = char(0x80 | ((code >> 6) & 0x3F));
+    if constexpr (std::is_same_v<Unit, char>) {
+        if (code < 0x800) {
+            *to++ = char(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            *to++ = char(0xE0 | (code >> 12));
+            *to++ = char(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            *to++ = char(0xF0 | (code >> 18));
+            *to++ = char(0x80 | ((code >> 12) & 0x3F));
+            *to++ = char(0x80 | ((code >> 6) & 0x3F));
+        }
+        *to++ = char(0x80 | (code & 0x3F));
+    } else if (QChar::requiresSurrogates(code)) {
+        *to++ = QChar(QChar::highSurrogate(code));
+        *to++ = QChar(QChar::lowSurrogate(code));
     } else {
-        *to++ = char(0xF0 | (code >> 18));
-        *to++ = char(0x80 | ((code >> 12) & 0x3F));
-        *to++ = char(0x80 | ((code >> 6) & 0x3F));
+        *to++ = QChar(char16_t(code));
     }
-    *to++ = char(0x80 | (code & 0x3F));
     return to;
 }
 
@@ -70,9 +66,34 @@ bool plainAscii(char16_t unit)
     return unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\';
 }
 
+// True for a unit that a UTF-16 text holds as it is: no control, quote or backslash, no
+// surrogate (a pair is checked apart) and, when the form escapes it, no U+FEFF.
+bool standsForItself(char16_t unit, bool markEscaped)
+{
+    return unit >= 0x20 && unit != u'"' && unit != u'\\' && !QChar::isSurrogate(unit) &&
+           !(markEscaped && unit == 0xFEFF);
+}
+
 } // namespace
 
-void JsonWriter::grow(qsizetype count)
+template <class Unit> Unit *BasicJsonWriter<Unit>::putAsciiUnit(Unit *to, char16_t unit) const
+{
+    // The characters of shortEscaped as "\" and the letter below them; in the field-row form
+    // only the first two.
+    constexpr char shortEscaped[] = "\"\\\b\f\n\r\t";
+    constexpr char letters[] = "\"\\bfnrt";
+    const size_t shortCount = m_form == JsonForm::Wire ? sizeof shortEscaped - 1 : 2;
+    if (const void *found = std::memchr(shortEscaped, unit, shortCount)) {
+        const char pair[] = {'\\', letters[static_cast<const char *>(found) - shortEscaped]};
+        return putAsciiText(to, pair, 2);
+    }
+    if (unit < 0x20)
+        return putEscape(to, unit);
+    *to = ascii(char(unit));
+    return to + 1;
+}
+
+template <class Unit> void BasicJsonWriter<Unit>::grow(qsizetype count)
 {
     constexpr qsizetype smallest = 256;
     m_capacity = std::max({m_size + count, 2 * m_capacity, smallest});
@@ -80,11 +101,17 @@ void JsonWriter::grow(qsizetype count)
     m_data = m_out.data();
 }
 
-QByteArray JsonWriter::take()
+template <class Unit> void BasicJsonWriter<Unit>::reserve(qsizetype units)
+{
+    if (units > m_capacity)
+        grow(units - m_size);
+}
+
+template <class Unit> typename BasicJsonWriter<Unit>::Text BasicJsonWriter<Unit>::take()
 {
     m_out.resize(m_size);
-    QByteArray text = std::move(m_out);
-    m_out = QByteArray();
+    Text text = std::move(m_out);
+    m_out = Text();
     m_data = nullptr;
     m_size = m_capacity = 0;
     m_first = true;
@@ -92,84 +119,50 @@ QByteArray JsonWriter::take()
     return text;
 }
 
-void JsonWriter::separate()
-{
-    if (m_afterKey)
-        m_afterKey = false;
-    else if (!m_first)
-        put(',');
-    m_first = false;
-}
-
-void JsonWriter::open(char bracket)
-{
-    separate();
-    put(bracket);
-    m_first = true;
-}
-
-void JsonWriter::close(char bracket)
-{
-    put(bracket);
-    m_first = false;
-}
-
-void JsonWriter::key(QLatin1StringView name)
+template <class Unit> void BasicJsonWriter<Unit>::key(QStringView name)
 {
     string(name);
     endKey();
 }
 
-void JsonWriter::key(QStringView name)
+template <class Unit> Unit *BasicJsonWriter<Unit>::putEscapedLatin1(Unit *to, uchar byte) const
 {
-    string(name);
-    endKey();
+    return byte < 0x80 ? putAsciiUnit(to, byte) : putWide(to, byte);
 }
 
-void JsonWriter::endKey()
-{
-    put(':');
-    m_afterKey = true;
-}
-
-void JsonWriter::string(QLatin1StringView text)
-{
-    separate();
-    char *to = extend(text.size() * widestUnit + 2);
-    *to++ = '"';
-    for (const char c : text) {
-        const char16_t unit = uchar(c);
-        if (plainAscii(unit))
-            *to++ = c;
-        else
-            to = unit < 0x80 ? putAscii(to, unit) : putUtf8(to, unit);
-    }
-    *to++ = '"';
-    endAt(to);
-}
-
-void JsonWriter::string(QStringView text)
+template <class Unit> void BasicJsonWriter<Unit>::string(QStringView text)
 {
     separate();
     put('"');
     const char16_t *unit = text.utf16();
     const char16_t *const end = unit + text.size();
+    const bool markEscaped = m_form == JsonForm::Wire;
     while (unit != end) {
         const char16_t *const chunkEnd = unit + std::min(qsizetype(end - unit), unitsPerChunk);
         // One unit more than the chunk: a surrogate pair may end just past it.
-        char *to = extend((chunkEnd - unit + 1) * widestUnit);
+        Unit *to = extend((chunkEnd - unit + 1) * widestUnit);
         while (unit < chunkEnd) {
+            if constexpr (std::is_same_v<Unit, QChar>) {
+                // UTF-16 is written as it is: runs of units that need no escape are copied whole.
+                const char16_t *const run = unit;
+                while (unit < chunkEnd && standsForItself(*unit, markEscaped))
+                    ++unit;
+                std::memcpy(to, run, size_t(unit - run) * sizeof(QChar));
+                to += unit - run;
+                if (unit == chunkEnd)
+                    break;
+            }
             const char16_t first = *unit++;
             if (plainAscii(first)) {
-                *to++ = char(first);
+                *to++ = ascii(char(first));
             } else if (first < 0x80) {
-                to = putAscii(to, first);
+                to = putAsciiUnit(to, first);
             } else if (QChar::isHighSurrogate(first) && unit != end && QChar::isLowSurrogate(*unit)) {
-                to = putUtf8(to, QChar::surrogateToUcs4(first, *unit++));
-            } else if (QChar::isSurrogate(first) || first == 0xFEFF) {
+                to = putWide(to, QChar::surrogateToUcs4(first, *unit++));
+            } else if (QChar::isSurrogate(first) || (first == 0xFEFF && markEscaped)) {
                 to = putEscape(to, first);
             } else {
-                to = putUtf8(to, first);
+                to = putWide(to, first);
             }
         }
         endAt(to);
@@ -177,18 +170,23 @@ void JsonWriter::string(QStringView text)
     put('"');
 }
 
-void JsonWriter::integer(qint64 number)
+template <class Unit> void BasicJsonWriter<Unit>::putPlain(const char *text, qsizetype length)
+{
+    putAsciiText(extend(length), text, length);
+}
+
+template <class Unit> void BasicJsonWriter<Unit>::integer(qint64 number)
 {
     separate();
     char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof digits, number);
-    std::memcpy(extend(written.ptr - digits), digits, size_t(written.ptr - digits));
+    putPlain(digits, written.ptr - digits);
 }
 
-void JsonWriter::number(double number)
+template <class Unit> void BasicJsonWriter<Unit>::number(double number)
 {
     constexpr double wholeLimit = 9007199254740992.0; // 2^53
-    if (number == std::trunc(number) && std::fabs(number) <= wholeLimit) {
+    if (m_form == JsonForm::Wire && number == std::trunc(number) && std::fabs(number) <= wholeLimit) {
         integer(qint64(number));
         return;
     }
@@ -213,14 +211,17 @@ void JsonWriter::number(double number)
                                                           : digitCount + 1;
     if (number < 0)
         put('-');
-    // Qt's writer takes the shorter form, the decimal one when both are as long.
+    // Qt takes the shorter form, the decimal one when both are as long.
     if (decimalLength > scientificLength) {
-        std::memcpy(extend(scientificLength), scientific, size_t(scientificLength));
+        putPlain(scientific, scientificLength);
         return;
     }
-    char *to = extend(decimalLength);
+    // No longer than the scientific form here.
+    char decimal[32];
+    char *to = decimal;
     if (point <= 0) {
-        to = putPair(to, '0', '.');
+        *to++ = '0';
+        *to++ = '.';
         to = std::fill_n(to, -point, '0');
         std::memcpy(to, digits, size_t(digitCount));
     } else if (point >= digitCount) {
@@ -231,22 +232,33 @@ void JsonWriter::number(double number)
         to[point] = '.';
         std::memcpy(to + point + 1, digits + point, size_t(digitCount - point));
     }
+    putPlain(decimal, decimalLength);
 }
 
-void JsonWriter::boolean(bool value)
-{
-    raw(value ? QByteArrayView("true") : QByteArrayView("false"));
-}
-
-void JsonWriter::null()
-{
-    raw("null");
-}
-
-void JsonWriter::raw(QByteArrayView json)
+template <class Unit> void BasicJsonWriter<Unit>::boolean(bool value)
 {
     separate();
-    std::memcpy(extend(json.size()), json.data(), size_t(json.size()));
+    if (value)
+        putPlain("true", 4);
+    else
+        putPlain("false", 5);
 }
+
+template <class Unit> void BasicJsonWriter<Unit>::null()
+{
+    separate();
+    putPlain("null", 4);
+}
+
+template <class Unit>
+void BasicJsonWriter<Unit>::raw(QByteArrayView json)
+    requires std::same_as<Unit, char>
+{
+    separate();
+    putPlain(json.data(), json.size());
+}
+
+template class BasicJsonWriter<char>;
+template class BasicJsonWriter<QChar>;
 
 } // namespace automation
