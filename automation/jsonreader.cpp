@@ -101,9 +101,12 @@ qsizetype skipBlanks(QByteArrayView text, qsizetype at)
 // Decodes a string's checked bytes (between the quotes), escapes resolved.
 QString decodeString(QByteArrayView raw)
 {
+    // Never more units than bytes.
     QString text(raw.size(), Qt::Uninitialized);
-    char16_t *to = reinterpret_cast<char16_t *>(text.data());
+    QChar *const start = text.data();
+    QChar *to = start;
     const auto byte = [&raw](qsizetype i) { return char32_t(uchar(raw[i])); };
+    const auto put = [&to](char32_t unit) { *to++ = QChar(char16_t(unit)); };
     qsizetype at = 0;
     while (at < raw.size()) {
         const char32_t lead = byte(at);
@@ -112,46 +115,46 @@ QString decodeString(QByteArrayView raw)
             at += 2;
             switch (kind) {
             case 'b':
-                *to++ = u'\b';
+                put(u'\b');
                 break;
             case 'f':
-                *to++ = u'\f';
+                put(u'\f');
                 break;
             case 'n':
-                *to++ = u'\n';
+                put(u'\n');
                 break;
             case 'r':
-                *to++ = u'\r';
+                put(u'\r');
                 break;
             case 't':
-                *to++ = u'\t';
+                put(u'\t');
                 break;
             case 'u':
-                *to++ = char16_t(hexValue(raw[at]) << 12 | hexValue(raw[at + 1]) << 8 |
-                                 hexValue(raw[at + 2]) << 4 | hexValue(raw[at + 3]));
+                put(char32_t(hexValue(raw[at]) << 12 | hexValue(raw[at + 1]) << 8 |
+                             hexValue(raw[at + 2]) << 4 | hexValue(raw[at + 3])));
                 at += 4;
                 break;
             default:
-                *to++ = char16_t(kind);
+                put(char32_t(uchar(kind)));
             }
         } else if (lead < 0x80) {
-            *to++ = char16_t(lead);
+            put(lead);
             ++at;
         } else if (lead < 0xE0) {
-            *to++ = char16_t((lead & 0x1F) << 6 | (byte(at + 1) & 0x3F));
+            put((lead & 0x1F) << 6 | (byte(at + 1) & 0x3F));
             at += 2;
         } else if (lead < 0xF0) {
-            *to++ = char16_t((lead & 0x0F) << 12 | (byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F));
+            put((lead & 0x0F) << 12 | (byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F));
             at += 3;
         } else {
             const char32_t code = (lead & 0x07) << 18 | (byte(at + 1) & 0x3F) << 12 |
                                   (byte(at + 2) & 0x3F) << 6 | (byte(at + 3) & 0x3F);
-            *to++ = QChar::highSurrogate(code);
-            *to++ = QChar::lowSurrogate(code);
+            put(QChar::highSurrogate(code));
+            put(QChar::lowSurrogate(code));
             at += 4;
         }
     }
-    text.resize(to - reinterpret_cast<const char16_t *>(text.constData()));
+    text.truncate(to - start);
     return text;
 }
 
@@ -412,19 +415,16 @@ QString JsonNode::text() const
     return QString::fromLatin1(raw);
 }
 
-std::optional<QByteArrayView> JsonNode::plainText() const
-{
-    const quint32 extent = m_reader->m_tokens[size_t(m_index)].extent;
-    if (extent & (JsonReader::Escaped | JsonReader::Wide))
-        return std::nullopt;
-    return m_reader->m_text.sliced(offset() + 1, (extent & JsonReader::LengthMask) - 2);
-}
-
 bool JsonNode::textEquals(QAnyStringView expected) const
 {
-    if (const std::optional<QByteArrayView> plain = plainText())
-        return QAnyStringView::equal(QLatin1StringView(plain->data(), plain->size()), expected);
-    return QAnyStringView::equal(text(), expected);
+    const quint32 extent = m_reader->m_tokens[size_t(m_index)].extent;
+    if (extent & JsonReader::Escaped)
+        return QAnyStringView::equal(text(), expected);
+    // Compared as UTF-8, which keeps a leading U+FEFF as text() does.
+    const QByteArrayView raw = m_reader->m_text.sliced(offset() + 1, (extent & JsonReader::LengthMask) - 2);
+    if (extent & JsonReader::Wide)
+        return QAnyStringView::equal(QUtf8StringView(raw.data(), raw.size()), expected);
+    return QAnyStringView::equal(QLatin1StringView(raw.data(), raw.size()), expected);
 }
 
 double JsonNode::number() const

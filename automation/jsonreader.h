@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <limits>
-#include <optional>
 #include <vector>
 
 namespace automation {
@@ -75,8 +74,6 @@ private:
     qsizetype closer() const;
     // The index of the token after this value and everything inside it.
     qsizetype next() const;
-    // A string's bytes between the quotes, when it has no escapes and no bytes beyond ASCII.
-    std::optional<QByteArrayView> plainText() const;
     template <class Name> JsonNode lastMember(Name name) const;
 
     const JsonReader *m_reader = nullptr;

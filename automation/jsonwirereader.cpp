@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace automation {
 
@@ -139,7 +141,8 @@ QDateTime dateFromText(const QString &text)
     return QDateTime(date, time, Qt::UTC);
 }
 
-Variant scalarValue(const JsonNode &typeNode, const JsonNode &value)
+// The value of a typed scalar; a String equal to `same` (when given) shares its text.
+Variant scalarValue(const JsonNode &typeNode, const JsonNode &value, const Variant *same = nullptr)
 {
     const JsonNode type =
         checked(typeNode, JsonNode::Kind::String, QStringLiteral("Typed value"), QLatin1StringView("type"));
@@ -147,6 +150,8 @@ Variant scalarValue(const JsonNode &typeNode, const JsonNode &value)
     if (is(QLatin1StringView("String"))) {
         if (!value.isPresent() || !value.isString())
             raise(QStringLiteral("String value %1 is not text").arg(value.quoted()));
+        if (same && same->isString() && value.textEquals(same->string()))
+            return *same;
         return chargedText(value);
     }
     if (is(QLatin1StringView("Long")))
@@ -199,22 +204,28 @@ std::array<JsonNode, 3> typedMembers(const JsonNode &json)
 class TypedReader
 {
 public:
-    Variant read(const JsonNode &json)
+    // The outermost Dictionary read shares strings with `previous` (readTypedDictionary).
+    explicit TypedReader(const Dictionary *previous = nullptr) : m_previous(previous) {}
+
+    // The value; a String equal to `same` (when given) shares its text.
+    Variant read(const JsonNode &json, const Variant *same = nullptr)
     {
         charge(json, valueBytes);
         const auto [type, value, className] = typedMembers(json);
         if (type.isPresent() && type.isString() && type.textEquals(QLatin1StringView("Object")))
             return readObject(json, className);
-        return scalarValue(type, value);
+        return scalarValue(type, value, same);
     }
 
 private:
     QString name(const JsonNode &json)
     {
         const QByteArrayView raw = json.json();
+        if (!m_names)
+            m_names = std::make_unique<std::array<Name, 64>>();
         Name &seen =
-            m_names[(raw.size() * 131 + uchar(raw[raw.size() / 2]) * 31 + uchar(raw[raw.size() - 2])) %
-                    m_names.size()];
+            (*m_names)[(raw.size() * 131 + uchar(raw[raw.size() / 2]) * 31 + uchar(raw[raw.size() - 2])) %
+                       m_names->size()];
         if (seen.raw != raw) {
             seen.raw = raw;
             seen.text = chargedText(json);
@@ -232,6 +243,7 @@ private:
 
     Variant readDictionary(const JsonNode &json)
     {
+        const Dictionary *const previous = std::exchange(m_previous, nullptr);
         const QString what = QStringLiteral("Dictionary entry");
         const auto dictionary = Dictionary::create();
         const auto [entries] = membersNamed<1>(json, {QLatin1StringView("entries")});
@@ -244,9 +256,12 @@ private:
                 raise(QStringLiteral("Dictionary entry %1 is not a JSON object").arg(entry.quoted()));
             const auto [key, value] =
                 membersNamed<2>(entry, {QLatin1StringView("key"), QLatin1StringView("value")});
-            const QString text = name(checked(key, JsonNode::Kind::String, what, QLatin1StringView("key")));
+            checked(key, JsonNode::Kind::String, what, QLatin1StringView("key"));
             const qsizetype before = dictionary->count();
-            dictionary->setValue(text, read(value));
+            const bool samePlace =
+                previous && before < previous->count() && key.textEquals(previous->keys().at(before));
+            const QString text = samePlace ? previous->keys().at(before) : name(key);
+            dictionary->setValue(text, read(value, samePlace ? &previous->items().at(before) : nullptr));
             if (dictionary->count() == before)
                 raise(QStringLiteral("Dictionary key \"%1\" is there twice").arg(quotedText(text)));
         });
@@ -330,7 +345,9 @@ private:
         QByteArrayView raw;
         QString text;
     };
-    std::array<Name, 64> m_names;
+    // Made when the first name is read.
+    std::unique_ptr<std::array<Name, 64>> m_names;
+    const Dictionary *m_previous;
 };
 
 } // namespace
@@ -338,6 +355,14 @@ private:
 Variant readTyped(const JsonNode &json)
 {
     return TypedReader().read(json);
+}
+
+std::shared_ptr<Dictionary> readTypedDictionary(const JsonNode &json, const Dictionary *previous)
+{
+    auto dictionary = TypedReader(previous).read(json).objectAs<Dictionary>();
+    if (!dictionary)
+        raise(QStringLiteral("Typed value %1 is no Dictionary").arg(json.quoted()));
+    return dictionary;
 }
 
 Variant readTypedScalar(const JsonNode &json)
