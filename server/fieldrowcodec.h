@@ -6,7 +6,8 @@ namespace server {
 
 // Field-map rows as stored: each row dictionary as the typed JSON text of the automation
 // marshalling (jsonwire.h), so that every key, every text (a leading U+FEFF too) and every value
-// kind comes back as it was saved.
+// kind comes back as it was saved. A row of plain values is written in JsonForm::FieldRow, one
+// holding a Date or an object in the wire form, as they always were; either is read.
 
 // Raises error 5 (source "JSON") when the row holds a value that cannot be stored, or nests
 // objects deeper than the wire format's reader takes from a request (JsonReader::DepthLimit).

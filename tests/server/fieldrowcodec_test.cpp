@@ -2,7 +2,6 @@
 
 #include "automation/conversions.h"
 #include "server/fieldrowcodec.h"
-#include "server/fieldrowtext.h"
 
 #include <QDateTime>
 
@@ -31,24 +30,21 @@ struct RowCase
     std::shared_ptr<Dictionary> row;
 };
 
-// Rows of plain values, which the fast text handles; the stored text and the marshalling's text
-// must each read back through the other.
+// Rows of plain values: the stored text reads back as the row through the codec and through
+// Qt's JSON reader, and Qt's writing of the row reads back through the codec.
 class PlainRowTest : public ::testing::TestWithParam<RowCase>
 {
 };
 
-TEST_P(PlainRowTest, ReadsBackThroughEitherSide)
+TEST_P(PlainRowTest, ReadsBackThroughTheCodecAndQt)
 {
     const auto &row = GetParam().row;
     const QString expected = typedJson(row);
-    const std::optional<QString> fast = server::writePlainRow(*row);
-    ASSERT_TRUE(fast);
-    EXPECT_EQ(*fast, encodeFieldRow(row));
-    EXPECT_EQ(typedJson(marshalledRead(*fast)), expected);
-    EXPECT_EQ(typedJson(decodeFieldRow(*fast)), expected);
+    const QString stored = encodeFieldRow(row);
+    EXPECT_EQ(typedJson(marshalledRead(stored)), expected);
+    EXPECT_EQ(typedJson(decodeFieldRow(stored)), expected);
 
     const QString marshalled = marshalledText(row);
-    EXPECT_TRUE(server::readPlainRow(marshalled, nullptr)) << marshalled.toStdString();
     EXPECT_EQ(typedJson(decodeFieldRow(marshalled)), expected);
 }
 
@@ -87,15 +83,59 @@ INSTANTIATE_TEST_SUITE_P(
                                        {QStringLiteral("nothing"), Variant::nothing()}})}),
     [](const auto &test) { return std::string(test.param.label); });
 
-TEST(FieldRowCodecTest, RowsWithDatesOrObjectsGoThroughTheMarshalling)
+TEST(FieldRowCodecTest, RowsWithDatesOrObjectsReadBack)
 {
     for (const auto &row :
          {dictionaryOf({{QStringLiteral("when"), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)}}),
           dictionaryOf({{QStringLiteral("nested"), dictionaryOf({{QStringLiteral("x"), qint32(1)}})}}),
           dictionaryOf({{QStringLiteral("list"), vectorOf({QStringLiteral("a"), qint16(2)})}})}) {
         SCOPED_TRACE(typedJson(row).toStdString());
-        EXPECT_FALSE(server::writePlainRow(*row));
         EXPECT_EQ(typedJson(decodeFieldRow(encodeFieldRow(row))), typedJson(row));
+    }
+}
+
+// The stored texts stay what earlier versions wrote, so that a save of an unchanged row finds it
+// equal to the stored one: rows of plain values with every control as \u00XX, U+FEFF as it is
+// and numbers as QString::number writes them; rows holding a Date or an object as the wire
+// writes them.
+TEST(FieldRowCodecTest, StoredTextsKeepTheFormsEarlierVersionsWrote)
+{
+    const QString mark(QChar(0xFEFF));
+    const struct
+    {
+        std::shared_ptr<Dictionary> row;
+        QString stored;
+    } cases[] = {
+        {dictionaryOf(
+             {{QStringLiteral("t\n"), QStringLiteral("a\nb\t\"\\") + QChar(1) + mark + QChar(0xD800)},
+              {QStringLiteral("d"), 1e6},
+              {QStringLiteral("s"), 0.1f},
+              {QStringLiteral("z"), -0.0},
+              {QStringLiteral("i"), qint16(-7)},
+              {QStringLiteral("b"), true},
+              {QStringLiteral("n"), Variant::null()}}),
+         QStringLiteral(
+             R"({"class":"Dictionary","entries":[{"key":"t\u000a","value":{"type":"String","value":)"
+             R"("a\u000ab\u0009\"\\\u0001)") +
+             mark +
+             QStringLiteral(R"(\ud800"}},{"key":"d","value":{"type":"Double","value":1e+06}},)"
+                            R"({"key":"s","value":{"type":"Single","value":0.10000000149011612}},)"
+                            R"({"key":"z","value":{"type":"Double","value":"-0"}},)"
+                            R"({"key":"i","value":{"type":"Integer","value":-7}},)"
+                            R"({"key":"b","value":{"type":"Boolean","value":true}},)"
+                            R"({"key":"n","value":{"type":"Null"}}],"type":"Object"})")},
+        {dictionaryOf({{QStringLiteral("t\n"), mark + QStringLiteral("\n")},
+                       {QStringLiteral("d"), 1e6},
+                       {QStringLiteral("when"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC)}}),
+         QStringLiteral(R"({"class":"Dictionary","entries":[{"key":"t\n","value":{"type":"String","value":)"
+                        R"("\ufeff\n"}},{"key":"d","value":{"type":"Double","value":1000000}},)"
+                        R"({"key":"when","value":{"type":"Date","value":"2024-01-02T03:04:05.000"}}],)"
+                        R"("type":"Object"})")},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.stored.toStdString());
+        EXPECT_EQ(encodeFieldRow(testCase.row), testCase.stored);
+        EXPECT_EQ(typedJson(decodeFieldRow(testCase.stored)), typedJson(testCase.row));
     }
 }
 
