@@ -1,6 +1,7 @@
 #include "server/basedatastore.h"
 #include "server/database.h"
 #include "server/databaselocation.h"
+#include "server/fieldrowcodec.h"
 #include "server/projectservice.h"
 #include "server/sessionstore.h"
 #include "server/submessageservice.h"
@@ -26,7 +27,8 @@
 // saveProjectsConcurrently has 16 threads save their own 300-row projects into the one SQLite
 // file and reports the saves per second, and with PDM_BENCH_POSTGRES_URL naming a PostgreSQL
 // database (postgresql://USER@HOST:PORT/DBNAME, which the bench may write to) does the same on
-// it. The saves on SQLite report how long each write turn held the write lock on average
+// it. encodeFieldRows and decodeFieldRows time the 300 field rows' stored texts alone. The saves
+// on SQLite report how long each write turn held the write lock on average
 // (hold_us) and the longest wait for a turn since the run began (longest_wait_ms).
 namespace {
 
@@ -224,6 +226,31 @@ void plainReadRows(benchmark::State &state)
     }
 }
 
+// The 300 field rows alone as the store writes them, and read back as it reads them, each row
+// sharing the strings of the one before.
+void encodeFieldRows(benchmark::State &state)
+{
+    const auto rows = projectFieldMap();
+    for (auto _ : state) {
+        for (const Variant &row : rows->items())
+            benchmark::DoNotOptimize(server::encodeFieldRow(row.objectAs<automation::Dictionary>()));
+    }
+}
+
+void decodeFieldRows(benchmark::State &state)
+{
+    const auto rows = projectFieldMap();
+    QStringList texts;
+    for (const Variant &row : rows->items())
+        texts.append(server::encodeFieldRow(row.objectAs<automation::Dictionary>()));
+    for (auto _ : state) {
+        std::shared_ptr<automation::Dictionary> previous;
+        for (const QString &text : texts)
+            previous = server::decodeFieldRow(text, previous.get());
+        benchmark::DoNotOptimize(previous);
+    }
+}
+
 // The write turns taken meanwhile, reported by the first thread only (the others' counters would
 // be added to its own); nothing on PostgreSQL, whose writers take no turns.
 class WriteTurnCounters
@@ -324,6 +351,8 @@ void plainReadItems(benchmark::State &state)
     }
 }
 
+BENCHMARK(encodeFieldRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeFieldRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(serverLoadProject)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainReadRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(serverSaveProject)->Unit(benchmark::kMicrosecond);
