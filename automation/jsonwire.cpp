@@ -66,22 +66,12 @@ QString dateText(const QDateTime &date)
     return text;
 }
 
-template <class Unit> void writeTypedOnly(BasicJsonWriter<Unit> &writer, QLatin1StringView type)
+// Writes a typed value that has a "value" member: `opening` up to its colon, the value written
+// by `value`, and the closing brace.
+template <JsonPiece opening, class Unit, class WriteValue>
+void writeTypedValue(BasicJsonWriter<Unit> &writer, WriteValue value)
 {
-    writer.beginObject();
-    writer.key(QLatin1StringView("type"));
-    writer.string(type);
-    writer.endObject();
-}
-
-// Writes {"type":type,"value": ...}, the value written by `value`.
-template <class Unit, class WriteValue>
-void writeTypedValue(BasicJsonWriter<Unit> &writer, QLatin1StringView type, WriteValue value)
-{
-    writer.beginObject();
-    writer.key(QLatin1StringView("type"));
-    writer.string(type);
-    writer.key(QLatin1StringView("value"));
+    writer.template piece<opening>();
     value();
     writer.endObject();
 }
@@ -112,30 +102,21 @@ public:
             writeRecordset(*recordset);
         else
             raise(QStringLiteral("Objects of class %1 cannot travel by value").arg(object->typeName()));
-        m_writer.key(QLatin1StringView("type"));
-        m_writer.string(QLatin1StringView("Object"));
+        m_writer.template piece<R"("type":"Object")">();
         m_writer.endObject();
         m_path.removeLast();
     }
 
 private:
-    void writeClass(QLatin1StringView name)
-    {
-        m_writer.key(QLatin1StringView("class"));
-        m_writer.string(name);
-    }
-
     void writeDictionary(const Dictionary &dictionary)
     {
-        writeClass(QLatin1StringView("Dictionary"));
-        m_writer.key(QLatin1StringView("entries"));
+        m_writer.template piece<R"("class":"Dictionary","entries":)">();
         m_writer.beginArray();
         const QStringList &keys = dictionary.keys();
         for (qsizetype entry = 0; entry < keys.size(); ++entry) {
-            m_writer.beginObject();
-            m_writer.key(QLatin1StringView("key"));
+            m_writer.template piece<R"({"key":)">();
             m_writer.string(keys.at(entry));
-            m_writer.key(QLatin1StringView("value"));
+            m_writer.template piece<R"("value":)">();
             write(dictionary.items().at(entry));
             m_writer.endObject();
         }
@@ -144,15 +125,13 @@ private:
 
     void writeVector(const Vector &vector)
     {
-        writeClass(QLatin1StringView("Vector"));
-        m_writer.key(QLatin1StringView("items"));
+        m_writer.template piece<R"("class":"Vector","items":)">();
         writeAll(vector.items());
     }
 
     void writeRecordset(const Recordset &recordset)
     {
-        writeClass(QLatin1StringView("Recordset"));
-        m_writer.key(QLatin1StringView("fields"));
+        m_writer.template piece<R"("class":"Recordset","fields":)">();
         m_writer.beginArray();
         for (const Recordset::Field &field : recordset.fields()) {
             m_writer.beginObject();
@@ -202,40 +181,40 @@ template <class Unit> void writeTypedScalar(BasicJsonWriter<Unit> &writer, const
 {
     switch (value.type()) {
     case Variant::Type::Empty:
-        writeTypedOnly(writer, QLatin1StringView("Empty"));
+        writer.template piece<R"({"type":"Empty"})">();
         return;
     case Variant::Type::Null:
-        writeTypedOnly(writer, QLatin1StringView("Null"));
+        writer.template piece<R"({"type":"Null"})">();
         return;
     case Variant::Type::Boolean:
-        writeTypedValue(writer, QLatin1StringView("Boolean"), [&] { writer.boolean(value.boolean()); });
+        writeTypedValue<R"({"type":"Boolean","value":)">(writer, [&] { writer.boolean(value.boolean()); });
         return;
     case Variant::Type::Integer:
-        writeTypedValue(writer, QLatin1StringView("Integer"), [&] { writer.integer(value.integer()); });
+        writeTypedValue<R"({"type":"Integer","value":)">(writer, [&] { writer.integer(value.integer()); });
         return;
     case Variant::Type::Long:
-        writeTypedValue(writer, QLatin1StringView("Long"), [&] { writer.integer(value.longValue()); });
+        writeTypedValue<R"({"type":"Long","value":)">(writer, [&] { writer.integer(value.longValue()); });
         return;
     case Variant::Type::Single:
-        writeTypedValue(writer, QLatin1StringView("Single"),
-                        [&] { writeFloating(writer, double(value.single()), QLatin1StringView("Single")); });
+        writeTypedValue<R"({"type":"Single","value":)">(
+            writer, [&] { writeFloating(writer, double(value.single()), QLatin1StringView("Single")); });
         return;
     case Variant::Type::Double:
-        writeTypedValue(writer, QLatin1StringView("Double"),
-                        [&] { writeFloating(writer, value.doubleValue(), QLatin1StringView("Double")); });
+        writeTypedValue<R"({"type":"Double","value":)">(
+            writer, [&] { writeFloating(writer, value.doubleValue(), QLatin1StringView("Double")); });
         return;
     case Variant::Type::Date: {
         const QString text = dateText(value.date());
-        writeTypedValue(writer, QLatin1StringView("Date"), [&] { writer.string(text); });
+        writeTypedValue<R"({"type":"Date","value":)">(writer, [&] { writer.string(text); });
         return;
     }
     case Variant::Type::String:
-        writeTypedValue(writer, QLatin1StringView("String"), [&] { writer.string(value.string()); });
+        writeTypedValue<R"({"type":"String","value":)">(writer, [&] { writer.string(value.string()); });
         return;
     case Variant::Type::Object:
         if (!value.isNothing())
             raise(QStringLiteral("An object of class %1 is not a plain value").arg(value.typeName()));
-        writeTypedOnly(writer, QLatin1StringView("Nothing"));
+        writer.template piece<R"({"type":"Nothing"})">();
         return;
     }
     raise(QStringLiteral("Unknown variant kind"));

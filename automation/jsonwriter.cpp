@@ -70,8 +70,9 @@ bool plainAscii(char16_t unit)
 // surrogate (a pair is checked apart) and, when the form escapes it, no U+FEFF.
 bool standsForItself(char16_t unit, bool markEscaped)
 {
-    return unit >= 0x20 && unit != u'"' && unit != u'\\' && !QChar::isSurrogate(unit) &&
-           !(markEscaped && unit == 0xFEFF);
+    if (unit < 0xD800)
+        return unit >= 0x20 && unit != u'"' && unit != u'\\';
+    return unit > 0xDFFF && !(markEscaped && unit == 0xFEFF);
 }
 
 } // namespace
@@ -133,22 +134,25 @@ template <class Unit> Unit *BasicJsonWriter<Unit>::putEscapedLatin1(Unit *to, uc
 template <class Unit> void BasicJsonWriter<Unit>::string(QStringView text)
 {
     separate();
-    put('"');
     const char16_t *unit = text.utf16();
     const char16_t *const end = unit + text.size();
     const bool markEscaped = m_form == JsonForm::Wire;
-    while (unit != end) {
+    // The room of each chunk: one unit more than it (a surrogate pair may end just past it) and
+    // the quote before or after it; a text of one chunk takes one extend().
+    const auto room = [&unit, end] {
+        return (std::min(qsizetype(end - unit), unitsPerChunk) + 1) * widestUnit + 1;
+    };
+    Unit *to = extend(room() + 1);
+    *to++ = ascii('"');
+    for (;;) {
         const char16_t *const chunkEnd = unit + std::min(qsizetype(end - unit), unitsPerChunk);
-        // One unit more than the chunk: a surrogate pair may end just past it.
-        Unit *to = extend((chunkEnd - unit + 1) * widestUnit);
         while (unit < chunkEnd) {
             if constexpr (std::is_same_v<Unit, QChar>) {
                 // UTF-16 is written as it is: runs of units that need no escape are copied whole.
                 const char16_t *const run = unit;
                 while (unit < chunkEnd && standsForItself(*unit, markEscaped))
                     ++unit;
-                std::memcpy(to, run, size_t(unit - run) * sizeof(QChar));
-                to += unit - run;
+                to = std::copy(text.data() + (run - text.utf16()), text.data() + (unit - text.utf16()), to);
                 if (unit == chunkEnd)
                     break;
             }
@@ -165,9 +169,13 @@ template <class Unit> void BasicJsonWriter<Unit>::string(QStringView text)
                 to = putWide(to, first);
             }
         }
+        if (unit == end)
+            break;
         endAt(to);
+        to = extend(room());
     }
-    put('"');
+    *to++ = ascii('"');
+    endAt(to);
 }
 
 template <class Unit> void BasicJsonWriter<Unit>::putPlain(const char *text, qsizetype length)

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <type_traits>
 
 namespace automation {
@@ -21,6 +23,25 @@ enum class JsonForm
     // \u00XX, U+FEFF as it is, every number in its shortest form (QString::number with
     // QLocale::FloatingPointShortest), so that stored texts compare equal to those written before.
     FieldRow
+};
+
+// Pre-written JSON of printable ASCII characters, in the bytes and the UTF-16 units that the
+// two writers put, made as the program is compiled; any other character fails the compilation.
+template <std::size_t Length> struct JsonPiece
+{
+    consteval JsonPiece(const char (&json)[Length])
+    {
+        static_assert(Length > 1);
+        for (std::size_t i = 0; i < Length - 1; ++i) {
+            if (json[i] < 0x20 || json[i] > 0x7E)
+                throw "a JSON piece holds printable ASCII only";
+            bytes[i] = json[i];
+            units[i] = char16_t(json[i]);
+        }
+    }
+
+    char bytes[Length] = {};
+    char16_t units[Length] = {};
 };
 
 // Writes compact JSON as it goes, commas and colons included: as UTF-8 into a QByteArray
@@ -69,6 +90,19 @@ public:
         }
         *to++ = ascii('"');
         endAt(to);
+    }
+    // A piece of the text as it is, put where a value or a member goes: a whole value or member,
+    // or the start of one up to a member's name and colon, that member's value then written
+    // next (piece<R"({"type":"String","value":)">()).
+    template <JsonPiece json> void piece()
+    {
+        constexpr std::size_t length = sizeof json.bytes - 1;
+        separate();
+        if constexpr (std::is_same_v<Unit, char>)
+            std::copy_n(json.bytes, length, extend(length));
+        else
+            std::copy_n(json.units, length, extend(length));
+        m_afterKey = json.bytes[length - 1] == ':';
     }
     void integer(qint64 number);
     // A finite number in the shorter of its shortest exact decimal and exponent forms (the
