@@ -399,6 +399,50 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"huge whole number", R"({"type":"Double","value":1)" + QByteArray(1 << 20, '0') + "}", 25},
         Malformed{"huge fraction", R"({"type":"Double","value":0.)" + QByteArray(1 << 20, '0') + "1}", 25}));
 
+// A byte that ends a string, begins an escape or a wide character, or is refused, is found
+// wherever it stands: after any number of plain bytes, with or without more of them after it.
+TEST(JsonWireTest, EveryByteOfAStringIsCheckedWhereverItStands)
+{
+    const struct
+    {
+        QByteArray special;
+        QString read;
+    } readCases[] = {
+        {"", QString()},
+        {"\\n", QStringLiteral("\n")},
+        {"\\\"", QStringLiteral("\"")},
+        {"\xC3\xA9", QStringLiteral("é")},
+        {"\x7F", QString(QChar(0x7F))},
+        {" ", QStringLiteral(" ")},
+    };
+    const QByteArray refused[] = {"\x01", "\x1F", "\xFF", "\x80", "\\x"};
+    for (int before = 0; before < 20; ++before) {
+        const QByteArray padding(before, 'a');
+        for (int after : {0, 9}) {
+            const QByteArray tail(after, 'b');
+            for (const auto &[special, read] : readCases) {
+                const QByteArray json = '"' + padding + special + tail + '"';
+                SCOPED_TRACE(json.toStdString());
+                EXPECT_EQ(JsonReader(json).root().text(),
+                          QString::fromLatin1(padding) + read + QString::fromLatin1(tail));
+            }
+            for (const QByteArray &special : refused) {
+                const QByteArray json = '"' + padding + special + tail + '"';
+                SCOPED_TRACE(json.toStdString());
+                try {
+                    JsonReader reader(json);
+                    ADD_FAILURE() << "read without an error";
+                } catch (const AutomationError &raised) {
+                    EXPECT_EQ(namedOffset(raised.description()), before + 1)
+                        << raised.description().toStdString();
+                }
+            }
+        }
+        const QByteArray open = '"' + padding;
+        EXPECT_AUTOMATION_ERROR(JsonReader reader(open), error::InvalidProcedureCall);
+    }
+}
+
 TEST(JsonWireTest, DepthLimitIsNamedAndReachable)
 {
     const auto nested = [](int depth) {
