@@ -1,23 +1,37 @@
-// Field-map rows as the database holds them: a text is read as a stored row as Qt's JSON parser
-// and the typed rules read it whenever both take it (but for what Qt is known to change: a raw
-// U+FEFF at the start of a string, which it drops, and a negative zero number, which it reads as
-// 0), and a row read stores and reads back as it was, with and without the previous row to share
-// strings with, in a text that Qt reads as the same row.
+// Field-map rows as the database holds them: the fast reader of plain rows must read a text as
+// the typed-JSON reader of the wire format reads it, and either as Qt's JSON parser and the typed
+// rules read it whenever both take it (but for what Qt is known to change: a raw U+FEFF at the
+// start of a string, which it drops, and a negative zero number, which it reads as 0); and a row
+// read stores and reads back as it was, with and without the previous row to share strings
+// with, in a text that Qt reads as the same row.
 #include "fuzzinput.h"
 
 #include "automation/automationerror.h"
 #include "automation/jsonmarshal.h"
 #include "automation/jsonwire.h"
 #include "server/fieldrowcodec.h"
+#include "server/plainrowreader.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <utility>
 
 namespace {
 
 QByteArray typed(const std::shared_ptr<automation::Dictionary> &row)
 {
     return automation::typedJson(row);
+}
+
+// The row as the wire format's reader reads the text, or nullptr.
+std::shared_ptr<automation::Dictionary> readByCodec(const QString &text)
+{
+    try {
+        return automation::typedFromJson(text.toUtf8()).objectAs<automation::Dictionary>();
+    } catch (const automation::AutomationError &) {
+        return nullptr;
+    }
 }
 
 // The row as Qt's JSON parser and the typed rules read the text, or nullptr.
@@ -50,19 +64,26 @@ QByteArray signedZerosAsZero(QByteArray typedText)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = fuzzing::textOf(data, size);
+    const auto plain = server::readPlainRow(text, nullptr);
+    const auto codec = readByCodec(text);
+    if (plain && codec && typed(plain) != typed(codec))
+        fuzzing::fail("the plain reader and the typed-JSON reader read the row differently",
+                      QString::fromUtf8(typed(plain)) + u'\n' + QString::fromUtf8(typed(codec)));
+    const auto byQt = (plain || codec) && !qtChangesIt(text) ? readByQt(text) : nullptr;
+    for (const auto &[difference, read] :
+         {std::pair{"the plain reader and Qt read the row differently", plain},
+          std::pair{"the codec and Qt read the row differently", codec}}) {
+        if (read && byQt && signedZerosAsZero(typed(byQt)) != signedZerosAsZero(typed(read)))
+            fuzzing::fail(difference,
+                          QString::fromUtf8(typed(read)) + u'\n' + QString::fromUtf8(typed(byQt)));
+    }
+
     std::shared_ptr<automation::Dictionary> row;
     try {
         row = server::decodeFieldRow(text);
     } catch (const automation::AutomationError &) {
-    }
-    if (row && !qtChangesIt(text)) {
-        const auto qt = readByQt(text);
-        if (qt && signedZerosAsZero(typed(qt)) != signedZerosAsZero(typed(row)))
-            fuzzing::fail("the codec and Qt read the row differently",
-                          QString::fromUtf8(typed(row)) + u'\n' + QString::fromUtf8(typed(qt)));
-    }
-    if (!row)
         return 0;
+    }
 
     QString stored;
     try {

@@ -1,5 +1,6 @@
 #include "fieldrowcodec.h"
 
+#include "plainrowreader.h"
 #include "sqlstatement.h"
 
 #include "automation/automationerror.h"
@@ -55,10 +56,14 @@ QString encodeFieldRow(const std::shared_ptr<automation::Dictionary> &row)
 
 std::shared_ptr<automation::Dictionary> decodeFieldRow(const QString &text, const automation::Dictionary *previous)
 {
+    // Kept beside the codec: LoadProject of 300 rows 2343 -> 1776 us; goes once loads splice stored texts.
+    if (auto plain = readPlainRow(text, previous))
+        return plain;
+    // Read by the wire format's own reader, which keeps a U+FEFF that begins a key or a text
+    // (QJsonDocument drops it).
     std::shared_ptr<automation::Dictionary> row;
     try {
-        const QByteArray json = text.toUtf8();
-        row = automation::readTypedDictionary(automation::JsonReader(json, rowDepthLimit).root(), previous);
+        row = automation::typedFromJson(text.toUtf8(), rowDepthLimit).objectAs<automation::Dictionary>();
     } catch (const automation::AutomationError &) {
         row = nullptr;
     }

@@ -13,7 +13,7 @@ namespace server {
 // objects deeper than the wire format's reader takes from a request (JsonReader::DepthLimit).
 QString encodeFieldRow(const std::shared_ptr<automation::Dictionary> &row);
 // A fresh dictionary; raises a storage error when the text is no stored row. previous, the row
-// read just before, lets equal keys and texts share its strings.
+// read just before, lets the equal keys and texts of a plain row share its strings.
 std::shared_ptr<automation::Dictionary> decodeFieldRow(const QString &text,
                                                        const automation::Dictionary *previous = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "automation/conversions.h"
 #include "server/fieldrowcodec.h"
+#include "server/plainrowreader.h"
 
 #include <QDateTime>
 
@@ -30,22 +31,36 @@ struct RowCase
     std::shared_ptr<Dictionary> row;
 };
 
-// Rows of plain values: the stored text reads back as the row through the codec and through
-// Qt's JSON reader, and Qt's writing of the row reads back through the codec.
+// The row as the codec reads the text: with a blank before it, which the plain reader refuses.
+std::shared_ptr<Dictionary> codecRead(const QString &text)
+{
+    const QString blankFirst = u' ' + text;
+    EXPECT_FALSE(server::readPlainRow(blankFirst, nullptr));
+    return decodeFieldRow(blankFirst);
+}
+
+// Rows of plain values: the stored text reads back as the row through the plain reader, the
+// codec and Qt's JSON reader, and Qt's writing of the row through the plain reader and the codec.
 class PlainRowTest : public ::testing::TestWithParam<RowCase>
 {
 };
 
-TEST_P(PlainRowTest, ReadsBackThroughTheCodecAndQt)
+TEST_P(PlainRowTest, ReadsBackThroughThePlainReaderTheCodecAndQt)
 {
     const auto &row = GetParam().row;
     const QString expected = typedJson(row);
     const QString stored = encodeFieldRow(row);
+    const auto plain = server::readPlainRow(stored, nullptr);
+    ASSERT_TRUE(plain) << stored.toStdString();
+    EXPECT_EQ(typedJson(plain), expected);
+    EXPECT_EQ(typedJson(codecRead(stored)), expected);
     EXPECT_EQ(typedJson(marshalledRead(stored)), expected);
-    EXPECT_EQ(typedJson(decodeFieldRow(stored)), expected);
 
     const QString marshalled = marshalledText(row);
-    EXPECT_EQ(typedJson(decodeFieldRow(marshalled)), expected);
+    const auto plainOfQt = server::readPlainRow(marshalled, nullptr);
+    ASSERT_TRUE(plainOfQt) << marshalled.toStdString();
+    EXPECT_EQ(typedJson(plainOfQt), expected);
+    EXPECT_EQ(typedJson(codecRead(marshalled)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
