@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dictionary.h"
 #include "jsonreader.h"
 #include "jsonwriter.h"
 #include "variant.h"
@@ -24,11 +23,6 @@ QByteArray typedJson(const Variant &value);
 Variant readTyped(const JsonNode &json);
 // The same for values that are no object: {"type":"Object"} raises.
 Variant readTypedScalar(const JsonNode &json);
-// The Dictionary a typed JSON value stands for, for a dictionary read just after `previous`
-// (null for none): its keys and texts equal to those at the same place in previous share
-// previous's strings, which saves a copy of each for the many rows that hold the same keys.
-// Raises as readTyped does, and for a value that is no Dictionary.
-std::shared_ptr<Dictionary> readTypedDictionary(const JsonNode &json, const Dictionary *previous);
 // A value given either typed or as plain JSON: an object is a typed value; text is a String;
 // a number with a whole value in the Long range a Long (5 and 5.0 alike, as JSON does not tell
 // them apart), another number a Double; true and false a Boolean; null is Null; an array a

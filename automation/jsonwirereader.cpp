@@ -9,7 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <utility>
 
 namespace automation {
 
@@ -141,8 +140,7 @@ QDateTime dateFromText(const QString &text)
     return QDateTime(date, time, Qt::UTC);
 }
 
-// The value of a typed scalar; a String equal to `same` (when given) shares its text.
-Variant scalarValue(const JsonNode &typeNode, const JsonNode &value, const Variant *same = nullptr)
+Variant scalarValue(const JsonNode &typeNode, const JsonNode &value)
 {
     const JsonNode type =
         checked(typeNode, JsonNode::Kind::String, QStringLiteral("Typed value"), QLatin1StringView("type"));
@@ -150,8 +148,6 @@ Variant scalarValue(const JsonNode &typeNode, const JsonNode &value, const Varia
     if (is(QLatin1StringView("String"))) {
         if (!value.isPresent() || !value.isString())
             raise(QStringLiteral("String value %1 is not text").arg(value.quoted()));
-        if (same && same->isString() && value.textEquals(same->string()))
-            return *same;
         return chargedText(value);
     }
     if (is(QLatin1StringView("Long")))
@@ -204,17 +200,13 @@ std::array<JsonNode, 3> typedMembers(const JsonNode &json)
 class TypedReader
 {
 public:
-    // The outermost Dictionary read shares strings with `previous` (readTypedDictionary).
-    explicit TypedReader(const Dictionary *previous = nullptr) : m_previous(previous) {}
-
-    // The value; a String equal to `same` (when given) shares its text.
-    Variant read(const JsonNode &json, const Variant *same = nullptr)
+    Variant read(const JsonNode &json)
     {
         charge(json, valueBytes);
         const auto [type, value, className] = typedMembers(json);
         if (type.isPresent() && type.isString() && type.textEquals(QLatin1StringView("Object")))
             return readObject(json, className);
-        return scalarValue(type, value, same);
+        return scalarValue(type, value);
     }
 
 private:
@@ -243,7 +235,6 @@ private:
 
     Variant readDictionary(const JsonNode &json)
     {
-        const Dictionary *const previous = std::exchange(m_previous, nullptr);
         const QString what = QStringLiteral("Dictionary entry");
         const auto dictionary = Dictionary::create();
         const auto [entries] = membersNamed<1>(json, {QLatin1StringView("entries")});
@@ -256,12 +247,9 @@ private:
                 raise(QStringLiteral("Dictionary entry %1 is not a JSON object").arg(entry.quoted()));
             const auto [key, value] =
                 membersNamed<2>(entry, {QLatin1StringView("key"), QLatin1StringView("value")});
-            checked(key, JsonNode::Kind::String, what, QLatin1StringView("key"));
+            const QString text = name(checked(key, JsonNode::Kind::String, what, QLatin1StringView("key")));
             const qsizetype before = dictionary->count();
-            const bool samePlace =
-                previous && before < previous->count() && key.textEquals(previous->keys().at(before));
-            const QString text = samePlace ? previous->keys().at(before) : name(key);
-            dictionary->setValue(text, read(value, samePlace ? &previous->items().at(before) : nullptr));
+            dictionary->setValue(text, read(value));
             if (dictionary->count() == before)
                 raise(QStringLiteral("Dictionary key \"%1\" is there twice").arg(quotedText(text)));
         });
@@ -347,7 +335,6 @@ private:
     };
     // Made when the first name is read.
     std::unique_ptr<std::array<Name, 64>> m_names;
-    const Dictionary *m_previous;
 };
 
 } // namespace
@@ -355,14 +342,6 @@ private:
 Variant readTyped(const JsonNode &json)
 {
     return TypedReader().read(json);
-}
-
-std::shared_ptr<Dictionary> readTypedDictionary(const JsonNode &json, const Dictionary *previous)
-{
-    auto dictionary = TypedReader(previous).read(json).objectAs<Dictionary>();
-    if (!dictionary)
-        raise(QStringLiteral("Typed value %1 is no Dictionary").arg(json.quoted()));
-    return dictionary;
 }
 
 Variant readTypedScalar(const JsonNode &json)
