@@ -1,16 +1,13 @@
 #pragma once
 
 #include "automation/jsonreader.h"
+#include "automation/jsonwriter.h"
 #include "automation/variant.h"
 #include "rpcfailure.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-namespace automation {
-class JsonWriter;
-}
 
 // The envelope of the project server's calls (rpcprotocol.h), written and read here for the
 // client and the server alike; the automation host answers its failures with the same error
