@@ -124,8 +124,9 @@ void BM_MatchInProcess(benchmark::State &state)
     if (!workbookReady(state))
         return;
     const auto database = server::Database::open(server::DatabaseSettings::sqlite(Fixture::instance().path()));
-    const automation::ScopedFactory projects(projectserver::ProjectProgId,
-                                             [database] { return std::make_shared<server::ProjectService>(database); });
+    const automation::ScopedFactory projects(projectserver::ProjectProgId, [database] {
+        return std::make_shared<server::ProjectService>(database, server::CallerSession(database));
+    });
     const auto session = server::SessionStore(database).open(QStringLiteral("bench"), QStringLiteral("bench"));
     timeMatch(state, QStringLiteral("Language=chs;Session={%1}").arg(session.token));
 }

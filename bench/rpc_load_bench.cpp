@@ -307,7 +307,8 @@ struct LoadDatabase
         const QString user = QStringLiteral("%1-%2").arg(kind, run);
         const qint32 userId = users.add(user, server::hashPassword("load-pw"));
         users.grant(user, server::SessionStore::allRights);
-        const auto service = std::make_shared<server::ProjectService>(database);
+        const auto service =
+            std::make_shared<server::ProjectService>(database, server::CallerSession(database));
         for (int c = 0; c < clientCount; ++c) {
             const server::OpenedSession session =
                 server::SessionStore(database).openFor(userId, user, QStringLiteral("bench"));
@@ -609,12 +610,13 @@ std::vector<Figures> measureInRounds(std::chrono::seconds duration, const std::v
 
 Figures measureInProcess(int clientCount, std::chrono::seconds duration, const LoadDatabase &load, Mix mix)
 {
-    return measureTurns(clientCount, duration, plan(load, clientCount, mix),
-                        [&](int, const PlannedCall &call) {
-                            auto service = std::make_shared<server::ProjectService>(load.database);
-                            Arguments args = call.args;
-                            service->invoke(call.member, automation::CallKind::Method, args);
-                        });
+    return measureTurns(
+        clientCount, duration, plan(load, clientCount, mix), [&](int, const PlannedCall &call) {
+            auto service =
+                std::make_shared<server::ProjectService>(load.database, server::CallerSession(load.database));
+            Arguments args = call.args;
+            service->invoke(call.member, automation::CallKind::Method, args);
+        });
 }
 
 Call validator(const Connections &connections, const LoadDatabase &load)

@@ -97,7 +97,7 @@ public:
     qint32 saveProject(const std::shared_ptr<automation::Dictionary> &saved) const
     {
         Arguments args = projectserver::project::saveProjectArgs(login, saved);
-        return std::make_shared<server::ProjectService>(database)
+        return std::make_shared<server::ProjectService>(database, server::CallerSession(database))
             ->invoke(projectserver::project::SaveProject, CallKind::Method, args)
             .longValue();
     }
@@ -199,7 +199,8 @@ void serverLoadProject(benchmark::State &state)
     Fixture &fixture = Fixture::instance();
     for (auto _ : state) {
         Arguments args = projectserver::project::loadProjectArgs(fixture.login, fixture.projectId);
-        benchmark::DoNotOptimize(std::make_shared<server::ProjectService>(fixture.database)
+        benchmark::DoNotOptimize(std::make_shared<server::ProjectService>(
+                                     fixture.database, server::CallerSession(fixture.database))
                                      ->invoke(projectserver::project::LoadProject, CallKind::Method, args));
     }
 }
@@ -329,8 +330,10 @@ void serverItemLookup(benchmark::State &state)
     Fixture &fixture = Fixture::instance();
     for (auto _ : state) {
         Arguments args = projectserver::submessage::lookupArgs(fixture.login);
-        benchmark::DoNotOptimize(std::make_shared<server::SubmessageService>(fixture.database)
-                                     ->invoke(projectserver::submessage::GetICItemData, CallKind::Method, args));
+        benchmark::DoNotOptimize(
+            std::make_shared<server::SubmessageService>(fixture.database,
+                                                        server::CallerSession(fixture.database))
+                ->invoke(projectserver::submessage::GetICItemData, CallKind::Method, args));
     }
 }
 

@@ -44,20 +44,27 @@ EmbeddedServer::EmbeddedServer(const QString &path, const QStringList &holders) 
     m_database = Database::open(DatabaseSettings::sqlite(m_path));
     m_session = SessionStore(m_database).open(operatingSystemUser(), QSysInfo::machineHostName(),
                                               holders.join(u' '));
+    // The objects live on past any one call, so they check every call's session themselves.
     const std::shared_ptr<Database> database = m_database;
-    m_projectClass = std::make_unique<automation::ScopedFactory>(
-        projectserver::ProjectProgId, [database] { return std::make_shared<ProjectService>(database); });
-    m_submessageClass = std::make_unique<automation::ScopedFactory>(
-        projectserver::SubmessageProgId, [database] { return std::make_shared<SubmessageService>(database); });
-    const QString login = loginProperties(QString());
-    m_glDataClass = std::make_unique<automation::ScopedFactory>(projectserver::GLDataProgId, [database, login] {
-        return std::make_shared<BoundLogin>(std::make_shared<GLDataService>(database), login);
+    m_projectClass = std::make_unique<automation::ScopedFactory>(projectserver::ProjectProgId, [database] {
+        return std::make_shared<ProjectService>(database, CallerSession(database));
     });
+    m_submessageClass =
+        std::make_unique<automation::ScopedFactory>(projectserver::SubmessageProgId, [database] {
+            return std::make_shared<SubmessageService>(database, CallerSession(database));
+        });
+    const QString login = loginProperties(QString());
+    m_glDataClass =
+        std::make_unique<automation::ScopedFactory>(projectserver::GLDataProgId, [database, login] {
+            return std::make_shared<BoundLogin>(
+                std::make_shared<GLDataService>(database, CallerSession(database)), login);
+        });
 }
 
 automation::ObjectPtr EmbeddedServer::loginObject() const
 {
-    return std::make_shared<BoundLogin>(std::make_shared<LoginService>(m_database), loginProperties(QString()));
+    return std::make_shared<BoundLogin>(std::make_shared<LoginService>(m_database, CallerSession(m_database)),
+                                        loginProperties(QString()));
 }
 
 EmbeddedServer::~EmbeddedServer()

@@ -17,13 +17,13 @@ const QString &source()
 
 } // namespace
 
-GLDataService::GLDataService(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
-    : m_sessions(database, idleLimit), m_log(std::move(database))
+GLDataService::GLDataService(std::shared_ptr<Database> database, CallerSession caller)
+    : m_caller(std::move(caller)), m_log(std::move(database))
 {}
 
 SessionUser GLDataService::caller(const Arguments &args) const
 {
-    return m_sessions.verify(loginArgument(args, source()), source());
+    return m_caller.verify(loginArgument(args, source()), source());
 }
 
 Variant GLDataService::accessCheck(const Arguments &args) const

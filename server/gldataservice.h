@@ -1,14 +1,15 @@
 #pragma once
 
 #include "automation/object.h"
+#include "callersession.h"
 #include "operationlog.h"
-#include "sessionstore.h"
 
 namespace server {
 
 // The class answering "VLTGLView.GLData" for the session the login property string (first
-// argument) names: AccessCheck(login, application, object, mask) answers True when the user
-// holds every bit of the mask; WriteLog(login, function code, kind) records the operation.
+// argument) names, checked through the CallerSession the object was made with:
+// AccessCheck(login, application, object, mask) answers True when the user holds every bit of
+// the mask; WriteLog(login, function code, kind) records the operation.
 class GLDataService : public automation::Dispatchable<GLDataService>
 {
 public:
@@ -17,8 +18,7 @@ public:
     // The longest function code the operation log takes (the window's are seven characters).
     static constexpr qsizetype MaxFunctionCodeLength = 64;
 
-    explicit GLDataService(std::shared_ptr<Database> database,
-                           std::chrono::seconds idleLimit = std::chrono::seconds::zero());
+    GLDataService(std::shared_ptr<Database> database, CallerSession caller);
 
     QString typeName() const override { return QStringLiteral("GLData"); }
 
@@ -27,7 +27,7 @@ private:
     automation::Variant writeLog(const automation::Arguments &args) const;
     SessionUser caller(const automation::Arguments &args) const;
 
-    SessionStore m_sessions;
+    CallerSession m_caller;
     OperationLog m_log;
 };
 

@@ -18,15 +18,14 @@ const QString &source()
 
 } // namespace
 
-LoginService::LoginService(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
-    : m_sessions(database, idleLimit), m_locks(std::move(database), m_sessions)
+LoginService::LoginService(std::shared_ptr<Database> database, CallerSession caller)
+    : m_caller(std::move(caller)), m_locks(std::move(database), m_caller.sessions())
 {
 }
 
 SessionUser LoginService::caller(const Arguments &args) const
 {
-    return m_sessions.verify(loginArgument(args, source()),
-                             source());
+    return m_caller.verify(loginArgument(args, source()), source());
 }
 
 Variant LoginService::taskExec(const Arguments &args) const
@@ -55,7 +54,7 @@ Variant LoginService::keepAlive(const Arguments &args) const
 
 Variant LoginService::logout(const Arguments &args) const
 {
-    return m_sessions.endNamed(loginArgument(args, source()));
+    return m_caller.sessions().endNamed(loginArgument(args, source()));
 }
 
 const automation::MemberTable<LoginService> &LoginService::members()

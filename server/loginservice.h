@@ -1,24 +1,24 @@
 #pragma once
 
+#include "callersession.h"
 #include "functionlocks.h"
-#include "sessionstore.h"
 
 #include "automation/object.h"
 
 namespace server {
 
 // The class answering the login object's calls for the session the login property string
-// (first argument) names: taskexec(login, function code, function id, computer name, 3, a, b[,
-// locked object]) takes a function lock and answers its task id (0 when another session holds
-// it); CommitTask(login, task id) releases one; KeepAlive(login) marks the session as in use;
-// Logout(login) ends it, and its locks with it.
+// (first argument) names, checked through the CallerSession the object was made with:
+// taskexec(login, function code, function id, computer name, 3, a, b[, locked object]) takes a
+// function lock and answers its task id (0 when another session holds it); CommitTask(login,
+// task id) releases one; KeepAlive(login) marks the session as in use; Logout(login) ends it,
+// and its locks with it.
 class LoginService : public automation::Dispatchable<LoginService>
 {
 public:
     static const automation::MemberTable<LoginService> &members();
 
-    explicit LoginService(std::shared_ptr<Database> database,
-                          std::chrono::seconds idleLimit = std::chrono::seconds::zero());
+    LoginService(std::shared_ptr<Database> database, CallerSession caller);
 
     QString typeName() const override { return QStringLiteral("Login"); }
 
@@ -29,7 +29,7 @@ private:
     automation::Variant keepAlive(const automation::Arguments &args) const;
     automation::Variant logout(const automation::Arguments &args) const;
 
-    SessionStore m_sessions;
+    CallerSession m_caller;
     FunctionLocks m_locks;
 };
 

@@ -32,20 +32,19 @@ qint32 pageOf(const automation::Dictionary &fieldRow)
 
 } // namespace
 
-ProjectService::ProjectService(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
-    : m_sessions(database, idleLimit), m_projects(database), m_catalogue(std::move(database))
+ProjectService::ProjectService(std::shared_ptr<Database> database, CallerSession caller)
+    : m_caller(std::move(caller)), m_projects(database), m_catalogue(std::move(database))
 {
 }
 
 void ProjectService::checkSession(const Arguments &args) const
 {
-    m_sessions.check(loginArgument(args, source()), source());
+    m_caller.check(loginArgument(args, source()), source());
 }
 
 SessionUser ProjectService::caller(const Arguments &args) const
 {
-    return m_sessions.verify(loginArgument(args, source()),
-                             source());
+    return m_caller.verify(loginArgument(args, source()), source());
 }
 
 void ProjectService::requireRight(const SessionUser &user, qint32 mask, const QString &what)

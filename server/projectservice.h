@@ -1,8 +1,8 @@
 #pragma once
 
+#include "callersession.h"
 #include "fieldcatalogue.h"
 #include "projectstore.h"
-#include "sessionstore.h"
 
 #include "automation/object.h"
 
@@ -10,7 +10,8 @@ namespace server {
 
 // The class answering "W2MPDMProject.CProject": projects, their field maps and the item
 // catalogue's custom fields. Each call checks the caller's session (first argument, the login
-// property string) and then its arguments; every answer is a fresh object.
+// property string) through the CallerSession the object was made with, and then its arguments;
+// every answer is a fresh object.
 //
 // GetProjectList(login[, FInterID]) lists the project of that id when above 0, otherwise all,
 // ordered by id; LoadProject(login, FInterID) answers the project package or Nothing;
@@ -26,9 +27,7 @@ class ProjectService : public automation::Dispatchable<ProjectService>
 public:
     static const automation::MemberTable<ProjectService> &members();
 
-    // Sessions idle longer than idleLimit are refused (zero: no limit).
-    explicit ProjectService(std::shared_ptr<Database> database,
-                            std::chrono::seconds idleLimit = std::chrono::seconds::zero());
+    ProjectService(std::shared_ptr<Database> database, CallerSession caller);
 
     QString typeName() const override { return QStringLiteral("CProject"); }
 
@@ -48,7 +47,7 @@ private:
     automation::Variant getFieldMap(const automation::Arguments &args) const;
     automation::Variant getEmptyFieldMap(const automation::Arguments &args) const;
 
-    SessionStore m_sessions;
+    CallerSession m_caller;
     ProjectStore m_projects;
     FieldCatalogue m_catalogue;
 };

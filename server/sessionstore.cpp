@@ -141,27 +141,8 @@ void SessionStore::refuse(const QString &source)
                                       source);
 }
 
-namespace {
-
-thread_local const CheckedSession *checkedSession = nullptr;
-
-} // namespace
-
-CheckedSession::CheckedSession(const SessionStore &store, const QString &login, const QString &source)
-    : m_database(&store.database()), m_login(login), m_userId(store.check(login, source)), m_outer(checkedSession)
-{
-    checkedSession = this;
-}
-
-CheckedSession::~CheckedSession()
-{
-    checkedSession = m_outer;
-}
-
 qint32 SessionStore::check(const QString &login, const QString &source) const
 {
-    if (checkedSession && checkedSession->m_database == m_database.get() && checkedSession->m_login == login)
-        return checkedSession->m_userId;
     const QString token = loginPropertyValue(login, projectserver::login::Session);
     if (token.isEmpty())
         refuse(source);
@@ -185,8 +166,13 @@ qint32 SessionStore::check(const QString &login, const QString &source) const
 
 SessionUser SessionStore::verify(const QString &login, const QString &source) const
 {
-    const qint32 userId = check(login, source);
-    const QString hash = TokenHash(loginPropertyValue(login, projectserver::login::Session)).toString();
+    return userOf({login, check(login, source)}, source);
+}
+
+SessionUser SessionStore::userOf(const CheckedSession &checked, const QString &source) const
+{
+    const QString hash =
+        TokenHash(loginPropertyValue(checked.login, projectserver::login::Session)).toString();
     Statement query(
         m_database->connection(),
         QStringLiteral("SELECT users.name, users.rights, sessions.machine FROM sessions "
@@ -195,7 +181,8 @@ SessionUser SessionStore::verify(const QString &login, const QString &source) co
     query.exec({hash});
     if (!query.next())
         refuse(source);
-    return {userId, query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(), hash};
+    return {checked.userId, query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),
+            hash};
 }
 
 void SessionStore::endIdleSessions(const QSqlDatabase &connection) const

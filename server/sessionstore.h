@@ -27,6 +27,14 @@ struct SessionUser
     QString tokenHash;
 };
 
+// A session checked once for a whole call by the code that made the call's server object: the
+// login property string it was checked for and the user id the check answered.
+struct CheckedSession
+{
+    QString login;
+    qint32 userId = 0;
+};
+
 // Users and their sessions. Every server call names its session in the login property string
 // under the entry "Session"; a call whose token is not known, or whose session has been idle
 // longer than the idle limit (when there is one), is refused.
@@ -60,6 +68,9 @@ public:
     qint32 check(const QString &login, const QString &source) const;
     // As check, with the user's name, rights and machine.
     SessionUser verify(const QString &login, const QString &source) const;
+    // The name, rights and machine of the user of a session already checked, without checking it
+    // again; refuses (as check) a session that has ended since.
+    SessionUser userOf(const CheckedSession &checked, const QString &source) const;
     // Ends every session idle longer than the limit, on the connection (inside the caller's
     // transaction); their locks go with them.
     void endIdleSessions(const QSqlDatabase &connection) const;
@@ -86,25 +97,6 @@ private:
 
     std::shared_ptr<Database> m_database;
     std::chrono::seconds m_idleLimit;
-};
-
-// A session checked once for a whole call: while it lives, a check of the same login property
-// string on the same database and thread answers from it instead of reading the database again.
-// Raises as SessionStore::check does.
-class CheckedSession
-{
-public:
-    CheckedSession(const SessionStore &store, const QString &login, const QString &source);
-    ~CheckedSession();
-    CheckedSession(const CheckedSession &) = delete;
-    CheckedSession &operator=(const CheckedSession &) = delete;
-
-private:
-    friend class SessionStore;
-    const Database *m_database;
-    QString m_login;
-    qint32 m_userId;
-    const CheckedSession *m_outer;
 };
 
 } // namespace server

@@ -9,15 +9,15 @@ namespace server {
 using automation::Arguments;
 using automation::Variant;
 
-SubmessageService::SubmessageService(std::shared_ptr<Database> database, std::chrono::seconds idleLimit)
-    : m_sessions(database, idleLimit), m_baseData(std::move(database))
+SubmessageService::SubmessageService(std::shared_ptr<Database> database, CallerSession caller)
+    : m_caller(std::move(caller)), m_baseData(std::move(database))
 {
 }
 
 Variant SubmessageService::lookup(const Arguments &args, BaseDataKind kind) const
 {
     const QString &source = projectserver::SubmessageProgId;
-    m_sessions.check(loginArgument(args, source), source);
+    m_caller.check(loginArgument(args, source), source);
     std::optional<qint32> classId;
     if (args.size() > 1) {
         const qint32 selector = longArgument(args.at(1), QStringLiteral("The selector"), source);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basedatastore.h"
-#include "sessionstore.h"
+#include "callersession.h"
 
 #include "automation/object.h"
 
@@ -9,21 +9,21 @@ namespace server {
 
 // The class answering "W2MPDMProject.CSubmessage": the ten base-data lookups, each
 // (login[, selector]) answering a fresh recordset. GetSubmessageData's selector is the
-// submessage type id and GetItemData's the item class id; 0 (or none) answers all entries.
+// submessage type id and GetItemData's the item class id; 0 (or none) answers all entries. Each
+// call checks the caller's session through the CallerSession the object was made with.
 class SubmessageService : public automation::Dispatchable<SubmessageService>
 {
 public:
     static const automation::MemberTable<SubmessageService> &members();
 
-    explicit SubmessageService(std::shared_ptr<Database> database,
-                               std::chrono::seconds idleLimit = std::chrono::seconds::zero());
+    SubmessageService(std::shared_ptr<Database> database, CallerSession caller);
 
     QString typeName() const override { return QStringLiteral("CSubmessage"); }
 
 private:
     automation::Variant lookup(const automation::Arguments &args, BaseDataKind kind) const;
 
-    SessionStore m_sessions;
+    CallerSession m_caller;
     BaseDataStore m_baseData;
 };
 

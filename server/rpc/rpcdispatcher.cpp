@@ -103,6 +103,14 @@ void readArguments(const QList<JsonNode> &params, qsizetype from, Arguments &arg
         args.append(readArgument(params.at(i), i, automation::readPlainOrTyped));
 }
 
+// Makes the server objects of one class on the database, each for the caller it is given.
+template <class Service>
+std::function<automation::ObjectPtr(CallerSession)> serviceOn(std::shared_ptr<Database> database)
+{
+    return
+        [database](CallerSession caller) { return std::make_shared<Service>(database, std::move(caller)); };
+}
+
 } // namespace
 
 RpcDispatcher::RpcDispatcher(std::shared_ptr<Database> database, RpcSettings settings)
@@ -110,19 +118,16 @@ RpcDispatcher::RpcDispatcher(std::shared_ptr<Database> database, RpcSettings set
       m_logins(m_database, settings.failedLoginDelay, settings.loginAttemptsPerAddress),
       m_decoding(settings.decodeBytesInFlight)
 {
-    const std::shared_ptr<Database> db = m_database;
-    const std::chrono::seconds idle = settings.idleLimit;
     // Each class under its name as given, which callers mostly send, and its name case-folded.
-    const auto add = [this](const QString &name, std::function<automation::ObjectPtr()> create) {
+    const auto add = [this](const QString &name, std::function<automation::ObjectPtr(CallerSession)> create) {
         const ServerClass serverClass{name, std::move(create)};
         m_classes.insert(name, serverClass);
         m_classes.insert(name.toCaseFolded(), serverClass);
     };
-    add(projectserver::ProjectProgId, [db, idle] { return std::make_shared<ProjectService>(db, idle); });
-    add(projectserver::SubmessageProgId,
-        [db, idle] { return std::make_shared<SubmessageService>(db, idle); });
-    add(projectserver::GLDataProgId, [db, idle] { return std::make_shared<GLDataService>(db, idle); });
-    add(projectserver::SessionClass, [db, idle] { return std::make_shared<LoginService>(db, idle); });
+    add(projectserver::ProjectProgId, serviceOn<ProjectService>(m_database));
+    add(projectserver::SubmessageProgId, serviceOn<SubmessageService>(m_database));
+    add(projectserver::GLDataProgId, serviceOn<GLDataService>(m_database));
+    add(projectserver::SessionClass, serviceOn<LoginService>(m_database));
 }
 
 QByteArray RpcDispatcher::tooLarge()
@@ -175,14 +180,17 @@ QByteArray RpcDispatcher::failureAnswer(const automation::AutomationError &failu
     return rpc::writeError(rpc::NullId, RpcFailure{rpc::CallFailed, failure});
 }
 
-void RpcDispatcher::readAfterSession(const QString &source, const QList<JsonNode> &params, Arguments &args,
-                                     std::optional<CheckedSession> &session) const
+std::optional<CheckedSession> RpcDispatcher::readAfterSession(const SessionStore &sessions,
+                                                              const QString &source,
+                                                              const QList<JsonNode> &params, Arguments &args)
 {
     if (params.isEmpty())
-        return;
+        return std::nullopt;
     args.append(readLoginArgument(params.first()));
-    session.emplace(SessionStore(m_database, m_settings.idleLimit), loginArgument(args, source), source);
+    const QString login = loginArgument(args, source);
+    CheckedSession checked{login, sessions.check(login, source)};
     readArguments(params, 1, args);
+    return checked;
 }
 
 QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const JsonNode &params,
@@ -207,9 +215,9 @@ QByteArray RpcDispatcher::call(QByteArrayView id, const QString &method, const J
     if (serverClass == m_classes.constEnd())
         throw RpcFailure::methodNotFound(
             QStringLiteral("The server has no class \"%1\"").arg(quotedText(progId)), 429);
-    std::optional<CheckedSession> session;
-    readAfterSession(serverClass->name, elements, args, session);
-    const automation::ObjectPtr object = serverClass->create();
+    const SessionStore sessions(m_database, m_settings.idleLimit);
+    std::optional<CheckedSession> checked = readAfterSession(sessions, serverClass->name, elements, args);
+    const automation::ObjectPtr object = serverClass->create(CallerSession(sessions, std::move(checked)));
     const Arguments before = args;
     Variant value;
     try {

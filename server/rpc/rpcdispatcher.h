@@ -4,6 +4,7 @@
 #include "automation/jsonreader.h"
 #include "automation/object.h"
 #include "logingate.h"
+#include "server/callersession.h"
 
 #include <chrono>
 #include <functional>
@@ -38,7 +39,8 @@ struct RpcAnswer
 };
 
 // Answers JSON-RPC requests (rpcprotocol.h) with the server classes on one database: each call
-// gets a fresh server object of the class its method names. "Session.Login" opens a session:
+// gets a fresh server object of the class its method names, made with the session the call was
+// checked for (CallerSession). "Session.Login" opens a session:
 // its three arguments are texts, each a JSON string or a typed String, and nothing else of the
 // request is read into values. Every other call names its session in the login property string,
 // its first argument. The arguments after it are read only once that session has been checked,
@@ -73,7 +75,7 @@ private:
     {
         // The class's name as its errors give it.
         QString name;
-        std::function<automation::ObjectPtr()> create;
+        std::function<automation::ObjectPtr(CallerSession)> create;
     };
 
     // The response to a call of method with the params (an absent node for none).
@@ -81,10 +83,11 @@ private:
                     const QString &peer);
     automation::Variant login(const QList<automation::JsonNode> &params, const QString &peer);
     static automation::Variant sessionValue(const OpenedSession &session, std::chrono::seconds idleLimit);
-    // Checks the session that the first argument names before the others are read.
-    // The session stays checked for the rest of the call.
-    void readAfterSession(const QString &source, const QList<automation::JsonNode> &params,
-                          automation::Arguments &args, std::optional<CheckedSession> &session) const;
+    // Checks the session that the first argument names before the others are read, and answers
+    // the check for the server object of the call; none without arguments.
+    static std::optional<CheckedSession> readAfterSession(const SessionStore &sessions, const QString &source,
+                                                          const QList<automation::JsonNode> &params,
+                                                          automation::Arguments &args);
 
     std::shared_ptr<Database> m_database;
     RpcSettings m_settings;

@@ -151,7 +151,8 @@ QMap<qint32, QByteArray> loadedProjects(const std::shared_ptr<server::Database> 
     for (int thread = 0; thread < threads; ++thread) {
         loaders.emplace_back([&, thread] {
             try {
-                const auto service = std::make_shared<server::ProjectService>(database);
+                const auto service =
+                    std::make_shared<server::ProjectService>(database, server::CallerSession(database));
                 for (qsizetype at = thread; at < records.size(); at += threads) {
                     Arguments args{login, records.at(at).id};
                     loaded[thread].insert(records.at(at).id,

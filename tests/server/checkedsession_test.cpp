@@ -1,18 +1,16 @@
-#include "server/sessionstore.h"
+#include "server/callersession.h"
 
 #include "automation/automationerror.h"
 #include "contract/projectserver.h"
 
 #include <QTemporaryDir>
 
-#include <thread>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-// A call checks its session once: inside the check's scope the same login answers without
-// reading the database again, and only there.
+// A call checks its session once: the server object made with the check answers the same login
+// without reading the database again, and only that object does.
 TEST(CheckedSessionTest, ACheckHoldsForItsCallOnly)
 {
     QTemporaryDir directory;
@@ -23,13 +21,15 @@ TEST(CheckedSessionTest, ACheckHoldsForItsCallOnly)
     const QString second = QStringLiteral("Session={%1}").arg(sessions.open(QStringLiteral("ben"), QStringLiteral("m")).token);
     const qint32 ann = sessions.check(first, QStringLiteral("test"));
     {
-        const server::CheckedSession checked(sessions, first, QStringLiteral("test"));
+        const server::CallerSession call(
+            sessions, server::CheckedSession{first, sessions.check(first, QStringLiteral("test"))});
+        EXPECT_EQ(call.verify(first, QStringLiteral("test")).userName, QStringLiteral("ann"));
         ASSERT_TRUE(sessions.endNamed(first));
-        EXPECT_EQ(sessions.check(first, QStringLiteral("test")), ann);
+        EXPECT_EQ(call.check(first, QStringLiteral("test")), ann);
         ASSERT_TRUE(sessions.endNamed(second));
-        EXPECT_THROW(sessions.check(second, QStringLiteral("test")), automation::AutomationError);
-        std::thread other([&] { EXPECT_THROW(sessions.check(first, QStringLiteral("test")), automation::AutomationError); });
-        other.join();
+        EXPECT_THROW(call.check(second, QStringLiteral("test")), automation::AutomationError);
+        const server::CallerSession otherCall(sessions);
+        EXPECT_THROW(otherCall.check(first, QStringLiteral("test")), automation::AutomationError);
     }
     try {
         sessions.check(first, QStringLiteral("test"));
@@ -37,7 +37,8 @@ TEST(CheckedSessionTest, ACheckHoldsForItsCallOnly)
     } catch (const automation::AutomationError &refused) {
         EXPECT_EQ(refused.number(), projectserver::errors::SessionRefused);
     }
-    EXPECT_THROW(server::CheckedSession(sessions, first, QStringLiteral("test")), automation::AutomationError);
+    EXPECT_THROW(server::CallerSession(sessions).check(first, QStringLiteral("test")),
+                 automation::AutomationError);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
     qint32 save(const std::shared_ptr<server::Database> &on, const Variant &projectPackage) const
     {
         Arguments args = member::saveProjectArgs(login(), projectPackage);
-        return std::make_shared<server::ProjectService>(on)
+        return std::make_shared<server::ProjectService>(on, server::CallerSession(on))
             ->invoke(member::SaveProject, CallKind::Method, args)
             .longValue();
     }
@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     casesOnEveryBackend(::testing::Values(
         UnstorableRow{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
         UnstorableRow{"Infinite", std::numeric_limits<float>::infinity()},
-        UnstorableRow{"ObjectOfAnotherClass", Variant(std::make_shared<server::ProjectService>(nullptr))},
+        UnstorableRow{"ObjectOfAnotherClass",
+                      Variant(std::make_shared<server::ProjectService>(nullptr, server::CallerSession(nullptr)))},
         UnstorableRow{"InvalidDate", QDateTime()})),
     nameOnBackend([](const UnstorableRow &row) { return row.label; }));
 
@@ -356,7 +357,7 @@ TEST_P(NameRaceTest, ExactlyOneOfTwoClientsWins)
         bool checks[2] = {false, false};
         const auto client = [&](int which, const std::shared_ptr<server::Database> &on) {
             Arguments args{login(), name};
-            checks[which] = std::make_shared<server::ProjectService>(on)
+            checks[which] = std::make_shared<server::ProjectService>(on, server::CallerSession(on))
                                 ->invoke(member::ValidateProjectName, CallKind::Method, args)
                                 .boolean();
             checked.arrive_and_wait();

@@ -40,12 +40,13 @@ protected:
 
     automation::Variant callProject(const QString &member, automation::Arguments args) const
     {
-        return std::make_shared<server::ProjectService>(database)->invoke(member, automation::CallKind::Method, args);
+        return std::make_shared<server::ProjectService>(database, server::CallerSession(database))
+            ->invoke(member, automation::CallKind::Method, args);
     }
     automation::Variant callSubmessage(const QString &member, automation::Arguments args) const
     {
-        return std::make_shared<server::SubmessageService>(database)->invoke(member, automation::CallKind::Method,
-                                                                             args);
+        return std::make_shared<server::SubmessageService>(database, server::CallerSession(database))
+            ->invoke(member, automation::CallKind::Method, args);
     }
 
     // A scalar read straight from the database, for checks the server calls cannot make.

@@ -204,7 +204,7 @@ TEST_P(SessionTest, ChangesThroughAnotherConnectionAreSeenAtOnce)
     const QString name = QStringLiteral("taken elsewhere");
     ASSERT_TRUE(callProject(member::ValidateProjectName, {login(), name}).boolean());
     Arguments save{login(), packageOf(name, 0, vectorOf({}))};
-    ASSERT_GT(std::make_shared<server::ProjectService>(other)
+    ASSERT_GT(std::make_shared<server::ProjectService>(other, server::CallerSession(other))
                   ->invoke(member::SaveProject, CallKind::Method, save)
                   .longValue(),
               0);
