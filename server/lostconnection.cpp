@@ -11,9 +11,9 @@ namespace {
 
 const QString storageSource = QStringLiteral("W2MPDMProject.Database");
 
+// Per thread: the Statement and Transaction that report to it would otherwise need it as a
+// parameter through every service, store and Storage between the retrying caller and them.
 thread_local StorageAttempt *currentAttempt = nullptr;
-// The drivers of the connections with a transaction open on this thread.
-thread_local std::vector<const QSqlDriver *> inTransaction;
 
 } // namespace
 
@@ -34,10 +34,20 @@ StorageAttempt::~StorageAttempt()
     currentAttempt = m_outer;
 }
 
+StorageAttempt *StorageAttempt::holdingTransaction(const QSqlDriver *driver)
+{
+    for (StorageAttempt *attempt = this; attempt; attempt = attempt->m_outer) {
+        if (std::find(attempt->m_transactions.begin(), attempt->m_transactions.end(), driver) !=
+            attempt->m_transactions.end())
+            return attempt;
+    }
+    return nullptr;
+}
+
 void StorageAttempt::sent(const QSqlDriver *driver, Effect effect)
 {
     if (!currentAttempt || currentAttempt->m_mayHaveChanged || effect == Effect::Reads ||
-        std::find(inTransaction.begin(), inTransaction.end(), driver) != inTransaction.end())
+        currentAttempt->holdingTransaction(driver))
         return;
     for (StorageAttempt *attempt = currentAttempt; attempt; attempt = attempt->m_outer)
         attempt->m_mayHaveChanged = true;
@@ -51,14 +61,17 @@ void StorageAttempt::committing(const QSqlDriver *driver)
 
 void StorageAttempt::transactionBegun(const QSqlDriver *driver)
 {
-    inTransaction.push_back(driver);
+    if (currentAttempt)
+        currentAttempt->m_transactions.push_back(driver);
 }
 
 void StorageAttempt::transactionEnded(const QSqlDriver *driver)
 {
-    if (const auto found = std::find(inTransaction.begin(), inTransaction.end(), driver);
-        found != inTransaction.end())
-        inTransaction.erase(found);
+    StorageAttempt *holder = currentAttempt ? currentAttempt->holdingTransaction(driver) : nullptr;
+    if (!holder)
+        return;
+    holder->m_transactions.erase(
+        std::find(holder->m_transactions.begin(), holder->m_transactions.end(), driver));
 }
 
 void raiseLostAfterChange(const LostConnection &lost)

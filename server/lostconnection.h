@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class QSqlDriver;
 
 namespace server {
@@ -30,9 +32,10 @@ enum class Effect
 
 // What the work under way on this thread has sent to the database that may have changed it,
 // from construction to the end of the object: a COMMIT, or a statement marked Effect::Changes
-// outside a transaction, counts from the moment it is sent, whether or not its answer comes back.
-// Statements report themselves through sent(); without a StorageAttempt on the thread nothing is
-// recorded.
+// outside a transaction begun during the attempt, counts from the moment it is sent, whether or
+// not its answer comes back. Statements and transactions report themselves through the static
+// members, to the innermost attempt on their thread and those around it; without a
+// StorageAttempt on the thread nothing is recorded.
 class StorageAttempt
 {
 public:
@@ -53,7 +56,13 @@ public:
     static void committing(const QSqlDriver *driver);
 
 private:
+    // The attempt, this one or one around it, during which a transaction began on the connection
+    // of that driver and is still open; nullptr for none.
+    StorageAttempt *holdingTransaction(const QSqlDriver *driver);
+
     bool m_mayHaveChanged = false;
+    // The drivers of the connections whose transactions began during this attempt and are open.
+    std::vector<const QSqlDriver *> m_transactions;
     StorageAttempt *m_outer;
 };
 
