@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 
 #include <atomic>
 #include <unordered_map>
@@ -79,10 +80,25 @@ QString DatabaseSettings::location() const
 {
     if (dialectOf(driver) == Dialect::Sqlite)
         return databaseName;
-    const QString user = userName.isEmpty() ? QString() : userName + u'@';
-    const QString host = hostName.contains(u':') ? u'[' + hostName + u']' : hostName;
+    const auto encoded = [](const QString &value) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(value, "/"));
+    };
+    // A socket folder (or a list of hosts) has no place in a URI's authority: it goes in the query.
+    const bool hostInQuery = hostName.contains(u'/') || hostName.contains(u',');
+    QStringList query;
+    if (hostInQuery)
+        query.append(QStringLiteral("host=") + encoded(hostName));
+    for (const auto &[keyword, value] : connectionOptions)
+        query.append(keyword + u'=' + encoded(value));
+    const QString user =
+        userName.isEmpty() ? QString() : QString::fromLatin1(QUrl::toPercentEncoding(userName)) + u'@';
+    QString host = hostInQuery ? QString() : hostName;
+    if (host.contains(u':'))
+        host = u'[' + host + u']';
     const QString at = port < 0 ? host : QStringLiteral("%1:%2").arg(host).arg(port);
-    return QStringLiteral("postgresql://%1%2/%3").arg(user, at, databaseName);
+    const QString options = query.isEmpty() ? QString() : u'?' + query.join(u'&');
+    return QStringLiteral("postgresql://%1%2/%3%4")
+        .arg(user, at, QString::fromLatin1(QUrl::toPercentEncoding(databaseName)), options);
 }
 
 Database::Database(DatabaseSettings settings)
@@ -156,15 +172,16 @@ void *Database::nativeHandle(const QSqlDatabase &connection)
 QSqlDatabase Database::openConnection(const QString &name) const
 {
     m_storage->beforeOpening();
-    QString failure;
-    {
+    QString failure =
+        QSqlDatabase::isDriverAvailable(m_settings.driver) ? QString() : m_storage->driverMissing();
+    if (failure.isEmpty()) {
         QSqlDatabase connection = QSqlDatabase::addDatabase(m_settings.driver, name);
         connection.setDatabaseName(m_settings.databaseName);
         connection.setHostName(m_settings.hostName);
         connection.setPort(m_settings.port);
         connection.setUserName(m_settings.userName);
         connection.setPassword(m_settings.password);
-        connection.setConnectOptions(m_storage->connectOptions(m_settings.readOnly));
+        connection.setConnectOptions(m_storage->connectOptions(m_settings));
         if (connection.open()) {
             m_storage->configure(connection, m_settings);
             return connection;

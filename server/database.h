@@ -2,12 +2,14 @@
 
 #include "dialect.h"
 
+#include <QList>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QStringList>
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace server {
 
@@ -20,7 +22,9 @@ class WriterQueue;
 inline constexpr std::chrono::milliseconds writeLockWait{5000};
 
 // Where the database is: a QtSql driver ("QSQLITE" or "QPSQL") and its connection values. For
-// SQLite, databaseName is the file path. demoTemplateFolder is where the demo projects of a new
+// SQLite, databaseName is the file path; for PostgreSQL hostName may be a Unix socket folder, and
+// connectionOptions are the location's other libpq keywords and values (sslmode, application_name,
+// ...), none of them a password. demoTemplateFolder is where the demo projects of a new
 // database find their template workbooks: for a server database the relative "PDM导出", for an
 // SQLite file the absolute folder "PDM导出" beside it. writeWait is how long a writer of this
 // process waits for its turn before the write fails as a lock that stays taken does (on
@@ -34,13 +38,14 @@ struct DatabaseSettings
     int port = -1;
     QString userName;
     QString password;
+    QList<std::pair<QString, QString>> connectionOptions;
     QString demoTemplateFolder = QStringLiteral("PDM导出");
     std::chrono::milliseconds writeWait = writeLockWait;
     bool readOnly = false;
 
     static DatabaseSettings sqlite(const QString &path);
-    // Where the database is, for messages: the file path, or the PostgreSQL URL (which never holds
-    // the password).
+    // Where the database is, for messages: the file path, or the PostgreSQL URI (which never holds
+    // the password), which databaseAt reads back into the same settings.
     QString location() const;
 };
 

@@ -31,10 +31,21 @@ const QString sessionLookup =
 
 } // namespace
 
-QString PostgresStorage::connectOptions(bool) const
+QString PostgresStorage::connectOptions(const DatabaseSettings &settings) const
 {
-    // An unreachable PostgreSQL host fails within seconds, not after the system's own time-out.
-    return QStringLiteral("connect_timeout=10");
+    // An unreachable PostgreSQL host fails within seconds, not after the system's own time-out,
+    // unless the location sets connect_timeout itself: libpq takes the last value of a keyword.
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    for (auto [keyword, value] : settings.connectionOptions) {
+        value.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
+        options.append(keyword + QStringLiteral("='") + value + u'\'');
+    }
+    return options.join(u' ');
+}
+
+QString PostgresStorage::driverMissing() const
+{
+    return QStringLiteral("the PostgreSQL driver of Qt is not installed (apt-get install libqt6sql6-psql)");
 }
 
 void PostgresStorage::configure(const QSqlDatabase &connection, const DatabaseSettings &settings) const

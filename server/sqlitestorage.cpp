@@ -24,10 +24,15 @@ constexpr char sessionLookup[] =
 
 } // namespace
 
-QString SqliteStorage::connectOptions(bool readOnly) const
+QString SqliteStorage::connectOptions(const DatabaseSettings &settings) const
 {
     const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyTimeoutMs);
-    return readOnly ? busy + QStringLiteral(";QSQLITE_OPEN_READONLY") : busy;
+    return settings.readOnly ? busy + QStringLiteral(";QSQLITE_OPEN_READONLY") : busy;
+}
+
+QString SqliteStorage::driverMissing() const
+{
+    return QStringLiteral("the SQLite driver of Qt is not installed (apt-get install libqt6sql6-sqlite)");
 }
 
 void SqliteStorage::beforeOpening() const

@@ -9,7 +9,8 @@ namespace server {
 class SqliteStorage final : public Storage
 {
 public:
-    QString connectOptions(bool readOnly) const override;
+    QString connectOptions(const DatabaseSettings &settings) const override;
+    QString driverMissing() const override;
     void beforeOpening() const override;
     void configure(const QSqlDatabase &connection, const DatabaseSettings &settings) const override;
     void *nativeHandle(const QSqlDatabase &connection) const override;

@@ -47,8 +47,11 @@ public:
     virtual ~Storage() = default;
 
     // Connection set-up.
-    // The driver's connect options for a new connection (a read-only one, as readOnly asks).
-    virtual QString connectOptions(bool readOnly) const = 0;
+    // The driver's connect options for a new connection to the settings' database (a read-only
+    // one when the settings ask).
+    virtual QString connectOptions(const DatabaseSettings &settings) const = 0;
+    // What to tell when Qt's driver for this database is not installed, naming its package.
+    virtual QString driverMissing() const = 0;
     // Called before each connection is opened (SQLite's library is set up for many threads).
     virtual void beforeOpening() const = 0;
     // Sets up a connection just opened: on SQLite write-ahead logging (left as the file has it on

@@ -7,8 +7,8 @@
 namespace pdmserver {
 
 // The database of --db LOCATION, the same for every command: an SQLite file path, or
-// postgresql://USER@HOST:PORT/DBNAME (the password from PGPASSWORD or ~/.pgpass). Raises
-// CommandError for a URL that cannot be taken, naming why.
+// a PostgreSQL database as libpq names it (server/databaselocation.h; the password from
+// PGPASSWORD or ~/.pgpass). Raises CommandError for a location that cannot be taken, naming why.
 server::DatabaseSettings databaseOption(const QString &location);
 
 // The database of any command but init: an SQLite file that exists, or a PostgreSQL database
