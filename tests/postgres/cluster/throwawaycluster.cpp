@@ -12,13 +12,15 @@ constexpr int stepLimitMs = 120000;
 
 } // namespace
 
-ThrowawayCluster::ThrowawayCluster(Flushing flushing)
+ThrowawayCluster::ThrowawayCluster(Flushing flushing, Authentication authentication)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder for a PostgreSQL cluster");
     QStringList start{QStringLiteral("start"), m_dir.path()};
     if (flushing == Flushing::LikeSqlite)
         start << QStringLiteral("flushed");
+    if (authentication == Authentication::PeerLikeDebian)
+        start << QStringLiteral("debian");
     run(start);
     QFile url(m_dir.filePath(QStringLiteral("url")));
     if (!url.open(QIODevice::ReadOnly))
