@@ -27,8 +27,9 @@ void printUsage(std::ostream &out)
            "  oplog --db LOCATION                    the operation log\n"
            "  migrate --from FILE --to URL           moves an SQLite database into an empty PostgreSQL one\n"
         << pdmserver::embeddedUsage().toStdString() <<
-           "LOCATION is an SQLite file, or postgresql://USER@HOST:PORT/DBNAME with the password in\n"
-           "PGPASSWORD or ~/.pgpass.\n"
+           "LOCATION is an SQLite file, or a PostgreSQL database as libpq names it:\n"
+           "postgresql://USER@HOST:PORT/DBNAME?KEY=VALUE&... (postgresql:///pdm?host=/var/run/postgresql\n"
+           "for the local socket) or \"host=... dbname=...\", with the password in PGPASSWORD or ~/.pgpass.\n"
            "Exit status: 0 done (serve: stopped by SIGTERM or SIGINT); 1 a failure on the way (a\n"
            "database that cannot be reached, a failed step); 2 refused before starting (a wrong command\n"
            "line, option, configuration file, certificate or key, address, or database), which trying\n"
