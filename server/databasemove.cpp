@@ -1,8 +1,7 @@
 #include "databasemove.h"
 
-#include "automation/automationerror.h"
-#include "contract/rpcprotocol.h"
 #include "schema.h"
+#include "sqlitefile.h"
 #include "sqlstatement.h"
 #include "storage.h"
 #include "tablerowcopy.h"
@@ -20,44 +19,6 @@ namespace {
 // belong to the clients of one running server.
 const QStringList unmovedTables = {QStringLiteral("schema_version"), QStringLiteral("sessions"),
                                    QStringLiteral("function_locks")};
-
-[[noreturn]] void refuse(const QString &why)
-{
-    throw automation::AutomationError(automation::error::InvalidProcedureCall, why,
-                                      projectserver::rpc::ServerSource);
-}
-
-DatabaseSettings readOnlyFile(const QString &path)
-{
-    DatabaseSettings settings = DatabaseSettings::sqlite(path);
-    settings.readOnly = true;
-    return settings;
-}
-
-// The version of the source's schema, refusing a file that cannot be moved as it is.
-int sourceVersion(const Transaction &source, const QString &path)
-{
-    QString encoding;
-    try {
-        // The first read of a file that is no SQLite database fails.
-        encoding = Statement(source.connection(), QStringLiteral("PRAGMA encoding")).scalar().toString();
-    } catch (const automation::AutomationError &failure) {
-        refuse(QStringLiteral("\"%1\" is no SQLite database: %2").arg(path, failure.description()));
-    }
-    // Text is read as its stored UTF-8 bytes.
-    if (encoding != u"UTF-8")
-        refuse(QStringLiteral("\"%1\" stores its text in %2; only UTF-8 databases are moved")
-                   .arg(path, encoding));
-    const int version = Schema::version(source);
-    if (version == 0)
-        refuse(QStringLiteral("\"%1\" holds no project schema").arg(path));
-    if (version > Schema::latestVersion())
-        refuse(QStringLiteral("\"%1\" has schema version %2, but this program knows versions up to %3 only")
-                   .arg(path)
-                   .arg(version)
-                   .arg(Schema::latestVersion()));
-    return version;
-}
 
 // The tables whose rows move.
 QStringList movedTables(const QSqlDatabase &connection)
@@ -84,25 +45,27 @@ void prepareTarget(const Transaction &target, const QString &location, int versi
     if (!tables.isEmpty()) {
         const int found = Schema::version(target);
         if (found == 0)
-            refuse(QStringLiteral("the database %1 is not empty (it holds the table %2); migrate needs a "
-                                  "database without tables")
-                       .arg(location, tables.first().left(64)));
+            refuseDatabaseFile(
+                QStringLiteral("the database %1 is not empty (it holds the table %2); migrate needs a "
+                               "database without tables")
+                    .arg(location, tables.first().left(64)));
         // Nothing may be written beside the move.
         for (const QString &table : movedTables(target.connection()))
             target.lockTable(table);
         if (holdsRows(target, QStringLiteral("projects")))
-            refuse(QStringLiteral("the database %1 holds projects already; migrate moves into a database "
-                                  "without projects")
-                       .arg(location));
+            refuseDatabaseFile(
+                QStringLiteral("the database %1 holds projects already; migrate moves into a database "
+                               "without projects")
+                    .arg(location));
         for (const QString &table : movedTables(target.connection())) {
             if (holdsRows(target, table))
-                refuse(
+                refuseDatabaseFile(
                     QStringLiteral("the database %1 holds rows in its table %2 already; migrate moves into "
                                    "a database without them")
                         .arg(location, table));
         }
         if (found > version)
-            refuse(
+            refuseDatabaseFile(
                 QStringLiteral("the database %1 has schema version %2, newer than the source's %3; open the "
                                "source with this program first to bring it up to date")
                     .arg(location)
@@ -171,12 +134,14 @@ void requireSameTables(const QStringList &source, const QStringList &target)
 {
     for (const QString &table : source) {
         if (!target.contains(table))
-            refuse(QStringLiteral("the source holds the table %1, which the project schema does not have")
-                       .arg(table.left(64)));
+            refuseDatabaseFile(
+                QStringLiteral("the source holds the table %1, which the project schema does not have")
+                    .arg(table.left(64)));
     }
     for (const QString &table : target) {
         if (!source.contains(table))
-            refuse(QStringLiteral("the source lacks the table %1 of the project schema").arg(table));
+            refuseDatabaseFile(
+                QStringLiteral("the source lacks the table %1 of the project schema").arg(table));
     }
 }
 
@@ -185,10 +150,10 @@ void requireSameTables(const QStringList &source, const QStringList &target)
 QList<MovedTable> moveDatabase(const QString &sourcePath, const DatabaseSettings &target)
 {
     if (!QFileInfo(sourcePath).isFile())
-        refuse(QStringLiteral("there is no database file \"%1\"").arg(sourcePath));
+        refuseDatabaseFile(QStringLiteral("there is no database file \"%1\"").arg(sourcePath));
     const auto source = Database::connect(readOnlyFile(sourcePath));
     const Transaction snapshot(*source, Transaction::Mode::Read);
-    const int version = sourceVersion(snapshot, sourcePath);
+    const int version = projectFileVersion(snapshot, sourcePath);
 
     const auto into = Database::connect(target);
     Transaction transaction(*into, Transaction::Mode::Write);
