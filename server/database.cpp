@@ -2,6 +2,7 @@
 
 #include "schema.h"
 #include "seed.h"
+#include "sqlitebackup.h"
 #include "sqlstatement.h"
 #include "storage.h"
 #include "transaction.h"
@@ -66,6 +67,12 @@ ThreadConnection *threadConnectionOf(const QSqlDatabase &connection)
     return nullptr;
 }
 
+int storedVersion(const Database &database)
+{
+    const Transaction transaction(database, Transaction::Mode::Read);
+    return Schema::version(transaction);
+}
+
 } // namespace
 
 DatabaseSettings DatabaseSettings::sqlite(const QString &path)
@@ -127,9 +134,18 @@ std::shared_ptr<Database> Database::connect(const DatabaseSettings &settings)
     return database;
 }
 
-std::shared_ptr<Database> Database::open(const DatabaseSettings &settings)
+std::shared_ptr<Database> Database::open(const DatabaseSettings &settings, const MigrationNotice &notice)
 {
     auto database = connect(settings);
+    if (const int found = storedVersion(*database); found > 0 && found < Schema::latestVersion()) {
+        SchemaMigration migration{found, Schema::latestVersion(), {}};
+        if (dialectOf(settings.driver) == Dialect::Sqlite) {
+            migration.copy = beforeMigrationCopy(settings.databaseName, found);
+            backUpSqliteDatabase(settings.databaseName, migration.copy, true);
+        }
+        if (notice)
+            notice(migration);
+    }
     Transaction transaction(*database, Transaction::Mode::Write);
     const int found = Schema::upgrade(transaction, Schema::latestVersion());
     if (found == 0)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -49,6 +50,17 @@ struct DatabaseSettings
     QString location() const;
 };
 
+// A schema migration Database::open is about to run: from and to which version, and where the
+// copy of an SQLite file made before it is kept (empty on PostgreSQL, whose administrator backs
+// the database up with pg_dump).
+struct SchemaMigration
+{
+    int from = 0;
+    int to = 0;
+    QString copy;
+};
+using MigrationNotice = std::function<void(const SchemaMigration &)>;
+
 // One project database, used from any number of threads: every thread that asks gets its own
 // connection (QtSql connections cannot be shared across threads), opened on first use and
 // closed when the thread ends or the Database goes, whichever comes first. What differs between
@@ -62,8 +74,11 @@ public:
     static constexpr int busyTimeoutMs = int(writeLockWait.count());
 
     // Connects and brings the schema up to date; a new database is created with the seed data.
-    // Raises when the database cannot be opened or its schema is newer than this program's.
-    static std::shared_ptr<Database> open(const DatabaseSettings &settings);
+    // Before an SQLite file of an older schema is migrated, it is copied (sqlitebackup.h) to
+    // beforeMigrationCopy, and `notice` (when given) hears of the migration. Raises when the
+    // database cannot be opened or copied, or its schema is newer than this program's.
+    static std::shared_ptr<Database> open(const DatabaseSettings &settings,
+                                          const MigrationNotice &notice = {});
     // Connects without touching the schema (for migrations run by hand).
     static std::shared_ptr<Database> connect(const DatabaseSettings &settings);
 
