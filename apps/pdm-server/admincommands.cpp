@@ -1,6 +1,7 @@
 #include "admincommands.h"
 
 #include "automation/automationerror.h"
+#include "backupcommand.h"
 #include "commanderror.h"
 #include "databaseoption.h"
 #include "passwordinput.h"
@@ -198,7 +199,9 @@ bool isAdminCommand(const QString &command)
                                          QStringLiteral("import-base-data"),
                                          QStringLiteral("locks"),
                                          QStringLiteral("unlock"),
-                                         QStringLiteral("oplog")};
+                                         QStringLiteral("oplog"),
+                                         QStringLiteral("backup"),
+                                         QStringLiteral("restore")};
     return commands.contains(command);
 }
 
@@ -219,6 +222,10 @@ int runAdminCommand(const QString &command, const QStringList &arguments)
             return locks(location, rest);
         if (command == u"unlock")
             return unlock(location, rest);
+        if (command == u"backup")
+            return backUp(location, rest);
+        if (command == u"restore")
+            return restore(location, rest);
         return oplog(location, rest);
     } catch (const CommandError &usage) {
         std::cerr << "pdm-server " << command.toStdString() << ": " << usage.text.toStdString() << '\n';

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <iostream>
+
 namespace pdmserver {
 
 namespace {
@@ -59,7 +61,13 @@ std::shared_ptr<server::Database> openExistingDatabase(const server::DatabaseSet
                 .arg(settings.location())
                 .arg(version)
                 .arg(server::Schema::latestVersion())};
-    return server::Database::open(settings);
+    return server::Database::open(settings, [](const server::SchemaMigration &migration) {
+        std::cerr << "pdm-server: migrating the database from version " << migration.from << " to "
+                  << migration.to;
+        if (!migration.copy.isEmpty())
+            std::cerr << "; a copy of it is kept in " << migration.copy.toStdString();
+        std::cerr << '\n';
+    });
 }
 
 std::shared_ptr<server::Database> createDatabase(const server::DatabaseSettings &settings)

@@ -12,7 +12,8 @@ namespace pdmserver {
 server::DatabaseSettings databaseOption(const QString &location);
 
 // The database of any command but init: an SQLite file that exists, or a PostgreSQL database
-// that holds the project schema, brought up to this program's schema. Raises CommandError
+// that holds the project schema, brought up to this program's schema (an older SQLite file
+// copied first, which standard error says with the migration). Raises CommandError
 // ("create it with init") for any other and for a schema newer than this program's, and the
 // storage error when it cannot be reached.
 std::shared_ptr<server::Database> openExistingDatabase(const server::DatabaseSettings &settings);

@@ -25,6 +25,8 @@ void printUsage(std::ostream &out)
            "  unlock TASKID... --db LOCATION         frees those locks, whoever holds them\n"
            "  unlock --user NAME --db LOCATION       frees every lock of the user\n"
            "  oplog --db LOCATION                    the operation log\n"
+           "  backup --db LOCATION [--force] FILE    a consistent copy while servers go on (PostgreSQL: pg_dump)\n"
+           "  restore --db LOCATION BACKUP           the database becomes the backup's; stop its servers first\n"
            "  migrate --from FILE --to URL           moves an SQLite database into an empty PostgreSQL one\n"
         << pdmserver::embeddedUsage().toStdString() <<
            "LOCATION is an SQLite file, or a PostgreSQL database as libpq names it:\n"
