@@ -257,4 +257,36 @@ TEST_F(BackupTest, AMigrationKeepsACopyOfTheOlderDatabase)
     EXPECT_FALSE(output.contains("migrating")) << output.toStdString();
 }
 
+class PostgresBackupTest : public BackupTest
+{
+protected:
+    server::Dialect backend() const override { return server::Dialect::Postgres; }
+};
+
+// On PostgreSQL backup is pg_dump's custom format and restore gives the dump back by pg_restore:
+// a project deleted after the backup is back, and the dump is never written over without --force.
+TEST_F(PostgresBackupTest, ADumpRestoredBringsBackWhatItHeld)
+{
+    const QString bob = login(QStringLiteral("bob"), bobPassword);
+    const qint32 kept = save(bob, QStringLiteral("kept"));
+    ASSERT_GT(kept, 0);
+    const QString dump = filePath(QStringLiteral("projects.dump"));
+    QByteArray output;
+    ASSERT_EQ(runOn({QStringLiteral("backup"), dump}, &output), 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed(), QStringLiteral("backed up %1 into %2").arg(databaseLocation(), dump).toUtf8());
+    EXPECT_TRUE(contents(dump).startsWith("PGDMP")) << "pg_dump's custom format";
+    EXPECT_EQ(runOn({QStringLiteral("backup"), dump}, &output), 2);
+    callProject(project::DeleteProject, {bob, kept});
+    const int remaining = projectCount(bob);
+
+    ASSERT_EQ(server.terminate(), 0);
+    ASSERT_EQ(runOn({QStringLiteral("restore"), dump}, &output), 0) << output.toStdString();
+    server.start(databaseLocation(), serveOptions());
+    const QString again = login(QStringLiteral("bob"), bobPassword);
+    EXPECT_EQ(projectCount(again), remaining + 1);
+    const auto loaded = callProject(project::LoadProject, {again, kept}).objectAs<automation::Dictionary>();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->value(projectserver::package::ProjectName).string(), QStringLiteral("kept"));
+}
+
 } // namespace
