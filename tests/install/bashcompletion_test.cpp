@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CompletionCase{
             "pdm-server", words(""),
-            words("serve init user grant revoke import-base-data locks unlock oplog migrate embedded "
+            words("serve init user grant revoke import-base-data locks unlock oplog backup restore migrate embedded "
                   "help -h --help --version")},
         CompletionCase{"pdm-server", words("se"), words("serve")},
         CompletionCase{"pdm-server", words("serve --th"), words("--threads")},
@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"pdm-server", words("import-base-data unit ex"), words("export.xlsx")},
         CompletionCase{"pdm-server", words("unlock --"), words("--db --user")},
         CompletionCase{"pdm-server", words("migrate --from p"), words("projects.sqlite")},
+        CompletionCase{"pdm-server", words("backup --"), words("--db --force")},
         CompletionCase{"pdm-server", words("init --db p"), words("projects.sqlite")},
         CompletionCase{"pdm-client", words("--s"), words("--select --server")},
         CompletionCase{"pdm-client", words("--log e"), words("export.xlsx")},
