@@ -91,12 +91,11 @@ double roundHalfToEven(double number)
     return rounded;
 }
 
-template <class Integer>
-Integer toRoundedInteger(const Variant &value)
+template <class Integer> Integer toRoundedInteger(const Variant &value)
 {
     const double rounded = roundHalfToEven(toNumber(value));
-    if (!std::isfinite(rounded) || rounded < double(std::numeric_limits<Integer>::min())
-        || rounded > double(std::numeric_limits<Integer>::max()))
+    if (!std::isfinite(rounded) || rounded < double(std::numeric_limits<Integer>::min()) ||
+        rounded > double(std::numeric_limits<Integer>::max()))
         raise(error::Overflow);
     return Integer(rounded);
 }
@@ -124,9 +123,14 @@ QDateTime dateFromText(const QString &text)
 {
     const QString trimmed = text.trimmed();
     static const QStringList formats = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd"),
-        QStringLiteral("yyyy/M/d H:mm:ss"),    QStringLiteral("yyyy/M/d H:mm"),    QStringLiteral("yyyy/M/d"),
-        QStringLiteral("HH:mm:ss"),            QStringLiteral("H:mm"),
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+        QStringLiteral("yyyy-MM-dd HH:mm"),
+        QStringLiteral("yyyy-MM-dd"),
+        QStringLiteral("yyyy/M/d H:mm:ss"),
+        QStringLiteral("yyyy/M/d H:mm"),
+        QStringLiteral("yyyy/M/d"),
+        QStringLiteral("HH:mm:ss"),
+        QStringLiteral("H:mm"),
     };
     for (const QString &format : formats) {
         QDateTime parsed = QDateTime::fromString(trimmed, format);

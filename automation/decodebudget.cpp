@@ -42,17 +42,19 @@ DecodeBudget::~DecodeBudget()
 void DecodeBudget::takeMore()
 {
     if (m_used > m_limit)
-        throw AutomationError(error::OutOfMemory,
-                              QStringLiteral("The request takes more than %1 MiB to decode, the limit of one request")
-                                  .arg(mebibytes(m_limit)),
-                              QStringLiteral("JSON"));
+        throw AutomationError(
+            error::OutOfMemory,
+            QStringLiteral("The request takes more than %1 MiB to decode, the limit of one request")
+                .arg(mebibytes(m_limit)),
+            QStringLiteral("JSON"));
     const qsizetype wanted = std::min(m_limit, std::max(m_used, m_taken + poolStep)) - m_taken;
     if (m_pool && !m_pool->take(wanted))
-        throw AutomationError(error::OutOfMemory,
-                              QStringLiteral("The server is decoding other requests with all of its %1 MiB for "
-                                             "them; try again")
-                                  .arg(mebibytes(m_pool->limit())),
-                              QStringLiteral("JSON"));
+        throw AutomationError(
+            error::OutOfMemory,
+            QStringLiteral("The server is decoding other requests with all of its %1 MiB for "
+                           "them; try again")
+                .arg(mebibytes(m_pool->limit())),
+            QStringLiteral("JSON"));
     m_taken += wanted;
 }
 

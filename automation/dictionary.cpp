@@ -89,12 +89,14 @@ const MemberTable<Dictionary> &Dictionary::members()
                    [](Dictionary &self, Arguments &) { return Variant(qint32(self.count())); });
         t.property(
             QStringLiteral("Key"),
-            [](Dictionary &self, Arguments &args) { return Variant(self.keyAt(self.checkedPosition(args.at(0)))); },
+            [](Dictionary &self, Arguments &args) {
+                return Variant(self.keyAt(self.checkedPosition(args.at(0))));
+            },
             {}, {}, 1);
         t.property(
             QStringLiteral("Item"),
-            [](Dictionary &self, Arguments &args) { return self.itemAt(self.checkedPosition(args.at(0))); }, {},
-            {}, 1);
+            [](Dictionary &self, Arguments &args) { return self.itemAt(self.checkedPosition(args.at(0))); },
+            {}, {}, 1);
         return t;
     }();
     return table;

@@ -14,12 +14,15 @@ public:
     Stepper(QByteArrayView text, int depthLimit) : m_text(text), m_depthLimit(depthLimit) {}
 
     bool failed() const { return m_failed; }
-    bool at(qsizetype place, char expected) const { return place < m_text.size() && m_text[place] == expected; }
+    bool at(qsizetype place, char expected) const
+    {
+        return place < m_text.size() && m_text[place] == expected;
+    }
 
     qsizetype blanks(qsizetype place) const
     {
-        while (place < m_text.size() &&
-               (m_text[place] == ' ' || m_text[place] == '\n' || m_text[place] == '\r' || m_text[place] == '\t'))
+        while (place < m_text.size() && (m_text[place] == ' ' || m_text[place] == '\n' ||
+                                         m_text[place] == '\r' || m_text[place] == '\t'))
             ++place;
         return place;
     }
@@ -84,7 +87,10 @@ public:
     }
 
 private:
-    static bool isDelimiter(char c) { return c == ',' || c == '}' || c == ']' || c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool isDelimiter(char c)
+    {
+        return c == ',' || c == '}' || c == ']' || c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    }
 
     qsizetype failAt()
     {

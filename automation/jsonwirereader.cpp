@@ -291,7 +291,8 @@ private:
         checked(records, JsonNode::Kind::Array, what, QLatin1StringView("records"));
         const QString filterText =
             chargedText(checked(filter, JsonNode::Kind::String, what, QLatin1StringView("filter")));
-        const QString sortText = chargedText(checked(sort, JsonNode::Kind::String, what, QLatin1StringView("sort")));
+        const QString sortText =
+            chargedText(checked(sort, JsonNode::Kind::String, what, QLatin1StringView("sort")));
         if (!open.isPresent() || !open.isBoolean())
             raise(QStringLiteral("Recordset has no valid \"open\": %1").arg(open.quoted()));
         if (open.kind() == JsonNode::Kind::False) {

@@ -258,9 +258,7 @@ template <class Unit> void BasicJsonWriter<Unit>::null()
     putPlain("null", 4);
 }
 
-template <class Unit>
-void BasicJsonWriter<Unit>::raw(QByteArrayView json)
-    requires std::same_as<Unit, char>
+template <class Unit> void BasicJsonWriter<Unit>::raw(QByteArrayView json) requires std::same_as<Unit, char>
 {
     separate();
     putPlain(json.data(), json.size());

@@ -112,8 +112,7 @@ public:
     void boolean(bool value);
     void null();
     // A value that is JSON text already.
-    void raw(QByteArrayView json)
-        requires std::same_as<Unit, char>;
+    void raw(QByteArrayView json) requires std::same_as<Unit, char>;
 
 private:
     void separate()

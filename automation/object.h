@@ -9,7 +9,13 @@
 
 namespace automation {
 
-enum class CallKind { Method, PropertyGet, PropertyPut, PropertyPutRef };
+enum class CallKind
+{
+    Method,
+    PropertyGet,
+    PropertyPut,
+    PropertyPutRef
+};
 
 // A late-bound object: members are reached by name, without regard to letter case.
 // Arguments are passed in a list the callee may change in place; a caller that passes an
@@ -25,7 +31,8 @@ public:
 
     // Runs a member. `value` is the assigned value for PropertyPut and PropertyPutRef.
     // A missing member raises 438, a wrong number of arguments 450.
-    virtual Variant invoke(const QString &member, CallKind kind, Arguments &args, const Variant &value = {}) = 0;
+    virtual Variant invoke(const QString &member, CallKind kind, Arguments &args,
+                           const Variant &value = {}) = 0;
 
     // Conveniences for callers that pass every argument by value.
     Variant call(const QString &member, Arguments args = {});
@@ -36,8 +43,7 @@ public:
 
 // The members of one class, shared by all its instances. Method and property reads are the
 // same accessor, as callers may use either call form for either; puts are separate.
-template <class Self>
-class MemberTable
+template <class Self> class MemberTable
 {
 public:
     using Getter = std::function<Variant(Self &, Arguments &)>;
@@ -121,8 +127,7 @@ private:
 
 // Base for classes whose members come from a static table: `static const MemberTable<Self>
 // &members()` in Self. Dispatch checks the member, the call kind and the argument count.
-template <class Self>
-class Dispatchable : public Object
+template <class Self> class Dispatchable : public Object
 {
 public:
     Variant invoke(const QString &member, CallKind kind, Arguments &args, const Variant &value = {}) override

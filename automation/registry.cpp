@@ -69,8 +69,7 @@ ObjectPtr CreateObject(const QString &progId)
     return Registry::instance().create(progId);
 }
 
-ScopedFactory::ScopedFactory(QString progId, Registry::Factory factory)
-    : m_progId(std::move(progId))
+ScopedFactory::ScopedFactory(QString progId, Registry::Factory factory) : m_progId(std::move(progId))
 {
     Registry &registry = Registry::instance();
     const QString classId = registry.classId(m_progId);

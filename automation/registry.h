@@ -28,10 +28,10 @@ public:
     // Registers (or replaces) the factory of a ProgID; classId is "{...}" text or empty.
     void registerClass(const QString &progId, Factory factory, const QString &classId = {});
     // Registers class T under T::progId, each instance made with std::make_shared<T>().
-    template <class T>
-    void registerType(const QString &classId = {})
+    template <class T> void registerType(const QString &classId = {})
     {
-        registerClass(QString::fromUtf16(T::progId), [] { return std::make_shared<T>(); }, classId);
+        registerClass(
+            QString::fromUtf16(T::progId), [] { return std::make_shared<T>(); }, classId);
     }
     // Removes a ProgID; returns what was registered under it (an empty Entry when nothing was).
     Entry take(const QString &progId);

@@ -67,7 +67,8 @@ ObjectPtr Variant::object() const
 
 bool Variant::sameObject(const Variant &other) const
 {
-    return isObject() && other.isObject() && std::get<ObjectPtr>(m_value) == std::get<ObjectPtr>(other.m_value);
+    return isObject() && other.isObject() &&
+           std::get<ObjectPtr>(m_value) == std::get<ObjectPtr>(other.m_value);
 }
 
 bool Variant::operator==(const Variant &other) const
@@ -82,7 +83,8 @@ QString Variant::debugString() const
     case Type::Null:
         return typeName();
     case Type::Boolean:
-        return QStringLiteral("Boolean(%1)").arg(boolean() ? QStringLiteral("True") : QStringLiteral("False"));
+        return QStringLiteral("Boolean(%1)")
+            .arg(boolean() ? QStringLiteral("True") : QStringLiteral("False"));
     case Type::Integer:
         return QStringLiteral("Integer(%1)").arg(integer());
     case Type::Long:

@@ -17,7 +17,19 @@ using ObjectPtr = std::shared_ptr<Object>;
 class Variant
 {
 public:
-    enum class Type { Empty, Null, Boolean, Integer, Long, Single, Double, Date, String, Object };
+    enum class Type
+    {
+        Empty,
+        Null,
+        Boolean,
+        Integer,
+        Long,
+        Single,
+        Double,
+        Date,
+        String,
+        Object
+    };
 
     Variant() = default;
     Variant(bool value) : m_value(value) {}
@@ -32,10 +44,9 @@ public:
     Variant(const char *value) : m_value(QString::fromUtf8(value)) {}
     Variant(ObjectPtr value) : m_value(std::move(value)) {}
     template <class T>
-        requires std::is_base_of_v<Object, T>
-    Variant(std::shared_ptr<T> value) : m_value(ObjectPtr(std::move(value)))
-    {
-    }
+    requires std::is_base_of_v<Object, T> Variant(std::shared_ptr<T> value)
+        : m_value(ObjectPtr(std::move(value)))
+    {}
 
     static Variant null();
     static Variant nothing();
@@ -63,8 +74,7 @@ public:
     // The object held, or nullptr for Nothing; raises 424 "Object required" for other kinds.
     ObjectPtr object() const;
     // The object held when it is of class T, otherwise nullptr (never raises).
-    template <class T>
-    std::shared_ptr<T> objectAs() const
+    template <class T> std::shared_ptr<T> objectAs() const
     {
         if (!isObject())
             return nullptr;

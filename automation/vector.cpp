@@ -30,10 +30,11 @@ const MemberTable<Vector> &Vector::members()
             self.setItem(CLng(args.at(0)), value);
         };
         t.property(
-             QStringLiteral("Item"), [](Vector &self, Arguments &args) { return self.item(CLng(args.at(0))); },
-             store, store, 1)
+             QStringLiteral("Item"),
+             [](Vector &self, Arguments &args) { return self.item(CLng(args.at(0))); }, store, store, 1)
             .defaultMember(QStringLiteral("Item"));
-        t.property(QStringLiteral("Count"), [](Vector &self, Arguments &) { return Variant(qint32(self.count())); });
+        t.property(QStringLiteral("Count"),
+                   [](Vector &self, Arguments &) { return Variant(qint32(self.count())); });
         t.property(QStringLiteral("LBound"), [](Vector &, Arguments &) { return Variant(qint32(1)); });
         t.property(QStringLiteral("UBound"),
                    [](Vector &self, Arguments &) { return Variant(qint32(self.count())); });

@@ -94,8 +94,9 @@ QList<CheckField> mappedItemFields()
     int nextText = 0;
     int nextNumber = TextColumns;
     for (const server::CatalogueField &entry : server::seededCatalogue(0)) {
-        CheckField field{entry.caption, entry.key,         entry.page, entry.needSave, entry.valueType,
-                         entry.sourceTable, entry.search, {},         {}};
+        CheckField field{
+            entry.caption, entry.key, entry.page, entry.needSave, entry.valueType, entry.sourceTable,
+            entry.search,  {},        {}};
         int column = 0;
         if (const std::optional<CodeKind> kind = importcheck::codeKindOf(field)) {
             if (!kinds.contains(*kind)) {
@@ -165,11 +166,12 @@ importcheck::CheckSetup setupFor(const QString &path)
             }
         }
     }
-    templates::readRows(path, sheet, 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
-        for (KindCodes &kind : codes)
-            kind.add(row.cells);
-        return row.index < CodesPerKind;
-    });
+    templates::readRows(path, sheet, 1,
+                        [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
+                            for (KindCodes &kind : codes)
+                                kind.add(row.cells);
+                            return row.index < CodesPerKind;
+                        });
     auto baseData = std::make_shared<importcheck::BaseData>();
     for (qsizetype k = 0; k < kinds.size(); ++k)
         baseData->setCodes(kinds.at(k), codes[size_t(k)].finish());
@@ -191,8 +193,7 @@ importcheck::Report check(const QString &path)
     return importcheck::checkFile(path, sheetOf(path), cachedSetup(path));
 }
 
-template<typename Work>
-qint64 nanosecondsOf(Work &&work)
+template <typename Work> qint64 nanosecondsOf(Work &&work)
 {
     QElapsedTimer timer;
     timer.start();
@@ -204,7 +205,8 @@ bool xlsxReady(benchmark::State &state)
 {
     if (bigXlsxWorkbookReady())
         return true;
-    state.SkipWithError("the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+    state.SkipWithError(
+        "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
     return false;
 }
 
@@ -249,8 +251,8 @@ void BM_OpenpyxlRowsBigXlsx(benchmark::State &state)
 {
     if (!xlsxReady(state))
         return;
-    const QStringList arguments = {QStringLiteral("-c"), QString::fromLatin1(openpyxlRowsScript), bigXlsxWorkbook(),
-                                   xlsxSheet};
+    const QStringList arguments = {QStringLiteral("-c"), QString::fromLatin1(openpyxlRowsScript),
+                                   bigXlsxWorkbook(), xlsxSheet};
     qint64 openpyxlNanoseconds = 0;
     for (auto _ : state) {
         bool ran = false;
@@ -261,8 +263,8 @@ void BM_OpenpyxlRowsBigXlsx(benchmark::State &state)
         }
     }
     const qint64 checkNanoseconds = nanosecondsOf([] { benchmark::DoNotOptimize(check(bigXlsxWorkbook())); });
-    state.counters["openpyxl_to_check"] = double(openpyxlNanoseconds) / double(state.iterations()) /
-                                          double(checkNanoseconds);
+    state.counters["openpyxl_to_check"] =
+        double(openpyxlNanoseconds) / double(state.iterations()) / double(checkNanoseconds);
 }
 BENCHMARK(BM_OpenpyxlRowsBigXlsx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -282,8 +284,9 @@ std::vector<RejectedRow> firstRejectedRows()
     options.checkedRow = [&](const importcheck::CheckedRow &row) {
         QStringList reasons;
         for (const importcheck::Fault &fault : row.faults)
-            reasons.append(fault.column >= 0 ? importcheck::columnLetter(fault.column) + QStringLiteral("：") + fault.text
-                                             : fault.text);
+            reasons.append(fault.column >= 0
+                               ? importcheck::columnLetter(fault.column) + QStringLiteral("：") + fault.text
+                               : fault.text);
         rows.push_back({row.cells, reasons.join(u'\n')});
     };
     importcheck::checkFile(bigXlsxWorkbook(), xlsxSheet, cachedSetup(bigXlsxWorkbook()), options);
@@ -306,7 +309,8 @@ void BM_RejectedRowsXlsx(benchmark::State &state)
         readNanoseconds += nanosecondsOf([] { benchmark::DoNotOptimize(readEveryRow(bigXlsxWorkbook())); });
         state.ResumeTiming();
         writeNanoseconds += nanosecondsOf([&] {
-            importcheck::RejectedRowsWriter writer(target, xlsxSheet, header, importcheck::texts::ReasonsCaption);
+            importcheck::RejectedRowsWriter writer(target, xlsxSheet, header,
+                                                   importcheck::texts::ReasonsCaption);
             for (int r = 0; r < RejectedRows; ++r) {
                 const RejectedRow &row = rows[size_t(r) % rows.size()];
                 writer.addRow(row.cells, row.reasons);

@@ -52,7 +52,8 @@ int main(int argc, char **argv)
     QTemporaryDir directory;
     const QString db = directory.filePath(QStringLiteral("peak.sqlite"));
     if (runAdmin({QStringLiteral("init"), QStringLiteral("--db"), db}) != 0 ||
-        runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("peak"), QStringLiteral("--db"), db},
+        runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("peak"),
+                  QStringLiteral("--db"), db},
                  "peak-pw\n") != 0) {
         std::fprintf(stderr, "login-peak-bench: the database could not be made\n");
         return 1;
@@ -74,14 +75,16 @@ int main(int argc, char **argv)
             suite::RpcClientSettings settings;
             settings.address = address;
             suite::RpcClient client(settings);
-            automation::Arguments args{QStringLiteral("peak"), QStringLiteral("peak-pw"), QStringLiteral("bench")};
+            automation::Arguments args{QStringLiteral("peak"), QStringLiteral("peak-pw"),
+                                       QStringLiteral("bench")};
             const auto start = std::chrono::steady_clock::now();
             try {
                 client.call(projectserver::SessionClass + u'.' + projectserver::session::Login, args);
             } catch (const std::exception &) {
                 ++failures;
             }
-            waits[c] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            waits[c] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         });
     }
     for (std::thread &login : logins)
@@ -89,8 +92,8 @@ int main(int argc, char **argv)
     const double peak = peakMegabytes(server.processId());
     server.terminate();
     server.waitForFinished(10000);
-    std::printf("%d logins at once: server peak %.1f MB (idle %.1f MB), longest wait %.0f ms, %d failed\n", clients,
-                peak, idle, *std::max_element(waits.begin(), waits.end()), failures.load());
+    std::printf("%d logins at once: server peak %.1f MB (idle %.1f MB), longest wait %.0f ms, %d failed\n",
+                clients, peak, idle, *std::max_element(waits.begin(), waits.end()), failures.load());
     std::printf("  goal peak at most %.0f MB %s\n", goalMegabytes, peak <= goalMegabytes ? "met" : "MISSED");
     return 0;
 }

@@ -115,7 +115,8 @@ bool workbookReady(benchmark::State &state)
 {
     if (bigXlsxWorkbookReady())
         return true;
-    state.SkipWithError("the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
+    state.SkipWithError(
+        "the .xlsx benchmark workbook could not be written (apt-get install python3-openpyxl)");
     return false;
 }
 
@@ -123,11 +124,13 @@ void BM_MatchInProcess(benchmark::State &state)
 {
     if (!workbookReady(state))
         return;
-    const auto database = server::Database::open(server::DatabaseSettings::sqlite(Fixture::instance().path()));
+    const auto database =
+        server::Database::open(server::DatabaseSettings::sqlite(Fixture::instance().path()));
     const automation::ScopedFactory projects(projectserver::ProjectProgId, [database] {
         return std::make_shared<server::ProjectService>(database, server::CallerSession(database));
     });
-    const auto session = server::SessionStore(database).open(QStringLiteral("bench"), QStringLiteral("bench"));
+    const auto session =
+        server::SessionStore(database).open(QStringLiteral("bench"), QStringLiteral("bench"));
     timeMatch(state, QStringLiteral("Language=chs;Session={%1}").arg(session.token));
 }
 BENCHMARK(BM_MatchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -112,7 +112,6 @@ BENCHMARK(BM_RejectedRowsCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    return benchmarkMain(argc, argv, [](const QString &path, const QString &rows) {
-        return runChild(path, rows.toInt());
-    });
+    return benchmarkMain(
+        argc, argv, [](const QString &path, const QString &rows) { return runChild(path, rows.toInt()); });
 }

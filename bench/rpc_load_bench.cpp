@@ -700,7 +700,8 @@ std::unique_ptr<ServedProcess> startBareFloor(const QString &directory, std::str
 std::vector<SplicedProject> splicedProjects(const LoadDatabase &load, int clientCount)
 {
     std::vector<SplicedProject> projects;
-    const auto service = std::make_shared<server::ProjectService>(load.database, server::CallerSession(load.database));
+    const auto service =
+        std::make_shared<server::ProjectService>(load.database, server::CallerSession(load.database));
     for (int c = 0; c < clientCount; ++c) {
         Arguments args = project::loadProjectArgs(load.logins[c], load.ids[c]);
         const Variant package = service->invoke(project::LoadProject, automation::CallKind::Method, args);

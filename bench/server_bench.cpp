@@ -41,9 +41,10 @@ constexpr int projectRows = 300;
 constexpr int itemCount = 100000;
 constexpr int savingThreads = 16;
 
-const QStringList rowKeys = {row::FKey,          row::FCaption,      row::FPage,        row::FNeedSave,
-                             row::FValueType,    row::FSrcTableName, row::FSrcFieldName, row::FSearch,
-                             row::FMappingFieldName, row::FDefaultValue, row::FIsUpdate};
+const QStringList rowKeys = {row::FKey,          row::FCaption,   row::FPage,
+                             row::FNeedSave,     row::FValueType, row::FSrcTableName,
+                             row::FSrcFieldName, row::FSearch,    row::FMappingFieldName,
+                             row::FDefaultValue, row::FIsUpdate};
 
 // The values of row i; another revision has another caption in every row.
 QList<Variant> rowValues(int i, int revision = 0)
@@ -85,9 +86,11 @@ QVariant plainValue(const Variant &value)
 class SavingFixture
 {
 public:
-    explicit SavingFixture(const server::DatabaseSettings &settings) : database(server::Database::open(settings))
+    explicit SavingFixture(const server::DatabaseSettings &settings)
+        : database(server::Database::open(settings))
     {
-        const auto session = server::SessionStore(database).open(QStringLiteral("bench"), QStringLiteral("bench"));
+        const auto session =
+            server::SessionStore(database).open(QStringLiteral("bench"), QStringLiteral("bench"));
         login = QStringLiteral("Language=chs;Session={%1}").arg(session.token);
         for (int thread = 0; thread < savingThreads; ++thread)
             threadPackages.push_back(savedPackage(QStringLiteral("基准方案 %1").arg(thread)));
@@ -157,10 +160,11 @@ private:
                           QStringLiteral("基准物料 %1").arg(i)});
         server::BaseDataStore::insert(transaction, server::BaseDataKind::IcItem, items);
         QSqlQuery(transaction.connection())
-            .exec(QStringLiteral("CREATE TABLE plain_rows (project_id INTEGER NOT NULL, ordinal INTEGER NOT NULL, "
-                                 "fkey TEXT, fcaption TEXT, fpage INTEGER, fneedsave INTEGER, fvaluetype TEXT, "
-                                 "fsrctable TEXT, fsrcfield TEXT, fsearch TEXT, fmapping TEXT, fdefault TEXT, "
-                                 "fisupdate INTEGER, PRIMARY KEY (project_id, ordinal))"));
+            .exec(QStringLiteral(
+                "CREATE TABLE plain_rows (project_id INTEGER NOT NULL, ordinal INTEGER NOT NULL, "
+                "fkey TEXT, fcaption TEXT, fpage INTEGER, fneedsave INTEGER, fvaluetype TEXT, "
+                "fsrctable TEXT, fsrcfield TEXT, fsearch TEXT, fmapping TEXT, fdefault TEXT, "
+                "fisupdate INTEGER, PRIMARY KEY (project_id, ordinal))"));
         transaction.commit();
         writePlainRows();
     }
@@ -174,7 +178,8 @@ public:
         remove.addBindValue(projectId);
         remove.exec();
         QSqlQuery insert(transaction.connection());
-        insert.prepare(QStringLiteral("INSERT INTO plain_rows VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO plain_rows VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int i = 0; i < projectRows; ++i) {
             const QList<Variant> values = rowValues(i);
             insert.bindValue(0, projectId);
@@ -211,9 +216,10 @@ void plainReadRows(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery query(fixture.database->connection());
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT fkey, fcaption, fpage, fneedsave, fvaluetype, fsrctable, fsrcfield, "
-                                     "fsearch, fmapping, fdefault, fisupdate FROM plain_rows WHERE project_id = ? "
-                                     "ORDER BY ordinal"));
+        query.prepare(
+            QStringLiteral("SELECT fkey, fcaption, fpage, fneedsave, fvaluetype, fsrctable, fsrcfield, "
+                           "fsearch, fmapping, fdefault, fisupdate FROM plain_rows WHERE project_id = ? "
+                           "ORDER BY ordinal"));
         query.addBindValue(fixture.projectId);
         query.exec();
         QList<QList<QVariant>> rows;
@@ -258,7 +264,8 @@ class WriteTurnCounters
 {
 public:
     explicit WriteTurnCounters(const server::Database &database)
-        : m_writers(database.writers()), m_before(m_writers ? m_writers->statistics() : server::WriterQueue::Statistics())
+        : m_writers(database.writers()),
+          m_before(m_writers ? m_writers->statistics() : server::WriterQueue::Statistics())
     {}
 
     void report(benchmark::State &state) const
@@ -376,7 +383,8 @@ int main(int argc, char **argv)
     automation::registerStandardClasses();
     benchmark::Initialize(&argc, argv);
     if (qEnvironmentVariableIsSet("PDM_BENCH_POSTGRES_URL"))
-        benchmark::RegisterBenchmark("saveProjectsConcurrently/postgres", saveProjectsConcurrently, postgresFixture)
+        benchmark::RegisterBenchmark("saveProjectsConcurrently/postgres", saveProjectsConcurrently,
+                                     postgresFixture)
             ->Threads(savingThreads)
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);

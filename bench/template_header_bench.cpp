@@ -309,7 +309,9 @@ void BM_ReaderXlsHeaderBySize(benchmark::State &state)
         freexlHeader(paths.at(0));
         freexlNanoseconds += timer.nsecsElapsed();
     }
-    const auto perRead = [&](qint64 nanoseconds) { return double(nanoseconds) / double(state.iterations()) / 1e6; };
+    const auto perRead = [&](qint64 nanoseconds) {
+        return double(nanoseconds) / double(state.iterations()) / 1e6;
+    };
     state.counters["small_MB"] = double(QFileInfo(paths.at(0)).size()) / (1024 * 1024);
     state.counters["big_MB"] = double(QFileInfo(paths.at(1)).size()) / (1024 * 1024);
     state.counters["huge_MB"] = double(QFileInfo(paths.at(2)).size()) / (1024 * 1024);

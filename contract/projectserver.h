@@ -91,12 +91,18 @@ namespace project {
 // (login, FInterID Long by reference; 0 lists all projects) -> recordset with the fields of
 // projectlist below, one row per project.
 inline const QString GetProjectList = QStringLiteral("GetProjectList");
-inline Arguments getProjectListArgs(const QString &login, qint32 interId) { return {login, interId}; }
+inline Arguments getProjectListArgs(const QString &login, qint32 interId)
+{
+    return {login, interId};
+}
 
 // (login, FInterID Long by reference) -> project package (a dictionary with the keys of
 // package below), or Nothing.
 inline const QString LoadProject = QStringLiteral("LoadProject");
-inline Arguments loadProjectArgs(const QString &login, qint32 interId) { return {login, interId}; }
+inline Arguments loadProjectArgs(const QString &login, qint32 interId)
+{
+    return {login, interId};
+}
 
 // (login, project package by reference) -> Long: the stored project's FInterID; below 1 means
 // not saved.
@@ -108,24 +114,39 @@ inline Arguments saveProjectArgs(const QString &login, const automation::Variant
 
 // (login, FInterID Long by reference) -> Boolean, True when deleted.
 inline const QString DeleteProject = QStringLiteral("DeleteProject");
-inline Arguments deleteProjectArgs(const QString &login, qint32 interId) { return {login, interId}; }
+inline Arguments deleteProjectArgs(const QString &login, qint32 interId)
+{
+    return {login, interId};
+}
 
 // (login, name String by reference) -> Boolean, True when no stored project has that name;
 // Null counts as False.
 inline const QString ValidateProjectName = QStringLiteral("ValidateProjectName");
-inline Arguments validateProjectNameArgs(const QString &login, const QString &name) { return {login, name}; }
+inline Arguments validateProjectNameArgs(const QString &login, const QString &name)
+{
+    return {login, name};
+}
 
 // (login) -> nothing.
 inline const QString SyncItemCustomField = QStringLiteral("SyncItemCustomField");
-inline Arguments syncItemCustomFieldArgs(const QString &login) { return {login}; }
+inline Arguments syncItemCustomFieldArgs(const QString &login)
+{
+    return {login};
+}
 
 // (login, FInterID Long, the Integer 0) -> field-map package (a vector of row dictionaries).
 inline const QString GetFieldMap = QStringLiteral("GetFieldMap");
-inline Arguments getFieldMapArgs(const QString &login, qint32 interId) { return {login, interId, qint16(0)}; }
+inline Arguments getFieldMapArgs(const QString &login, qint32 interId)
+{
+    return {login, interId, qint16(0)};
+}
 
 // (login, project type Long) -> field-map package of a new project of that type.
 inline const QString GetEmptyFieldMap = QStringLiteral("GetEmptyFieldMap");
-inline Arguments getEmptyFieldMapArgs(const QString &login, qint32 projectType) { return {login, projectType}; }
+inline Arguments getEmptyFieldMapArgs(const QString &login, qint32 projectType)
+{
+    return {login, projectType};
+}
 
 } // namespace project
 
@@ -144,8 +165,14 @@ inline const QString GetResourceData = QStringLiteral("GetResourceData");
 inline const QString GetWorkCenterData = QStringLiteral("GetWorkCenterData");
 inline const QString GetAccountData = QStringLiteral("GetAccountData");
 
-inline Arguments lookupArgs(const QString &login) { return {login}; }
-inline Arguments lookupArgs(const QString &login, qint32 selector) { return {login, selector}; }
+inline Arguments lookupArgs(const QString &login)
+{
+    return {login};
+}
+inline Arguments lookupArgs(const QString &login, qint32 selector)
+{
+    return {login, selector};
+}
 
 } // namespace submessage
 

@@ -19,7 +19,8 @@
 // four bytes, most significant first, then the body.
 namespace projectserver::frames {
 
-enum class Outcome {
+enum class Outcome
+{
     Done,
     // The peer closed its end (before a frame began).
     Closed,
@@ -93,7 +94,8 @@ inline Outcome writeFrame(int socket, QByteArrayView body)
     for (const QByteArrayView part : parts) {
         std::size_t done = 0;
         while (done < std::size_t(part.size())) {
-            const ssize_t sent = ::send(socket, part.data() + done, std::size_t(part.size()) - done, MSG_NOSIGNAL);
+            const ssize_t sent =
+                ::send(socket, part.data() + done, std::size_t(part.size()) - done, MSG_NOSIGNAL);
             if (sent < 0) {
                 if (errno == EINTR)
                     continue;
@@ -132,7 +134,8 @@ inline Outcome skipBytes(int socket, std::size_t size, std::chrono::milliseconds
     char piece[64 * 1024];
     while (size > 0) {
         const std::size_t part = std::min(size, sizeof piece);
-        if (const Outcome got = detail::readExactly(socket, piece, part, false, deadline); got != Outcome::Done)
+        if (const Outcome got = detail::readExactly(socket, piece, part, false, deadline);
+            got != Outcome::Done)
             return got;
         size -= part;
     }

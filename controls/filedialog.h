@@ -41,8 +41,8 @@ struct FileDialogRequest
 };
 
 // Asks the user for a file to open or to save; the file dialog's modal part. Answers the chosen
-// path, or nothing when the user cancelled. The real one shows a modal Qt file dialog; tests put a scripted one
-// in its place (FileDialog::setChooser).
+// path, or nothing when the user cancelled. The real one shows a modal Qt file dialog; tests put a scripted
+// one in its place (FileDialog::setChooser).
 class FileChooser
 {
 public:

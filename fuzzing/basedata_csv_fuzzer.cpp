@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto kind = server::BaseDataStore::kindNamed(kinds.at(data[0] % kinds.size()));
     QList<server::BaseDataEntry> entries;
     try {
-        entries = server::parseBaseDataCsv(fuzzing::bytesOf(data + 1, size - 1), *kind, QStringLiteral("fuzz.csv"));
+        entries =
+            server::parseBaseDataCsv(fuzzing::bytesOf(data + 1, size - 1), *kind, QStringLiteral("fuzz.csv"));
     } catch (const automation::AutomationError &) {
         return 0;
     }

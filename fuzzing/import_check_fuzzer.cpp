@@ -12,8 +12,15 @@ using importcheck::CheckField;
 CheckField field(const char16_t *key, const char16_t *valueType, qint32 flags, qint32 column,
                  const char16_t *sourceTable = u"", const char16_t *search = u"")
 {
-    return {QString::fromUtf16(key), QString::fromUtf16(key), 1, flags, QString::fromUtf16(valueType),
-            QString::fromUtf16(sourceTable), QString::fromUtf16(search), QStringLiteral("C%1").arg(column), {}};
+    return {QString::fromUtf16(key),
+            QString::fromUtf16(key),
+            1,
+            flags,
+            QString::fromUtf16(valueType),
+            QString::fromUtf16(sourceTable),
+            QString::fromUtf16(search),
+            QStringLiteral("C%1").arg(column),
+            {}};
 }
 
 std::shared_ptr<importcheck::CodeTable> codes(std::initializer_list<const char16_t *> entries)

@@ -34,7 +34,8 @@ QJsonValue qtValue(const automation::JsonNode &node, bool &qtChangesIt)
     }
     case Kind::Array: {
         QJsonArray array;
-        node.forEachElement([&](const automation::JsonNode &element) { array.append(qtValue(element, qtChangesIt)); });
+        node.forEachElement(
+            [&](const automation::JsonNode &element) { array.append(qtValue(element, qtChangesIt)); });
         return array;
     }
     case Kind::String:
@@ -118,10 +119,12 @@ void roundTrip(QByteArrayView text)
     try {
         again = automation::typedJson(automation::typedFromJson(written));
     } catch (const automation::AutomationError &refused) {
-        fuzzing::fail("written typed JSON cannot be read", QString::fromUtf8(written) + u'\n' + refused.description());
+        fuzzing::fail("written typed JSON cannot be read",
+                      QString::fromUtf8(written) + u'\n' + refused.description());
     }
     if (again != written)
-        fuzzing::fail("a typed value changed on its way back", QString::fromUtf8(written) + u'\n' + QString::fromUtf8(again));
+        fuzzing::fail("a typed value changed on its way back",
+                      QString::fromUtf8(written) + u'\n' + QString::fromUtf8(again));
 }
 
 } // namespace

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         again = compact(automation::toJson(automation::fromJson(QJsonDocument::fromJson(written).object())));
     } catch (const automation::AutomationError &refused) {
-        fuzzing::fail("a written value cannot be read", QString::fromUtf8(written) + u'\n' + refused.description());
+        fuzzing::fail("a written value cannot be read",
+                      QString::fromUtf8(written) + u'\n' + refused.description());
     }
     if (again != written)
         fuzzing::fail("a value changed on its way back",

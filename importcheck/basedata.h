@@ -1,7 +1,7 @@
 #pragma once
 
-#include "codetable.h"
 #include "checkfield.h"
+#include "codetable.h"
 #include "contract/basedatasources.h"
 
 #include <QHash>

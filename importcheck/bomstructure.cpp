@@ -174,9 +174,8 @@ std::vector<BomStructure::Finding> BomStructure::finish() const
             findings.push_back({link.row, Cause::Cycle, texts::Cycle, *name});
         }
         if (m_items && !m_isParent[link.child] && !m_items->containsCode(codeOf(link.child)))
-            findings.push_back({link.row, Cause::UnknownChild,
-                                texts::UnknownChild,
-                                codeOf(link.child).toString()});
+            findings.push_back(
+                {link.row, Cause::UnknownChild, texts::UnknownChild, codeOf(link.child).toString()});
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding &a, const Finding &b) { return a.row < b.row; });

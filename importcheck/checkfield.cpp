@@ -20,8 +20,9 @@ QList<CheckField> checkFieldsOf(const Vector &fieldMap)
             throw AutomationError::runtime(error::TypeMismatch, QStringLiteral("importcheck"));
         const auto text = [&](const QString &key) { return CStr(fieldRow->value(key, QString())); };
         fields.append({text(row::FCaption), text(row::FKey), CLng(fieldRow->value(row::FPage, 1)),
-                       CLng(fieldRow->value(row::FNeedSave, 0)), text(row::FValueType), text(row::FSrcTableName),
-                       text(row::FSearch), text(row::FMappingFieldName), text(row::FDefaultValue)});
+                       CLng(fieldRow->value(row::FNeedSave, 0)), text(row::FValueType),
+                       text(row::FSrcTableName), text(row::FSearch), text(row::FMappingFieldName),
+                       text(row::FDefaultValue)});
     }
     return fields;
 }

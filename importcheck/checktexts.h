@@ -31,7 +31,8 @@ inline const QString RequiredEmpty = QStringLiteral("“%1”是必录项，不�
 inline const QString RequiredColumn = QStringLiteral("“%1”是必录项，必须有映射的列，默认值不能代替。");
 inline const QString AmbiguousName = QStringLiteral("“%1”是“%2”的多个代码的名称：%3。");
 inline const QString NotBoolean = QStringLiteral("“%1”不是是否值：应为 0/1、true/false、是/否 或 Y/N。");
-inline const QString NotDate = QStringLiteral("“%1”不是日期：可用的格式如 2024-01-31、2024/1/31、20240131、2024年1月31日。");
+inline const QString NotDate =
+    QStringLiteral("“%1”不是日期：可用的格式如 2024-01-31、2024/1/31、20240131、2024年1月31日。");
 inline const QString NotWholeNumber = QStringLiteral("“%1”不是整数。");
 inline const QString NotNumber = QStringLiteral("“%1”不是数字。");
 inline const QString UnknownCodeNearest = QStringLiteral("“%1”不是“%2”的代码；相近的代码：%3。");

@@ -44,8 +44,8 @@ void CodeTable::add(QStringView code, QStringView name)
 {
     const QByteArray codeText = code.toUtf8();
     const QByteArray nameText = name.toUtf8();
-    const Entry entry{quint32(m_text.size()), quint32(codeText.size()), quint32(m_text.size() + codeText.size()),
-                      quint32(nameText.size())};
+    const Entry entry{quint32(m_text.size()), quint32(codeText.size()),
+                      quint32(m_text.size() + codeText.size()), quint32(nameText.size())};
     m_text.append(codeText);
     m_text.append(nameText);
     m_byCode.push_back(entry);
@@ -62,9 +62,8 @@ void CodeTable::finish()
     m_byCode.shrink_to_fit();
     m_byName.resize(m_byCode.size());
     std::iota(m_byName.begin(), m_byName.end(), 0u);
-    std::stable_sort(m_byName.begin(), m_byName.end(), [this](quint32 a, quint32 b) {
-        return nameOf(m_byCode[a]) < nameOf(m_byCode[b]);
-    });
+    std::stable_sort(m_byName.begin(), m_byName.end(),
+                     [this](quint32 a, quint32 b) { return nameOf(m_byCode[a]) < nameOf(m_byCode[b]); });
 }
 
 std::string_view CodeTable::codeOf(const Entry &entry) const
@@ -81,8 +80,9 @@ bool CodeTable::containsCode(QStringView code) const
 {
     const QByteArray utf8 = code.toUtf8();
     const std::string_view key(utf8.constData(), size_t(utf8.size()));
-    const auto found = std::lower_bound(m_byCode.begin(), m_byCode.end(), key,
-                                        [this](const Entry &entry, std::string_view wanted) { return codeOf(entry) < wanted; });
+    const auto found = std::lower_bound(
+        m_byCode.begin(), m_byCode.end(), key,
+        [this](const Entry &entry, std::string_view wanted) { return codeOf(entry) < wanted; });
     return found != m_byCode.end() && codeOf(*found) == key;
 }
 
@@ -93,8 +93,8 @@ CodeTable::Match CodeTable::match(QStringView value) const
         return {Match::Kind::Code, value.toString(), {}};
     const QByteArray utf8 = value.toUtf8();
     const std::string_view key(utf8.constData(), size_t(utf8.size()));
-    const auto [first, last] = std::equal_range(
-        m_byName.begin(), m_byName.end(), key, [this](const auto &a, const auto &b) {
+    const auto [first, last] =
+        std::equal_range(m_byName.begin(), m_byName.end(), key, [this](const auto &a, const auto &b) {
             if constexpr (std::is_same_v<std::decay_t<decltype(a)>, quint32>)
                 return nameOf(m_byCode[a]) < b;
             else
@@ -117,9 +117,9 @@ QStringList CodeTable::nearestCodes(QStringView value, std::string_view utf8) co
     std::vector<std::pair<qsizetype, quint32>> candidates;
     const auto consider = [&](quint32 index) {
         const Entry &entry = m_byCode[index];
-        candidates.emplace_back(std::min(editDistance(value, textOf(codeOf(entry))),
-                                         editDistance(value, textOf(nameOf(entry)))),
-                                index);
+        candidates.emplace_back(
+            std::min(editDistance(value, textOf(codeOf(entry))), editDistance(value, textOf(nameOf(entry)))),
+            index);
     };
     const qsizetype atCode =
         std::lower_bound(m_byCode.begin(), m_byCode.end(), utf8,
@@ -128,10 +128,11 @@ QStringList CodeTable::nearestCodes(QStringView value, std::string_view utf8) co
     for (qsizetype i = std::max<qsizetype>(0, atCode - NeighbourCount);
          i < std::min<qsizetype>(size(), atCode + NeighbourCount); ++i)
         consider(quint32(i));
-    const qsizetype atName =
-        std::lower_bound(m_byName.begin(), m_byName.end(), utf8,
-                         [this](quint32 index, std::string_view key) { return nameOf(m_byCode[index]) < key; }) -
-        m_byName.begin();
+    const qsizetype atName = std::lower_bound(m_byName.begin(), m_byName.end(), utf8,
+                                              [this](quint32 index, std::string_view key) {
+                                                  return nameOf(m_byCode[index]) < key;
+                                              }) -
+                             m_byName.begin();
     for (qsizetype i = std::max<qsizetype>(0, atName - NeighbourCount);
          i < std::min<qsizetype>(size(), atName + NeighbourCount); ++i)
         consider(m_byName[size_t(i)]);

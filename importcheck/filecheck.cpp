@@ -58,7 +58,8 @@ public:
     void finish()
     {
         QList<Fault> &faults = m_report.faults;
-        std::stable_sort(faults.begin(), faults.end(), [](const Fault &a, const Fault &b) { return a.row < b.row; });
+        std::stable_sort(faults.begin(), faults.end(),
+                         [](const Fault &a, const Fault &b) { return a.row < b.row; });
         if (faults.size() > maxListedFaults) {
             m_report.faultsNotListed += faults.size() - maxListedFaults;
             faults.resize(maxListedFaults);
@@ -137,7 +138,8 @@ bool Report::hasFaults() const
     return false;
 }
 
-Report checkFile(const QString &path, const QString &sheet, const CheckSetup &setup, const CheckOptions &options)
+Report checkFile(const QString &path, const QString &sheet, const CheckSetup &setup,
+                 const CheckOptions &options)
 {
     Report report;
     Tally tally(report);
@@ -148,8 +150,8 @@ Report checkFile(const QString &path, const QString &sheet, const CheckSetup &se
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     templates::ReadProgress lastProgress;
-    const bool complete =
-        readRowsAhead(path, sheet, 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &progress) {
+    const bool complete = readRowsAhead(
+        path, sheet, 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &progress) {
             if (options.cancelled && options.cancelled())
                 return false;
             checker.setTextsWanted(options.checkedRow || report.faults.size() < maxListedFaults);

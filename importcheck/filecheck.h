@@ -6,8 +6,8 @@
 #include <QHash>
 
 #include <array>
-#include <vector>
 #include <functional>
+#include <vector>
 
 // The check of a whole export: every data row of a sheet through a RowChecker, from the first to
 // the last, whatever is wrong with them.
@@ -38,8 +38,8 @@ public:
 
 private:
     std::vector<std::pair<int, quint32>> m_rows; // row, index into m_faults
-    QList<Fault> m_faults;                     // each distinct finding once, its row 0
-    QHash<QString, quint32> m_known;           // by cause and text
+    QList<Fault> m_faults;                       // each distinct finding once, its row 0
+    QHash<QString, quint32> m_known;             // by cause and text
 };
 
 struct Report

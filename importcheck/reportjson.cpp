@@ -58,14 +58,15 @@ QJsonObject reportJson(const Report &report, const Localizer &localize)
     for (const Fault &fault : report.faults)
         faults.append(faultJson(fault));
     return {
-        {QStringLiteral("summary"), QJsonObject{
-                                        {QStringLiteral("rowsRead"), summary.rowsRead},
-                                        {QStringLiteral("rowsWithoutFault"), summary.rowsWithoutFault},
-                                        {QStringLiteral("rowsWithFaults"), summary.rowsWithFaults},
-                                        {QStringLiteral("faults"), faultCount(summary)},
-                                        {QStringLiteral("warnings"), summary.warnings},
-                                        {QStringLiteral("cancelled"), report.cancelled},
-                                    }},
+        {QStringLiteral("summary"),
+         QJsonObject{
+             {QStringLiteral("rowsRead"), summary.rowsRead},
+             {QStringLiteral("rowsWithoutFault"), summary.rowsWithoutFault},
+             {QStringLiteral("rowsWithFaults"), summary.rowsWithFaults},
+             {QStringLiteral("faults"), faultCount(summary)},
+             {QStringLiteral("warnings"), summary.warnings},
+             {QStringLiteral("cancelled"), report.cancelled},
+         }},
         {QStringLiteral("byCause"), byCause},
         {QStringLiteral("faults"), faults},
         {QStringLiteral("faultsNotListed"), report.faultsNotListed},

@@ -55,7 +55,8 @@ QString chineseText(const QString &text, const QList<Variant> &arguments)
 
 bool CheckedRow::rejected() const
 {
-    return std::any_of(faults.begin(), faults.end(), [](const Fault &fault) { return !isWarning(fault.cause); });
+    return std::any_of(faults.begin(), faults.end(),
+                       [](const Fault &fault) { return !isWarning(fault.cause); });
 }
 
 class RowChecker::Private
@@ -93,8 +94,7 @@ RowChecker::Private::Private(const CheckSetup &checkSetup, const QStringList &he
         if (plan.codeKind)
             plan.codes = baseData.codes(*plan.codeKind);
         if (plan.rule.kind == ValueRule::Kind::Code && !plan.codes)
-            fileFaults.append(fault(Cause::CodesUnchecked, 0, -1, f,
-                                    texts::CodesUnchecked, {field.caption}));
+            fileFaults.append(fault(Cause::CodesUnchecked, 0, -1, f, texts::CodesUnchecked, {field.caption}));
         const QString mapping = field.mapping.trimmed();
         if (!mapping.isEmpty()) {
             for (int c = 0; c < header.size() && plan.column < 0; ++c) {
@@ -102,9 +102,8 @@ RowChecker::Private::Private(const CheckSetup &checkSetup, const QStringList &he
                     plan.column = c;
             }
             if (plan.column < 0)
-                fileFaults.append(fault(Cause::MissingColumn, 0, -1, f,
-                                        texts::MissingColumn,
-                                        {mapping, field.caption}));
+                fileFaults.append(
+                    fault(Cause::MissingColumn, 0, -1, f, texts::MissingColumn, {mapping, field.caption}));
         }
         plans.append(plan);
         columns.append(plan.column);
@@ -131,8 +130,7 @@ RowChecker::Private::Private(const CheckSetup &checkSetup, const QStringList &he
         if (parentField >= 0 && childField >= 0) {
             bom.emplace(baseData.items());
             if (!baseData.items())
-                fileFaults.append(fault(Cause::CodesUnchecked, 0, -1, childField,
-                                        texts::ItemsUnchecked, {}));
+                fileFaults.append(fault(Cause::CodesUnchecked, 0, -1, childField, texts::ItemsUnchecked, {}));
         }
     }
 }
@@ -174,11 +172,11 @@ void RowChecker::Private::checkValue(CheckedRow &row, int field, const QString &
         if (plan.requirement == Requirement::None)
             return;
         if (column < 0 && plan.column < 0)
-            row.faults.append(fault(Cause::RequiredEmpty, row.row, column, field,
-                                    texts::RequiredUnfed, {caption}));
+            row.faults.append(
+                fault(Cause::RequiredEmpty, row.row, column, field, texts::RequiredUnfed, {caption}));
         else
-            row.faults.append(fault(Cause::RequiredEmpty, row.row, column, field,
-                                    texts::RequiredEmpty, {caption}));
+            row.faults.append(
+                fault(Cause::RequiredEmpty, row.row, column, field, texts::RequiredEmpty, {caption}));
         return;
     }
     if (plan.rule.kind == ValueRule::Kind::Code)
@@ -186,8 +184,8 @@ void RowChecker::Private::checkValue(CheckedRow &row, int field, const QString &
     const ValueReading reading = readValue(plan.rule, setup.fields.at(field).key, value);
     taken.text = reading.value;
     if (reading.problem)
-        row.faults.append(
-            fault(reading.problem->cause, row.row, column, field, reading.problem->text, reading.problem->arguments));
+        row.faults.append(fault(reading.problem->cause, row.row, column, field, reading.problem->text,
+                                reading.problem->arguments));
 }
 
 void RowChecker::Private::checkCode(CheckedRow &row, int field, const QString &value, int column)
@@ -223,18 +221,18 @@ void RowChecker::Private::checkCode(CheckedRow &row, int field, const QString &v
         return;
     }
     case CodeTable::Match::Kind::AmbiguousName:
-        row.faults.append(fault(Cause::AmbiguousName, row.row, column, field,
-                                texts::AmbiguousName,
-                                {value, caption, match.codes.join(setup.localize(texts::ListSeparator, {}))}));
+        row.faults.append(
+            fault(Cause::AmbiguousName, row.row, column, field, texts::AmbiguousName,
+                  {value, caption, match.codes.join(setup.localize(texts::ListSeparator, {}))}));
         return;
     case CodeTable::Match::Kind::Unknown:
         if (match.codes.isEmpty())
-            row.faults.append(fault(Cause::UnknownCode, row.row, column, field,
-                                    texts::UnknownCode, {value, caption}));
+            row.faults.append(
+                fault(Cause::UnknownCode, row.row, column, field, texts::UnknownCode, {value, caption}));
         else
-            row.faults.append(fault(Cause::UnknownCode, row.row, column, field,
-                                    texts::UnknownCodeNearest,
-                                    {value, caption, match.codes.join(setup.localize(texts::ListSeparator, {}))}));
+            row.faults.append(
+                fault(Cause::UnknownCode, row.row, column, field, texts::UnknownCodeNearest,
+                      {value, caption, match.codes.join(setup.localize(texts::ListSeparator, {}))}));
         return;
     }
 }
@@ -253,15 +251,13 @@ void RowChecker::Private::checkKey(CheckedRow &row)
     if (const std::optional<quint32> earlier = keys.insert(parts.join(KeySeparator), quint32(row.row))) {
         const int field = keyFields.last();
         row.faults.append(fault(Cause::DuplicateKey, row.row, row.values.at(field).column, field,
-                                texts::DuplicateKey,
-                                {parts.join(QStringLiteral(" / ")), qint32(*earlier)}));
+                                texts::DuplicateKey, {parts.join(QStringLiteral(" / ")), qint32(*earlier)}));
     }
 }
 
 RowChecker::RowChecker(const CheckSetup &setup, const QStringList &header)
     : d(std::make_unique<Private>(setup, header))
-{
-}
+{}
 
 RowChecker::~RowChecker() = default;
 

@@ -1,7 +1,7 @@
 #include "rowexport.h"
 
-#include "checktexts.h"
 #include "automation/automationerror.h"
+#include "checktexts.h"
 #include "rejectedrowswriter.h"
 #include "templates/templatereader.h"
 #include "valuerules.h"
@@ -83,8 +83,9 @@ QString reasonsOf(const CheckedRow &row, const Localizer &localize)
 {
     QStringList lines;
     for (const Fault &fault : row.faults)
-        lines.append(fault.column >= 0 ? localize(texts::ReasonAtColumn, {columnLetter(fault.column), fault.text})
-                                       : fault.text);
+        lines.append(fault.column >= 0
+                         ? localize(texts::ReasonAtColumn, {columnLetter(fault.column), fault.text})
+                         : fault.text);
     return lines.join(u'\n');
 }
 
@@ -102,8 +103,8 @@ QStringList rejectedCells(const CheckedRow &row, bool applyResolvedNames)
 
 } // namespace
 
-ExportCounts exportRows(const QString &path, const QString &sheet, const CheckSetup &setup, const Report &report,
-                        const ExportTargets &targets, const CheckOptions &options)
+ExportCounts exportRows(const QString &path, const QString &sheet, const CheckSetup &setup,
+                        const Report &report, const ExportTargets &targets, const CheckOptions &options)
 {
     ExportCounts counts;
     std::optional<RejectedRowsWriter> rejected;
@@ -118,7 +119,8 @@ ExportCounts exportRows(const QString &path, const QString &sheet, const CheckSe
     pass.checkedRow = [&](const CheckedRow &row) {
         if (row.rejected()) {
             if (rejected) {
-                rejected->addRow(rejectedCells(row, targets.applyResolvedNames), reasonsOf(row, setup.localize));
+                rejected->addRow(rejectedCells(row, targets.applyResolvedNames),
+                                 reasonsOf(row, setup.localize));
                 ++counts.rejectedRows;
             }
         } else if (records) {

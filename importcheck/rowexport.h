@@ -28,7 +28,7 @@ struct ExportCounts
 // Reads the file again with the setup of `report`'s check and writes what `targets` asks for.
 // Raises for a file that cannot be read or written; files not completed are removed, and a file
 // written before is left as it was.
-ExportCounts exportRows(const QString &path, const QString &sheet, const CheckSetup &setup, const Report &report,
-                        const ExportTargets &targets, const CheckOptions &options = {});
+ExportCounts exportRows(const QString &path, const QString &sheet, const CheckSetup &setup,
+                        const Report &report, const ExportTargets &targets, const CheckOptions &options = {});
 
 } // namespace importcheck

@@ -84,20 +84,22 @@ private:
 
 } // namespace
 
-bool readRowsAhead(const QString &path, const QString &sheet, int firstRow, const templates::RowVisitor &visit)
+bool readRowsAhead(const QString &path, const QString &sheet, int firstRow,
+                   const templates::RowVisitor &visit)
 {
     Pipe pipe;
     std::thread reader([&] {
         Batch batch;
         try {
-            templates::readRows(path, sheet, firstRow,
-                                [&](const templates::TemplateRow &row, const templates::ReadProgress &progress) {
-                                    batch.rows.push_back(row);
-                                    batch.progress.push_back(progress);
-                                    if (batch.rows.size() < RowsPerBatch)
-                                        return true;
-                                    return pipe.push(std::exchange(batch, Batch()));
-                                });
+            templates::readRows(
+                path, sheet, firstRow,
+                [&](const templates::TemplateRow &row, const templates::ReadProgress &progress) {
+                    batch.rows.push_back(row);
+                    batch.progress.push_back(progress);
+                    if (batch.rows.size() < RowsPerBatch)
+                        return true;
+                    return pipe.push(std::exchange(batch, Batch()));
+                });
             if (!batch.rows.empty())
                 pipe.push(std::move(batch));
             pipe.end(nullptr);

@@ -21,8 +21,9 @@ constexpr qsizetype LongestNumber = 64;
 
 ValueRule decimalRule(const QString &valueType)
 {
-    static const QRegularExpression precision(QStringLiteral("^DECIMAL\\s*\\(\\s*(\\d{1,2})\\s*(?:,\\s*(\\d{1,2})\\s*)?\\)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression precision(
+        QStringLiteral("^DECIMAL\\s*\\(\\s*(\\d{1,2})\\s*(?:,\\s*(\\d{1,2})\\s*)?\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = precision.match(valueType);
     if (!match.hasMatch())
         return {Kind::Decimal, 0, HUGE_VAL, 0};
@@ -61,8 +62,7 @@ ValueReading readNumber(const ValueRule &rule, QStringView key, const QString &v
     if (const std::optional<QuantityRange> range = quantityRangeOf(key)) {
         if (range->below(*number))
             return problem(value, Cause::OutOfRange,
-                           range->lowIncluded ? texts::BelowRangeIncluded
-                                              : texts::BelowRange,
+                           range->lowIncluded ? texts::BelowRangeIncluded : texts::BelowRange,
                            {value, templates::numberText(range->low)});
         if (range->above(*number))
             return problem(value, Cause::OutOfRange, texts::AboveRange,
@@ -82,8 +82,7 @@ ValueReading readBoolean(const QString &value)
         return {QStringLiteral("1"), std::nullopt};
     if (no.contains(upper))
         return {QStringLiteral("0"), std::nullopt};
-    return problem(value, Cause::NotBoolean, texts::NotBoolean,
-                   {value});
+    return problem(value, Cause::NotBoolean, texts::NotBoolean, {value});
 }
 
 // A date as PDM systems write it: 2024-01-31, 2024/1/31, 2024.1.31, 20240131, 2024年1月31日 and
@@ -203,9 +202,7 @@ ValueReading readValue(const ValueRule &rule, QStringView key, const QString &va
     case Kind::Date:
         if (const std::optional<QString> date = dateOf(value))
             return {*date, std::nullopt};
-        return problem(value, Cause::NotDate,
-                       texts::NotDate,
-                       {value});
+        return problem(value, Cause::NotDate, texts::NotDate, {value});
     case Kind::Text:
         if (rule.maxLength > 0 && value.size() > rule.maxLength)
             return problem(value, Cause::OutOfRange, texts::TextTooLong,

@@ -59,7 +59,8 @@ void addProperty(QList<PropertyChange> &changes, const QString &key, const autom
 
 qsizetype ProjectDiff::count(RowChange::Kind kind) const
 {
-    return std::count_if(rows.begin(), rows.end(), [kind](const RowChange &change) { return change.kind == kind; });
+    return std::count_if(rows.begin(), rows.end(),
+                         [kind](const RowChange &change) { return change.kind == kind; });
 }
 
 ProjectDiff diffProjects(const ProjectFile &before, const ProjectFile &after)
@@ -97,7 +98,8 @@ ProjectDiff diffProjects(const ProjectFile &before, const ProjectFile &after)
         }
         QStringList changed = changedKeys(*before.rows.at(b), *later);
         if (!changed.isEmpty())
-            diff.rows.append({RowChange::Kind::Changed, keyOf(*later), before.rows.at(b), later, std::move(changed)});
+            diff.rows.append(
+                {RowChange::Kind::Changed, keyOf(*later), before.rows.at(b), later, std::move(changed)});
     }
     return diff;
 }

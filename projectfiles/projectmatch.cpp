@@ -91,12 +91,14 @@ QList<StoredMapping> storedMappings(const QString &login, std::optional<qint32> 
     const qsizetype typeField = list->fieldIndex(field::FProjectType);
     QList<StoredMapping> projects;
     for (const QList<Variant> &record : list->records()) {
-        StoredMapping project{automation::CLng(record.at(idField)), automation::CStr(record.at(nameField)),
-                              automation::CLng(record.at(typeField)), {}};
+        StoredMapping project{automation::CLng(record.at(idField)),
+                              automation::CStr(record.at(nameField)),
+                              automation::CLng(record.at(typeField)),
+                              {}};
         if (type && project.type != *type)
             continue;
-        project.columns = mappedColumns(
-            serverclient::rowsOf(*serverclient::fieldMap(login, project.id), projectserver::project::GetFieldMap));
+        project.columns = mappedColumns(serverclient::rowsOf(*serverclient::fieldMap(login, project.id),
+                                                             projectserver::project::GetFieldMap));
         projects.append(project);
     }
     return projects;

@@ -66,9 +66,11 @@ std::shared_ptr<automation::Vector> emptyFieldMap(const QString &login, qint32 p
         call(member::GetEmptyFieldMap, member::getEmptyFieldMapArgs(login, projectType)));
 }
 
-std::shared_ptr<automation::Vector> fieldMapOf(const QString &login, qint32 id, const automation::Dictionary &project)
+std::shared_ptr<automation::Vector> fieldMapOf(const QString &login, qint32 id,
+                                               const automation::Dictionary &project)
 {
-    auto rows = project.value(projectserver::package::FieldMap, Variant::nothing()).objectAs<automation::Vector>();
+    auto rows =
+        project.value(projectserver::package::FieldMap, Variant::nothing()).objectAs<automation::Vector>();
     return rows ? rows : fieldMap(login, id);
 }
 

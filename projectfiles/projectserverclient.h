@@ -19,7 +19,8 @@ std::shared_ptr<automation::Dictionary> loadProject(const QString &login, qint32
 std::shared_ptr<automation::Vector> fieldMap(const QString &login, qint32 id);
 // The field map of a package LoadProject gave for project `id`: the one it carries, else
 // GetFieldMap's.
-std::shared_ptr<automation::Vector> fieldMapOf(const QString &login, qint32 id, const automation::Dictionary &project);
+std::shared_ptr<automation::Vector> fieldMapOf(const QString &login, qint32 id,
+                                               const automation::Dictionary &project);
 std::shared_ptr<automation::Vector> emptyFieldMap(const QString &login, qint32 projectType);
 // True when no stored project has the name; Null counts as False.
 bool nameIsFree(const QString &login, const QString &name);

@@ -42,7 +42,8 @@ ProjectFile exportedProject(const QString &login, qint32 id)
     file.projectType = automation::CLng(project->value(package::ProjectType, qint32(0)));
     file.templatePath = textEntry(*project, package::TemplatePath);
     file.source = textEntry(*project, package::Source);
-    file.rows = serverclient::rowsOf(*serverclient::fieldMapOf(login, id, *project), projectserver::project::LoadProject);
+    file.rows = serverclient::rowsOf(*serverclient::fieldMapOf(login, id, *project),
+                                     projectserver::project::LoadProject);
     return file;
 }
 

@@ -18,8 +18,9 @@ qint32 longArgument(const automation::Variant &value, const QString &what, const
         } catch (const automation::AutomationError &) {
         }
     }
-    raiseWrongArgument(source, QStringLiteral("%1 must be a whole number; the %2 given does not convert to one")
-                                   .arg(what, value.typeName()));
+    raiseWrongArgument(source,
+                       QStringLiteral("%1 must be a whole number; the %2 given does not convert to one")
+                           .arg(what, value.typeName()));
 }
 
 QString textArgument(const automation::Variant &value, const QString &what, const QString &source)

@@ -75,10 +75,12 @@ QList<BaseDataEntry> parseBaseDataCsv(const QByteArray &content, BaseDataKind ki
     if (numberAt < 0 || nameAt < 0)
         refuse(name, QStringLiteral("the header row must name the columns FNumber and FName"));
     for (const QString &column : header) {
-        const bool known = column == projectserver::basedata::FNumber || column == projectserver::basedata::FName ||
+        const bool known = column == projectserver::basedata::FNumber ||
+                           column == projectserver::basedata::FName ||
                            (column == classColumn && BaseDataStore::hasClasses(kind));
         if (!known)
-            refuse(name, QStringLiteral("the header names the column \"%1\", which this kind of base data does not have")
+            refuse(name, QStringLiteral(
+                             "the header names the column \"%1\", which this kind of base data does not have")
                              .arg(column));
     }
 
@@ -106,7 +108,8 @@ QList<BaseDataEntry> parseBaseDataCsv(const QByteArray &content, BaseDataKind ki
         }
         const QString key = QString::number(entry.classId) + u'\n' + entry.number;
         if (seen.contains(key))
-            refuse(name, QStringLiteral("line %1 repeats the number \"%2\"").arg(record.line).arg(entry.number));
+            refuse(name,
+                   QStringLiteral("line %1 repeats the number \"%2\"").arg(record.line).arg(entry.number));
         seen.insert(key);
         entries.append(entry);
     }

@@ -45,10 +45,10 @@ KindInfo infoOf(BaseDataKind kind)
     Q_UNREACHABLE();
 }
 
-constexpr BaseDataKind allKinds[] = {BaseDataKind::Submessage, BaseDataKind::BomGroup,  BaseDataKind::ItemGroup,
-                                     BaseDataKind::Unit,       BaseDataKind::UnitGroup, BaseDataKind::IcItem,
-                                     BaseDataKind::Item,       BaseDataKind::Resource,  BaseDataKind::WorkCenter,
-                                     BaseDataKind::Account};
+constexpr BaseDataKind allKinds[] = {
+    BaseDataKind::Submessage, BaseDataKind::BomGroup, BaseDataKind::ItemGroup, BaseDataKind::Unit,
+    BaseDataKind::UnitGroup,  BaseDataKind::IcItem,   BaseDataKind::Item,      BaseDataKind::Resource,
+    BaseDataKind::WorkCenter, BaseDataKind::Account};
 
 } // namespace
 
@@ -87,7 +87,8 @@ void BaseDataStore::replace(BaseDataKind kind, const QList<BaseDataEntry> &entri
 
 BaseDataStore::BaseDataStore(std::shared_ptr<Database> database) : m_database(std::move(database)) {}
 
-std::shared_ptr<automation::Recordset> BaseDataStore::lookup(BaseDataKind kind, std::optional<qint32> classId) const
+std::shared_ptr<automation::Recordset> BaseDataStore::lookup(BaseDataKind kind,
+                                                             std::optional<qint32> classId) const
 {
     const KindInfo info = infoOf(kind);
     auto recordset = automation::Recordset::create();
@@ -118,11 +119,13 @@ std::shared_ptr<automation::Recordset> BaseDataStore::lookup(BaseDataKind kind, 
     return recordset;
 }
 
-void BaseDataStore::insert(const Transaction &transaction, BaseDataKind kind, const QList<BaseDataEntry> &entries)
+void BaseDataStore::insert(const Transaction &transaction, BaseDataKind kind,
+                           const QList<BaseDataEntry> &entries)
 {
     const QString storedAs = infoOf(kind).storedAs;
-    Statement insertion(transaction.connection(),
-                        QStringLiteral("INSERT INTO base_data (kind, class_id, number, name) VALUES (?, ?, ?, ?)"));
+    Statement insertion(
+        transaction.connection(),
+        QStringLiteral("INSERT INTO base_data (kind, class_id, number, name) VALUES (?, ?, ?, ?)"));
     for (const BaseDataEntry &entry : entries)
         insertion.exec({storedAs, entry.classId, entry.number, entry.name});
 }

@@ -11,7 +11,19 @@ namespace server {
 class Transaction;
 
 // The kinds of base data that default values are chosen from.
-enum class BaseDataKind { Submessage, BomGroup, ItemGroup, Unit, UnitGroup, IcItem, Item, Resource, WorkCenter, Account };
+enum class BaseDataKind
+{
+    Submessage,
+    BomGroup,
+    ItemGroup,
+    Unit,
+    UnitGroup,
+    IcItem,
+    Item,
+    Resource,
+    WorkCenter,
+    Account
+};
 
 // One base-data entry. classId is the submessage type id for submessages, the item class id for
 // items and 0 for the other kinds.
@@ -30,7 +42,8 @@ public:
     explicit BaseDataStore(std::shared_ptr<Database> database);
 
     // The entries of a kind; with a class id, only those of that class.
-    std::shared_ptr<automation::Recordset> lookup(BaseDataKind kind, std::optional<qint32> classId = {}) const;
+    std::shared_ptr<automation::Recordset> lookup(BaseDataKind kind,
+                                                  std::optional<qint32> classId = {}) const;
 
     // Replaces every entry of the kind by the entries, in one transaction.
     void replace(BaseDataKind kind, const QList<BaseDataEntry> &entries) const;
@@ -43,7 +56,8 @@ public:
     static bool hasClasses(BaseDataKind kind);
 
     // Adds entries of a kind inside the transaction.
-    static void insert(const Transaction &transaction, BaseDataKind kind, const QList<BaseDataEntry> &entries);
+    static void insert(const Transaction &transaction, BaseDataKind kind,
+                       const QList<BaseDataEntry> &entries);
 
 private:
     std::shared_ptr<Database> m_database;

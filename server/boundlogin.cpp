@@ -4,11 +4,10 @@ namespace server {
 
 BoundLogin::BoundLogin(automation::ObjectPtr inner, QString login)
     : m_inner(std::move(inner)), m_login(std::move(login))
-{
-}
+{}
 
-automation::Variant BoundLogin::invoke(const QString &member, automation::CallKind kind, automation::Arguments &args,
-                                       const automation::Variant &value)
+automation::Variant BoundLogin::invoke(const QString &member, automation::CallKind kind,
+                                       automation::Arguments &args, const automation::Variant &value)
 {
     automation::Arguments withLogin;
     withLogin.reserve(args.size() + 1);

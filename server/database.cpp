@@ -109,10 +109,10 @@ QString DatabaseSettings::location() const
 }
 
 Database::Database(DatabaseSettings settings)
-    : m_settings(std::move(settings)), m_storage(storageFor(dialectOf(m_settings.driver))), m_id(nextDatabaseId++),
+    : m_settings(std::move(settings)), m_storage(storageFor(dialectOf(m_settings.driver))),
+      m_id(nextDatabaseId++),
       m_writers(m_storage->writersTakeTurns() ? std::make_unique<WriterQueue>() : nullptr)
-{
-}
+{}
 
 Database::~Database()
 {
@@ -205,8 +205,8 @@ QSqlDatabase Database::openConnection(const QString &name) const
         failure = connection.lastError().text();
     }
     QSqlDatabase::removeDatabase(name);
-    raiseStorageError(QStringLiteral("The project database %1 cannot be opened: %2")
-                          .arg(m_settings.location(), failure));
+    raiseStorageError(
+        QStringLiteral("The project database %1 cannot be opened: %2").arg(m_settings.location(), failure));
 }
 
 } // namespace server

@@ -42,8 +42,8 @@ EmbeddedServer::EmbeddedServer(const QString &path, const QStringList &holders) 
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     m_database = Database::open(DatabaseSettings::sqlite(m_path));
-    m_session = SessionStore(m_database).open(operatingSystemUser(), QSysInfo::machineHostName(),
-                                              holders.join(u' '));
+    m_session =
+        SessionStore(m_database).open(operatingSystemUser(), QSysInfo::machineHostName(), holders.join(u' '));
     // The objects live on past any one call, so they check every call's session themselves.
     const std::shared_ptr<Database> database = m_database;
     m_projectClass = std::make_unique<automation::ScopedFactory>(projectserver::ProjectProgId, [database] {

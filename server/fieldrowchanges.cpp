@@ -14,7 +14,8 @@ QList<std::pair<qint32, QString>> changedFieldRows(const QStringList &stored, co
     return changed;
 }
 
-void removeFieldRowsPast(const QSqlDatabase &connection, qint32 projectId, qsizetype kept, qsizetype storedCount)
+void removeFieldRowsPast(const QSqlDatabase &connection, qint32 projectId, qsizetype kept,
+                         qsizetype storedCount)
 {
     if (storedCount > kept)
         Statement(connection, QStringLiteral("DELETE FROM field_rows WHERE project_id = ? AND ordinal > ?"))

@@ -13,6 +13,7 @@ namespace server {
 QList<std::pair<qint32, QString>> changedFieldRows(const QStringList &stored, const QStringList &rowTexts);
 
 // Removes the project's stored rows past the first `kept`, when there were more (storedCount).
-void removeFieldRowsPast(const QSqlDatabase &connection, qint32 projectId, qsizetype kept, qsizetype storedCount);
+void removeFieldRowsPast(const QSqlDatabase &connection, qint32 projectId, qsizetype kept,
+                         qsizetype storedCount);
 
 } // namespace server

@@ -54,7 +54,8 @@ QString encodeFieldRow(const std::shared_ptr<automation::Dictionary> &row)
     return QString::fromUtf8(json);
 }
 
-std::shared_ptr<automation::Dictionary> decodeFieldRow(const QString &text, const automation::Dictionary *previous)
+std::shared_ptr<automation::Dictionary> decodeFieldRow(const QString &text,
+                                                       const automation::Dictionary *previous)
 {
     // Kept beside the codec: LoadProject of 300 rows 2343 -> 1776 us; goes once loads splice stored texts.
     if (auto plain = readPlainRow(text, previous))

@@ -14,8 +14,7 @@ namespace server {
 
 FunctionLocks::FunctionLocks(std::shared_ptr<Database> database, const SessionStore &sessions)
     : m_database(std::move(database)), m_sessions(sessions)
-{
-}
+{}
 
 QString FunctionLocks::objectKey(const automation::Variant &lockedObject, const QString &source)
 {
@@ -39,8 +38,9 @@ QString FunctionLocks::objectKey(const automation::Variant &lockedObject, const 
     case Type::Object:
         break;
     }
-    raiseWrongArgument(source, QStringLiteral("The locked object must be a plain value, not %1")
-                                   .arg(lockedObject.typeName()));
+    raiseWrongArgument(
+        source,
+        QStringLiteral("The locked object must be a plain value, not %1").arg(lockedObject.typeName()));
 }
 
 qint32 FunctionLocks::take(const SessionUser &session, qint32 functionCode, const QString &functionId,
@@ -53,20 +53,24 @@ qint32 FunctionLocks::take(const SessionUser &session, qint32 functionCode, cons
     // The unique key decides between sessions taking the same lock at once: the later insert waits
     // for the earlier one's transaction and then does nothing.
     const QVariant taken =
-        Statement(connection, QStringLiteral("INSERT INTO function_locks (session_hash, function_code, function_id, "
-                                             "locked_object, machine, taken) VALUES (?, ?, ?, ?, ?, ?) "
-                                             "ON CONFLICT (function_code, function_id, locked_object) DO NOTHING "
-                                             "RETURNING id"))
-            .scalar({session.tokenHash, functionCode, functionId, objectKey, machine, SessionStore::timestamp()});
+        Statement(connection,
+                  QStringLiteral("INSERT INTO function_locks (session_hash, function_code, function_id, "
+                                 "locked_object, machine, taken) VALUES (?, ?, ?, ?, ?, ?) "
+                                 "ON CONFLICT (function_code, function_id, locked_object) DO NOTHING "
+                                 "RETURNING id"))
+            .scalar(
+                {session.tokenHash, functionCode, functionId, objectKey, machine, SessionStore::timestamp()});
     if (taken.isValid()) {
         transaction.commit();
         return taken.toInt();
     }
-    Statement holder(connection,
-                     QStringLiteral("SELECT function_locks.id, function_locks.session_hash, sessions.user_id "
-                                    "FROM function_locks JOIN sessions ON sessions.token_hash = function_locks.session_hash "
-                                    "WHERE function_code = ? AND function_id = ? AND locked_object = ?"),
-                     Effect::Reads);
+    Statement holder(
+        connection,
+        QStringLiteral(
+            "SELECT function_locks.id, function_locks.session_hash, sessions.user_id "
+            "FROM function_locks JOIN sessions ON sessions.token_hash = function_locks.session_hash "
+            "WHERE function_code = ? AND function_id = ? AND locked_object = ?"),
+        Effect::Reads);
     holder.exec({functionCode, functionId, objectKey});
     if (!holder.next())
         raiseStorageError(QStringLiteral("The function lock could not be stored"));
@@ -100,13 +104,14 @@ int FunctionLocks::releaseHeld(const QList<qint32> &taskIds) const
 
 QList<HeldLock> FunctionLocks::list() const
 {
-    Statement query(m_database->connection(),
-                    QStringLiteral("SELECT function_locks.id, users.name, function_locks.machine, function_code, "
-                                   "function_id, locked_object, taken, sessions.last_seen, sessions.machine, "
-                                   "sessions.process FROM function_locks "
-                                   "JOIN sessions ON sessions.token_hash = function_locks.session_hash "
-                                   "JOIN users ON users.id = sessions.user_id ORDER BY function_locks.id"),
-                    Effect::Reads);
+    Statement query(
+        m_database->connection(),
+        QStringLiteral("SELECT function_locks.id, users.name, function_locks.machine, function_code, "
+                       "function_id, locked_object, taken, sessions.last_seen, sessions.machine, "
+                       "sessions.process FROM function_locks "
+                       "JOIN sessions ON sessions.token_hash = function_locks.session_hash "
+                       "JOIN users ON users.id = sessions.user_id ORDER BY function_locks.id"),
+        Effect::Reads);
     query.exec();
     const QString thisMachine = QSysInfo::machineHostName();
     QList<HeldLock> locks;

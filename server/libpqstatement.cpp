@@ -80,7 +80,8 @@ int runThroughLibpq(const QSqlDatabase &connection, const LibpqStatement &statem
     const int count = int(parameters.size());
     StorageAttempt::sent(connection.driver(), effect);
     if (preparedName.isEmpty()) {
-        const QByteArray name = QByteArrayLiteral("pdm_statement_") + QByteArray::number(++preparedStatements);
+        const QByteArray name =
+            QByteArrayLiteral("pdm_statement_") + QByteArray::number(++preparedStatements);
         const std::unique_ptr<PGresult, ResultDeleter> prepared(
             PQprepare(pg, name.constData(), statement.utf8.constData(), count, types.data()));
         if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)

@@ -48,19 +48,22 @@ QString loginPropertyEntry(const QString &name, const QString &value)
     // Reading skips blanks before a value, so a "{" after them opens braces as well.
     const bool braced = value.contains(u';') || QStringView(value).trimmed().startsWith(u'{');
     if (braced && value.contains(u'}'))
-        throw automation::AutomationError(automation::error::InvalidProcedureCall,
-                                          QStringLiteral("The login property %1 cannot hold a value with both "
-                                                         "\";\" (or a leading \"{\") and \"}\"")
-                                              .arg(name));
+        throw automation::AutomationError(
+            automation::error::InvalidProcedureCall,
+            QStringLiteral("The login property %1 cannot hold a value with both "
+                           "\";\" (or a leading \"{\") and \"}\"")
+                .arg(name));
     return braced ? name + QStringLiteral("={") + value + u'}' : name + u'=' + value;
 }
 
-QString loginPropertyString(const QString &language, const QString &userName, qint32 userId, const QString &token)
+QString loginPropertyString(const QString &language, const QString &userName, qint32 userId,
+                            const QString &token)
 {
     namespace login = projectserver::login;
-    return loginPropertyEntry(login::Language, language) + u';' + loginPropertyEntry(login::UserName, userName) + u';'
-           + loginPropertyEntry(login::UserID, QString::number(userId)) + u';' + login::Session + QStringLiteral("={")
-           + token + u'}';
+    return loginPropertyEntry(login::Language, language) + u';' +
+           loginPropertyEntry(login::UserName, userName) + u';' +
+           loginPropertyEntry(login::UserID, QString::number(userId)) + u';' + login::Session +
+           QStringLiteral("={") + token + u'}';
 }
 
 } // namespace server

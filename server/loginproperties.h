@@ -20,6 +20,7 @@ QString loginPropertyEntry(const QString &name, const QString &value);
 
 // The login property string of a session, as hosts publish it:
 // "Language=<language>;UserName=<user>;UserID=<id>;Session={<token>}".
-QString loginPropertyString(const QString &language, const QString &userName, qint32 userId, const QString &token);
+QString loginPropertyString(const QString &language, const QString &userName, qint32 userId,
+                            const QString &token);
 
 } // namespace server

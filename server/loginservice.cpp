@@ -20,8 +20,7 @@ const QString &source()
 
 LoginService::LoginService(std::shared_ptr<Database> database, CallerSession caller)
     : m_caller(std::move(caller)), m_locks(std::move(database), m_caller.sessions())
-{
-}
+{}
 
 SessionUser LoginService::caller(const Arguments &args) const
 {
@@ -62,9 +61,12 @@ const automation::MemberTable<LoginService> &LoginService::members()
     static const automation::MemberTable<LoginService> table = [] {
         automation::MemberTable<LoginService> t;
         namespace member = projectserver::session;
-        t.method(member::TaskExec, 7, 8, [](LoginService &self, Arguments &args) { return self.taskExec(args); });
-        t.method(member::CommitTask, 2, 2, [](LoginService &self, Arguments &args) { return self.commitTask(args); });
-        t.method(member::KeepAlive, 1, 1, [](LoginService &self, Arguments &args) { return self.keepAlive(args); });
+        t.method(member::TaskExec, 7, 8,
+                 [](LoginService &self, Arguments &args) { return self.taskExec(args); });
+        t.method(member::CommitTask, 2, 2,
+                 [](LoginService &self, Arguments &args) { return self.commitTask(args); });
+        t.method(member::KeepAlive, 1, 1,
+                 [](LoginService &self, Arguments &args) { return self.keepAlive(args); });
         t.method(member::Logout, 1, 1, [](LoginService &self, Arguments &args) { return self.logout(args); });
         return t;
     }();

@@ -21,8 +21,7 @@ LostConnection::LostConnection(const QString &failure)
     : AutomationError(automation::error::GenericFailure,
                       QStringLiteral("The connection to the project database was lost: %1").arg(failure),
                       storageSource)
-{
-}
+{}
 
 StorageAttempt::StorageAttempt() : m_outer(currentAttempt)
 {

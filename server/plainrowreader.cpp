@@ -139,7 +139,8 @@ public:
         at += negative;
         qint64 digits = 0;
         const qsizetype first = at;
-        while (at < m_text.size() && at - first < 12 && m_text.at(at).isDigit() && m_text.at(at).unicode() < 128)
+        while (at < m_text.size() && at - first < 12 && m_text.at(at).isDigit() &&
+               m_text.at(at).unicode() < 128)
             digits = digits * 10 + (m_text.at(at++).unicode() - '0');
         const bool ends = at < m_text.size() && (m_text.at(at) == u'}' || m_text.at(at) == u',');
         if (at > first && ends) {
@@ -151,14 +152,26 @@ public:
             return true;
         }
         double number = 0;
-        if (!this->number(number) || number != std::trunc(number) || number < double(std::numeric_limits<T>::min()) ||
-            number > double(std::numeric_limits<T>::max()))
+        if (!this->number(number) || number != std::trunc(number) ||
+            number < double(std::numeric_limits<T>::min()) || number > double(std::numeric_limits<T>::max()))
             return false;
         value = T(number);
         return true;
     }
 
-    enum class Kind { Empty, Null, Nothing, Boolean, Integer, Long, Single, Double, String, Other };
+    enum class Kind
+    {
+        Empty,
+        Null,
+        Nothing,
+        Boolean,
+        Integer,
+        Long,
+        Single,
+        Double,
+        String,
+        Other
+    };
 
     // The quoted kind name, tried in the order of how often rows hold them.
     Kind kind()

@@ -12,6 +12,7 @@ namespace server {
 // The row, or nullptr when the text is not a plain row in that layout. Keys and texts equal to
 // those of previous (the row read before, when there is one) share its strings, which saves
 // a copy of each for the many rows that hold the same keys.
-std::shared_ptr<automation::Dictionary> readPlainRow(QStringView text, const automation::Dictionary *previous);
+std::shared_ptr<automation::Dictionary> readPlainRow(QStringView text,
+                                                     const automation::Dictionary *previous);
 
 } // namespace server

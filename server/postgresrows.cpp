@@ -19,9 +19,10 @@ const LibpqStatement selectRowsAndPlaces{
 // Changed rows are found by their place, which takes the database straight to the row's current
 // version instead of through the key's index and the chain of the row's earlier versions. The
 // project is named too, so that no place can reach a row of another project.
-const LibpqStatement replaceRows{QStringLiteral("UPDATE field_rows AS stored SET row_json = saved.row_json "
-                                                "FROM unnest($2::tid[], $3::text[]) AS saved (place, row_json) "
-                                                "WHERE stored.ctid = saved.place AND stored.project_id = $1")};
+const LibpqStatement replaceRows{
+    QStringLiteral("UPDATE field_rows AS stored SET row_json = saved.row_json "
+                   "FROM unnest($2::tid[], $3::text[]) AS saved (place, row_json) "
+                   "WHERE stored.ctid = saved.place AND stored.project_id = $1")};
 // The new rows go as two arrays of the same length, their ordinals and their texts.
 const LibpqStatement insertRows{
     QStringLiteral("INSERT INTO field_rows (project_id, ordinal, row_json) SELECT $1, saved.ordinal, "
@@ -75,9 +76,11 @@ LibpqBinaryParameter textArray(Rows rows)
     return texts.take();
 }
 
-void replaceStored(const QSqlDatabase &connection, qint32 projectId, Rows rows, const QByteArray &storedPlaces)
+void replaceStored(const QSqlDatabase &connection, qint32 projectId, Rows rows,
+                   const QByteArray &storedPlaces)
 {
-    BinaryArray places(libpqtype::place, libpqtype::placeArray, qsizetype(rows.size()), placeBytes * qsizetype(rows.size()));
+    BinaryArray places(libpqtype::place, libpqtype::placeArray, qsizetype(rows.size()),
+                       placeBytes * qsizetype(rows.size()));
     for (const auto &row : rows)
         places.append(QByteArrayView(storedPlaces).sliced((row.first - 1) * placeBytes, placeBytes));
     const LibpqBinaryParameter parameters[] = {binaryInteger(projectId), places.take(), textArray(rows)};
@@ -89,7 +92,8 @@ void replaceStored(const QSqlDatabase &connection, qint32 projectId, Rows rows, 
 
 void insertNew(const QSqlDatabase &connection, qint32 projectId, Rows rows)
 {
-    BinaryArray ordinals(libpqtype::integer, libpqtype::integerArray, qsizetype(rows.size()), 4 * qsizetype(rows.size()));
+    BinaryArray ordinals(libpqtype::integer, libpqtype::integerArray, qsizetype(rows.size()),
+                         4 * qsizetype(rows.size()));
     for (const auto &row : rows)
         ordinals.append(row.first);
     const LibpqBinaryParameter parameters[] = {binaryInteger(projectId), ordinals.take(), textArray(rows)};
@@ -113,11 +117,12 @@ StoredRows readForSave(const QSqlDatabase &connection, qint32 projectId)
     StoredRows stored;
     runThroughLibpq(connection, selectRowsAndPlaces, parameters, readingFailed, Effect::Reads,
                     [&](std::span<const QByteArrayView> row) {
-        if (row[0].size() != placeBytes)
-            raiseStorageError(QStringLiteral("The project database gave a field row's place in an unknown form"));
-        stored.places.append(row[0]);
-        stored.texts.append(QString::fromUtf8(row[1]));
-    });
+                        if (row[0].size() != placeBytes)
+                            raiseStorageError(QStringLiteral(
+                                "The project database gave a field row's place in an unknown form"));
+                        stored.places.append(row[0]);
+                        stored.texts.append(QString::fromUtf8(row[1]));
+                    });
     return stored;
 }
 
@@ -125,8 +130,8 @@ void write(const QSqlDatabase &connection, qint32 projectId, const QList<std::pa
            const QByteArray &storedPlaces)
 {
     const qsizetype storedCount = storedPlaces.size() / placeBytes;
-    const auto firstNew =
-        std::partition_point(rows.begin(), rows.end(), [&](const auto &row) { return row.first <= storedCount; });
+    const auto firstNew = std::partition_point(rows.begin(), rows.end(),
+                                               [&](const auto &row) { return row.first <= storedCount; });
     const Rows stored(rows.begin(), firstNew);
     const Rows added(firstNew, rows.end());
     if (!stored.empty())

@@ -76,7 +76,8 @@ QString PostgresStorage::schemaStatement(QString statement) const
     statement.replace(QLatin1String("{rowStorage}"), QLatin1String(" WITH (fillfactor = 50)"));
     // A project name may be far longer than a b-tree entry can hold; a hash exclusion
     // constraint keeps it unique at any length.
-    return statement.replace(QLatin1String("{uniqueName}"), QLatin1String("EXCLUDE USING hash (name WITH =)"));
+    return statement.replace(QLatin1String("{uniqueName}"),
+                             QLatin1String("EXCLUDE USING hash (name WITH =)"));
 }
 
 QString PostgresStorage::foreignKeysQuery() const
@@ -90,21 +91,22 @@ QString PostgresStorage::foreignKeysQuery() const
 
 void PostgresStorage::restartGeneratedKeys(const QSqlDatabase &connection) const
 {
-    Statement::run(connection,
-                   QStringLiteral(
-                       "DO $$ DECLARE generated record; BEGIN"
+    Statement::run(
+        connection,
+        QStringLiteral("DO $$ DECLARE generated record; BEGIN"
                        " FOR generated IN SELECT table_name, column_name FROM information_schema.columns"
                        " WHERE table_schema = current_schema() AND is_identity = 'YES' LOOP"
                        " EXECUTE format('SELECT setval(pg_get_serial_sequence(%3$L, %2$L),"
                        " COALESCE((SELECT MAX(%2$I) FROM %1$I), 0) + 1, false)',"
                        " generated.table_name, generated.column_name, quote_ident(generated.table_name));"
                        " END LOOP; END $$"),
-                   Effect::Changes);
+        Effect::Changes);
 }
 
 QString PostgresStorage::beginTransaction(bool write) const
 {
-    return write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    return write ? QStringLiteral("BEGIN")
+                 : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
 }
 
 QString PostgresStorage::lockedForUpdate() const
@@ -144,9 +146,9 @@ QList<ProjectRecord> PostgresStorage::projects(const QSqlDatabase &connection, q
 
 qint32 PostgresStorage::insertProject(const QSqlDatabase &connection, const ProjectRecord &project) const
 {
-    const QVariant id = Statement(connection, insertProjectSql)
-                            .scalar({project.name, project.description, project.type, project.templatePath,
-                                     project.source});
+    const QVariant id =
+        Statement(connection, insertProjectSql)
+            .scalar({project.name, project.description, project.type, project.templatePath, project.source});
     if (!id.isValid())
         raiseStorageError(QStringLiteral("The database gave no id for the new project"));
     return id.toInt();
@@ -156,9 +158,9 @@ void PostgresStorage::updateProject(const QSqlDatabase &connection, const Projec
 {
     const QString &sql = updateProjectSql.sql;
     const LibpqBinaryParameter parameters[] = {
-        binaryText(project.name, 0, sql),         binaryText(project.description, 1, sql),
-        binaryInteger(project.type),              binaryText(project.templatePath, 3, sql),
-        binaryText(project.source, 4, sql),       binaryInteger(project.id)};
+        binaryText(project.name, 0, sql),   binaryText(project.description, 1, sql),
+        binaryInteger(project.type),        binaryText(project.templatePath, 3, sql),
+        binaryText(project.source, 4, sql), binaryInteger(project.id)};
     runThroughLibpq(connection, updateProjectSql, parameters,
                     QStringLiteral("The project database failed on \"UPDATE projects SET name = ?, "
                                    "description = ?, project_type = ?, template_path...\": "),
@@ -184,7 +186,8 @@ void PostgresStorage::replaceFieldRows(const QSqlDatabase &connection, qint32 pr
     removeFieldRowsPast(connection, projectId, rowTexts.size(), stored.texts.size());
 }
 
-std::optional<FoundSession> PostgresStorage::findSession(const QSqlDatabase &connection, QByteArrayView tokenHash,
+std::optional<FoundSession> PostgresStorage::findSession(const QSqlDatabase &connection,
+                                                         QByteArrayView tokenHash,
                                                          const QByteArray &cutoff) const
 {
     Statement lookup(connection, sessionLookup, Effect::Reads);

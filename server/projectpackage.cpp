@@ -32,10 +32,11 @@ QString textEntry(const Dictionary &dictionary, const QString &key)
         if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             ++i;
         } else if (unit.isNull() || unit.isSurrogate()) {
-            raiseWrongArgument(source(),
-                               QStringLiteral("The package's %1 cannot be stored: it holds %2 at position %3")
-                                   .arg(key, unit.isNull() ? QStringLiteral("U+0000") : QStringLiteral("a lone surrogate"))
-                                   .arg(i + 1));
+            raiseWrongArgument(
+                source(),
+                QStringLiteral("The package's %1 cannot be stored: it holds %2 at position %3")
+                    .arg(key, unit.isNull() ? QStringLiteral("U+0000") : QStringLiteral("a lone surrogate"))
+                    .arg(i + 1));
         }
     }
     return text;

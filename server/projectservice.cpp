@@ -34,8 +34,7 @@ qint32 pageOf(const automation::Dictionary &fieldRow)
 
 ProjectService::ProjectService(std::shared_ptr<Database> database, CallerSession caller)
     : m_caller(std::move(caller)), m_projects(database), m_catalogue(std::move(database))
-{
-}
+{}
 
 void ProjectService::checkSession(const Arguments &args) const
 {
@@ -50,9 +49,9 @@ SessionUser ProjectService::caller(const Arguments &args) const
 void ProjectService::requireRight(const SessionUser &user, qint32 mask, const QString &what)
 {
     if ((user.rights & mask) != mask)
-        throw automation::AutomationError(projectserver::errors::NoRight,
-                                          QStringLiteral("The user \"%1\" has no right to %2").arg(user.userName, what),
-                                          source());
+        throw automation::AutomationError(
+            projectserver::errors::NoRight,
+            QStringLiteral("The user \"%1\" has no right to %2").arg(user.userName, what), source());
 }
 
 qint32 ProjectService::idArgument(const Variant &value) const
@@ -118,7 +117,8 @@ Variant ProjectService::getFieldMap(const Arguments &args) const
 {
     checkSession(args);
     const qint32 id = idArgument(args.at(1));
-    const qint32 page = longArgument(automation::optionalArg(args, 2, qint32(0)), QStringLiteral("The page"), source());
+    const qint32 page =
+        longArgument(automation::optionalArg(args, 2, qint32(0)), QStringLiteral("The page"), source());
     FieldRows rows = m_projects.rows(id);
     if (page > 0)
         rows.removeIf([page](const auto &fieldRow) { return pageOf(*fieldRow) != page; });

@@ -51,7 +51,8 @@ std::optional<StoredProject> ProjectStore::load(qint32 id) const
     if (const QList<ProjectRecord> records =
             id > 0 ? transaction.storage().projects(transaction.connection(), id) : QList<ProjectRecord>();
         !records.isEmpty())
-        stored = StoredProject{records.first(), readRows(transaction.connection(), transaction.storage(), id)};
+        stored =
+            StoredProject{records.first(), readRows(transaction.connection(), transaction.storage(), id)};
     transaction.commit();
     return stored;
 }
@@ -70,10 +71,10 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
     qint32 id = project.id;
     // An update holds its project's row until it commits, so that saves of one project take
     // turns while saves of others go on.
-    if (!inserting && !Statement(transaction.connection(), lockProject + transaction.storage().lockedForUpdate(),
-                                 Effect::Reads)
-                            .scalar({id})
-                            .isValid())
+    if (!inserting && !Statement(transaction.connection(),
+                                 lockProject + transaction.storage().lockedForUpdate(), Effect::Reads)
+                           .scalar({id})
+                           .isValid())
         return 0;
     transaction.storage().lockProjectName(transaction.connection(), project.name);
     try {
@@ -93,7 +94,8 @@ qint32 ProjectStore::save(const ProjectRecord &project, const std::optional<Fiel
     return id;
 }
 
-qint32 ProjectStore::insert(const Transaction &transaction, const ProjectRecord &project, const FieldRows &rows)
+qint32 ProjectStore::insert(const Transaction &transaction, const ProjectRecord &project,
+                            const FieldRows &rows)
 {
     ProjectRecord inserted = project;
     inserted.id = 0;

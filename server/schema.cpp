@@ -122,7 +122,8 @@ int Schema::version(const Transaction &transaction)
 {
     if (!transaction.connection().tables().contains(QStringLiteral("schema_version")))
         return 0;
-    Statement query(transaction.connection(), QStringLiteral("SELECT version FROM schema_version"), Effect::Reads);
+    Statement query(transaction.connection(), QStringLiteral("SELECT version FROM schema_version"),
+                    Effect::Reads);
     query.exec();
     return query.next() ? query.value(0).toInt() : 0;
 }

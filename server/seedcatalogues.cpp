@@ -141,8 +141,8 @@ QList<CatalogueField> seededCatalogue(qint32 projectType)
 {
     QList<CatalogueField> fields;
     for (const SeedField &field : seedFieldsOf(projectType))
-        fields.append(CatalogueField{field.key.toString(), field.caption.toString(), field.page, field.needSave,
-                                     field.valueType.toString(), field.sourceTable.toString(),
+        fields.append(CatalogueField{field.key.toString(), field.caption.toString(), field.page,
+                                     field.needSave, field.valueType.toString(), field.sourceTable.toString(),
                                      field.sourceField.toString(), field.search.toString()});
     return fields;
 }
@@ -152,8 +152,9 @@ void seedCatalogues(const Transaction &transaction)
     for (const qint32 projectType : {0, 1, 2})
         for (const CatalogueField &field : seededCatalogue(projectType))
             FieldCatalogue::append(transaction, projectType, field);
-    Statement custom(transaction.connection(),
-                     QStringLiteral("INSERT INTO item_custom_fields (field_key, caption, value_type) VALUES (?, ?, ?)"));
+    Statement custom(
+        transaction.connection(),
+        QStringLiteral("INSERT INTO item_custom_fields (field_key, caption, value_type) VALUES (?, ?, ?)"));
     for (const SeedCustomField &field : itemCustomFields)
         custom.exec({field.key.toString(), field.caption.toString(), field.valueType.toString()});
 }

@@ -13,9 +13,9 @@
 #include "writerqueue.h"
 
 #include <QDateTime>
-#include <QtNumeric>
 #include <QRandomGenerator>
 #include <QSysInfo>
+#include <QtNumeric>
 
 #include <array>
 #include <optional>
@@ -39,11 +39,11 @@ OpenedSession insertSession(const QSqlDatabase &connection, qint32 userId, const
 {
     OpenedSession session{newToken(), userId, userName};
     const QString opened = SessionStore::timestamp();
-    Statement(connection,
-              QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen, process) "
-                             "VALUES (?, ?, ?, ?, ?, ?)"))
-        .exec({TokenHash(session.token).toString(), session.userId, machine, opened, opened,
-               process});
+    Statement(
+        connection,
+        QStringLiteral("INSERT INTO sessions (token_hash, user_id, machine, created, last_seen, process) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"))
+        .exec({TokenHash(session.token).toString(), session.userId, machine, opened, opened, process});
     return session;
 }
 
@@ -91,7 +91,8 @@ QByteArray SessionStore::refreshedBefore(qint64 now) const
     return storedTimeAt(now - age.count());
 }
 
-OpenedSession SessionStore::open(const QString &userName, const QString &machine, const QString &process) const
+OpenedSession SessionStore::open(const QString &userName, const QString &machine,
+                                 const QString &process) const
 {
     if (userName.trimmed().isEmpty())
         raiseWrongArgument(sessionsSource, QStringLiteral("A session needs a user name"));
@@ -103,7 +104,8 @@ OpenedSession SessionStore::open(const QString &userName, const QString &machine
               QStringLiteral("INSERT INTO users (name, rights) VALUES (?, ?) ON CONFLICT (name) DO NOTHING"))
         .exec({userName, allRights});
     const QVariant userId =
-        Statement(connection, QStringLiteral("SELECT id FROM users WHERE name = ?"), Effect::Reads).scalar({userName});
+        Statement(connection, QStringLiteral("SELECT id FROM users WHERE name = ?"), Effect::Reads)
+            .scalar({userName});
     if (!userId.isValid())
         raiseStorageError(QStringLiteral("The user of a new session could not be stored"));
     endSessionsOfEndedProcesses(connection);
@@ -173,11 +175,10 @@ SessionUser SessionStore::userOf(const CheckedSession &checked, const QString &s
 {
     const QString hash =
         TokenHash(loginPropertyValue(checked.login, projectserver::login::Session)).toString();
-    Statement query(
-        m_database->connection(),
-        QStringLiteral("SELECT users.name, users.rights, sessions.machine FROM sessions "
-                       "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ?"),
-        Effect::Reads);
+    Statement query(m_database->connection(),
+                    QStringLiteral("SELECT users.name, users.rights, sessions.machine FROM sessions "
+                                   "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ?"),
+                    Effect::Reads);
     query.exec({hash});
     if (!query.next())
         refuse(source);
@@ -197,9 +198,10 @@ void SessionStore::endSessionsOfEndedProcesses(const QSqlDatabase &connection)
 {
     // Only this machine's processes can be looked at; the sessions of its processes carry its name.
     const QString machine = QSysInfo::machineHostName();
-    Statement held(connection,
-                   QStringLiteral("SELECT token_hash, process FROM sessions WHERE process <> '' AND machine = ?"),
-                   Effect::Reads);
+    Statement held(
+        connection,
+        QStringLiteral("SELECT token_hash, process FROM sessions WHERE process <> '' AND machine = ?"),
+        Effect::Reads);
     held.exec({machine});
     QStringList ended;
     while (held.next()) {

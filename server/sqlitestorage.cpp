@@ -117,7 +117,8 @@ void SqliteStorage::replaceFieldRows(const QSqlDatabase &connection, qint32 proj
     removeFieldRowsPast(connection, projectId, rowTexts.size(), stored.size());
 }
 
-std::optional<FoundSession> SqliteStorage::findSession(const QSqlDatabase &connection, QByteArrayView tokenHash,
+std::optional<FoundSession> SqliteStorage::findSession(const QSqlDatabase &connection,
+                                                       QByteArrayView tokenHash,
                                                        const QByteArray &cutoff) const
 {
     const KeptSqliteStatement lookup(connection, sessionLookup, "The session lookup");

@@ -112,8 +112,7 @@ void PreparedStatements::keep(const QString &sql, QSqlQuery query)
 Statement::Statement(const QSqlDatabase &connection, const QString &sql, Effect effect)
     : m_connection(connection), m_effect(effect), m_kept(Database::preparedStatements(connection)),
       m_query(prepared(connection, sql, m_kept)), m_sql(sql)
-{
-}
+{}
 
 Statement::~Statement()
 {

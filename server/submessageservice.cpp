@@ -11,8 +11,7 @@ using automation::Variant;
 
 SubmessageService::SubmessageService(std::shared_ptr<Database> database, CallerSession caller)
     : m_caller(std::move(caller)), m_baseData(std::move(database))
-{
-}
+{}
 
 Variant SubmessageService::lookup(const Arguments &args, BaseDataKind kind) const
 {

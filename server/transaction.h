@@ -14,7 +14,11 @@ namespace server {
 class Transaction
 {
 public:
-    enum class Mode { Read, Write };
+    enum class Mode
+    {
+        Read,
+        Write
+    };
 
     Transaction(const Database &database, Mode mode);
     ~Transaction();

@@ -67,11 +67,11 @@ qint32 UserStore::revoke(const QString &name, qint32 mask) const
 qint32 UserStore::changeRights(const QString &name, qint32 mask, bool granted) const
 {
     Transaction transaction(*m_database, Transaction::Mode::Write);
-    const QVariant current =
-        Statement(transaction.connection(),
-                  QStringLiteral("SELECT rights FROM users WHERE name = ?") + transaction.storage().lockedForUpdate(),
-                  Effect::Reads)
-            .scalar({name});
+    const QVariant current = Statement(transaction.connection(),
+                                       QStringLiteral("SELECT rights FROM users WHERE name = ?") +
+                                           transaction.storage().lockedForUpdate(),
+                                       Effect::Reads)
+                                 .scalar({name});
     if (!current.isValid())
         raiseUnknownUser(name);
     const qint32 rights = granted ? (current.toInt() | mask) : (current.toInt() & ~mask);
@@ -106,7 +106,8 @@ qint32 UserStore::rights(qint32 userId) const
 std::optional<UserEntry> UserStore::authenticate(const QString &name, const QByteArray &password) const
 {
     Statement query(m_database->connection(),
-                    QStringLiteral("SELECT id, rights, password_hash FROM users WHERE name = ?"), Effect::Reads);
+                    QStringLiteral("SELECT id, rights, password_hash FROM users WHERE name = ?"),
+                    Effect::Reads);
     query.exec({name});
     if (!query.next() || query.value(2).isNull()) {
         // The same slow check as for a known user, so the answer's timing does not tell

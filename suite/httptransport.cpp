@@ -78,8 +78,9 @@ QString HttpTransport::failure(httplib::Error error) const
     case Error::Write:
         return QStringLiteral("closed the connection while the request was sent");
     case Error::SSLConnection:
-        return QStringLiteral("cannot be reached over TLS: the secure connection could not be set up (is it an "
-                              "https server?)");
+        return QStringLiteral(
+            "cannot be reached over TLS: the secure connection could not be set up (is it an "
+            "https server?)");
     case Error::SSLLoadingCerts:
         return m_settings.caCertificateFile.isEmpty()
                    ? QStringLiteral("cannot be checked: the system's certificate authorities cannot be read")
@@ -94,7 +95,8 @@ QString HttpTransport::failure(httplib::Error error) const
             .arg(QString::fromUtf8(X509_verify_cert_error_string(verdict)));
     }
     default:
-        return QStringLiteral("cannot be reached (%1)").arg(QString::fromStdString(httplib::to_string(error)));
+        return QStringLiteral("cannot be reached (%1)")
+            .arg(QString::fromStdString(httplib::to_string(error)));
     }
 }
 

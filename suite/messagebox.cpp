@@ -13,7 +13,8 @@ using namespace automation;
 qint32 MessageBox::show(const QString &text, qint32 buttons, const QString &title)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        throw AutomationError(error::InvalidProcedureCall, QStringLiteral("A message box needs a window system"),
+        throw AutomationError(error::InvalidProcedureCall,
+                              QStringLiteral("A message box needs a window system"),
                               QStringLiteral("Platform.MessageBox"));
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -59,7 +60,8 @@ const MemberTable<MessageBox> &MessageBox::members()
     static const MemberTable<MessageBox> table = [] {
         MemberTable<MessageBox> t;
         t.method(QStringLiteral("Show"), 1, 3, [](MessageBox &, Arguments &args) {
-            return Variant(show(CStr(args.at(0)), CLng(optionalArg(args, 1, 0)), CStr(optionalArg(args, 2, QString()))));
+            return Variant(
+                show(CStr(args.at(0)), CLng(optionalArg(args, 1, 0)), CStr(optionalArg(args, 2, QString()))));
         });
         return t;
     }();

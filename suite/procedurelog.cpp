@@ -93,8 +93,9 @@ const MemberTable<ProcedureLog> &ProcedureLog::members()
 {
     static const MemberTable<ProcedureLog> table = [] {
         MemberTable<ProcedureLog> t;
-        t.method(QStringLiteral("IsEnabled"), 0, 0,
-                 [](ProcedureLog &, Arguments &) { return Variant(ProcedureLogSink::instance().isEnabled()); });
+        t.method(QStringLiteral("IsEnabled"), 0, 0, [](ProcedureLog &, Arguments &) {
+            return Variant(ProcedureLogSink::instance().isEnabled());
+        });
         t.method(QStringLiteral("LogStart"), 1, 1, [](ProcedureLog &, Arguments &args) {
             return Variant(ProcedureLogSink::instance().start(CStr(args.at(0))));
         });

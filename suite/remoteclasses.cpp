@@ -24,12 +24,12 @@ RemoteClasses::RemoteClasses(std::shared_ptr<RpcClient> client, const QString &l
                         proxyOf(m_client, projectserver::SubmessageProgId, QStringLiteral("CSubmessage"))),
       m_glDataClass(projectserver::GLDataProgId,
                     proxyOf(m_client, projectserver::GLDataProgId, QStringLiteral("GLData"), login))
-{
-}
+{}
 
 automation::ObjectPtr RemoteClasses::loginObject() const
 {
-    return std::make_shared<RemoteObject>(m_client, projectserver::SessionClass, QStringLiteral("Login"), m_login);
+    return std::make_shared<RemoteObject>(m_client, projectserver::SessionClass, QStringLiteral("Login"),
+                                          m_login);
 }
 
 } // namespace suite

@@ -5,11 +5,10 @@ namespace suite {
 RemoteObject::RemoteObject(std::shared_ptr<RpcClient> client, QString progId, QString typeName, QString login)
     : m_client(std::move(client)), m_progId(std::move(progId)), m_typeName(std::move(typeName)),
       m_login(std::move(login))
-{
-}
+{}
 
-automation::Variant RemoteObject::invoke(const QString &member, automation::CallKind kind, automation::Arguments &args,
-                                         const automation::Variant &)
+automation::Variant RemoteObject::invoke(const QString &member, automation::CallKind kind,
+                                         automation::Arguments &args, const automation::Variant &)
 {
     if (kind == automation::CallKind::PropertyPut || kind == automation::CallKind::PropertyPutRef)
         automation::raiseMemberNotFound(m_typeName);

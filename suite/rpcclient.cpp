@@ -12,7 +12,8 @@ const QString source = QStringLiteral("W2MPDMProject.Remote");
 
 } // namespace
 
-RpcClient::RpcClient(const RpcClientSettings &settings) : RpcClient(std::make_unique<HttpTransport>(settings)) {}
+RpcClient::RpcClient(const RpcClientSettings &settings) : RpcClient(std::make_unique<HttpTransport>(settings))
+{}
 
 RpcClient::RpcClient(std::unique_ptr<RpcTransport> transport) : m_transport(std::move(transport)) {}
 
@@ -21,7 +22,8 @@ RpcClient::~RpcClient() = default;
 void raiseUnreachable(const QString &address, const QString &why)
 {
     throw automation::AutomationError(projectserver::errors::ServerUnreachable,
-                                      QStringLiteral("The project server at %1 %2").arg(address, why), source);
+                                      QStringLiteral("The project server at %1 %2").arg(address, why),
+                                      source);
 }
 
 void RpcClient::raiseUnreachable(const QString &why) const

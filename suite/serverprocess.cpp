@@ -49,7 +49,8 @@ ServerProcess::ServerProcess(const QString &program, const QStringList &argument
 {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        raiseUnreachable(m_address, QStringLiteral("cannot be started (no socket: %1)").arg(qt_error_string(errno)));
+        raiseUnreachable(m_address,
+                         QStringLiteral("cannot be started (no socket: %1)").arg(qt_error_string(errno)));
     Descriptor ours{pair[0]};
     // Above the standard descriptors, so that putting it in place as descriptor 3 is a real copy,
     // which clears close-on-exec in the child only.

@@ -34,7 +34,8 @@ QString shortestText(double value)
 {
     // "-d.dddddddddddddddde-308": at most 17 digits, a sign, a point and a 5-character exponent.
     char scientific[32];
-    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    const auto written =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     const char *at = scientific;
     const bool negative = *at == '-';
     if (negative)

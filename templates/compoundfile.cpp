@@ -134,7 +134,8 @@ private:
             ++last;
         quint32 *const entries = m_entries.get() + (first << m_entriesShift);
         const std::size_t count = (last - first) << m_entriesShift;
-        readFileAt(m_file, offsetOf(m_locations[first]), reinterpret_cast<char *>(entries), qint64(count) * 4);
+        readFileAt(m_file, offsetOf(m_locations[first]), reinterpret_cast<char *>(entries),
+                   qint64(count) * 4);
         for (std::size_t i = 0; i < count; ++i)
             entries[i] = qFromLittleEndian(entries[i]);
         std::fill(m_loaded.begin() + std::ptrdiff_t(first), m_loaded.begin() + std::ptrdiff_t(last), true);
@@ -353,7 +354,8 @@ CompoundStream CompoundFile::miniStream(const Entry &entry) const
     const Entry &root = m_entries.front();
     if (root.size > quint64(m_fileSize))
         raise(Problem::Damaged);
-    const std::vector<quint32> container = root.size == 0 ? std::vector<quint32>{} : chain(root.start, *m_fat);
+    const std::vector<quint32> container =
+        root.size == 0 ? std::vector<quint32>{} : chain(root.start, *m_fat);
     std::vector<quint32> miniFatSectors;
     if (m_miniFatStart != EndOfChain && m_miniFatStart != FreeSector) {
         // As many sectors of the mini table as the root's stream has mini sectors to chain.
@@ -371,7 +373,8 @@ CompoundStream CompoundFile::miniStream(const Entry &entry) const
             if (inContainer + MiniSectorSize > qint64(root.size) || containerSector >= container.size())
                 raise(Problem::Damaged);
             if (stream.m_reached < size)
-                stream.append(sectorOffset(container[containerSector]) + inContainer % m_sectorSize, MiniSectorSize);
+                stream.append(sectorOffset(container[containerSector]) + inContainer % m_sectorSize,
+                              MiniSectorSize);
         });
     }
     if (stream.m_reached < size)

@@ -67,8 +67,8 @@ constexpr std::array<uchar, 256> nameBytes = [] {
 // A character XML allows in a document.
 bool isXmlChar(char32_t code)
 {
-    return code == 0x9 || code == 0xA || (code >= 0x20 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD) ||
-           (code >= 0x10000 && code <= 0x10FFFF);
+    return code == 0x9 || code == 0xA || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
 char32_t characterReference(QByteArrayView digits)
@@ -100,8 +100,7 @@ char32_t characterReference(QByteArrayView digits)
 
 PlainXmlReader::PlainXmlReader(std::function<QByteArray()> nextPiece, qint64 maxTokenBytes)
     : m_nextPiece(std::move(nextPiece)), m_maxTokenBytes(maxTokenBytes)
-{
-}
+{}
 
 qsizetype PlainXmlReader::find(char c)
 {
@@ -288,7 +287,8 @@ void PlainXmlReader::readStartTag(qsizetype end)
         if (attribute.declaration)
             continue;
         if (attribute.prefixLength >= 0) {
-            const QStringView prefix = QStringView(m_names.at(attribute.qualifiedName).text).first(attribute.prefixLength);
+            const QStringView prefix =
+                QStringView(m_names.at(attribute.qualifiedName).text).first(attribute.prefixLength);
             if (prefix != u"xml" && !prefixDeclared(prefix))
                 outside();
         }
@@ -317,7 +317,8 @@ void PlainXmlReader::readDeclaration()
         if (at == 0 || !rest.sliced(at).startsWith(name))
             return std::nullopt;
         at += name.size();
-        if (at + 1 >= rest.size() || rest.at(at) != '=' || (rest.at(at + 1) != '"' && rest.at(at + 1) != '\''))
+        if (at + 1 >= rest.size() || rest.at(at) != '=' ||
+            (rest.at(at + 1) != '"' && rest.at(at + 1) != '\''))
             outside();
         const qsizetype close = rest.indexOf(rest.at(at + 1), at + 2);
         if (close < 0)
@@ -363,7 +364,8 @@ int PlainXmlReader::intern(QByteArrayView name)
 {
     const auto known = [&](qsizetype index) {
         const QByteArray &bytes = m_names.at(index).bytes;
-        return bytes.size() == name.size() && std::memcmp(bytes.constData(), name.data(), size_t(name.size())) == 0;
+        return bytes.size() == name.size() &&
+               std::memcmp(bytes.constData(), name.data(), size_t(name.size())) == 0;
     };
     // A sheet uses a few names many times: a slot by the length and the first and last bytes finds
     // most of them at once.

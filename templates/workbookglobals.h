@@ -44,9 +44,9 @@ struct WorkbookGlobals
 // Reads the workbook globals up to the shared-string table, which by the format follows the
 // sheet list and the formats (a BIFF5 workbook has none and is read to the globals' end). Texts
 // are decoded in the code page of the first CODEPAGE record before them, which Excel writes ahead
-// of the formats and sheets (later ones are passed over). Raises Problem::NotExcelWorkbook for a stream of another Excel version,
-// Problem::PasswordProtected for an encrypted workbook, Problem::UnknownCodePage for texts in a
-// code page that cannot be decoded, Problem::Damaged otherwise.
+// of the formats and sheets (later ones are passed over). Raises Problem::NotExcelWorkbook for a stream of
+// another Excel version, Problem::PasswordProtected for an encrypted workbook, Problem::UnknownCodePage for
+// texts in a code page that cannot be decoded, Problem::Damaged otherwise.
 WorkbookGlobals readWorkbookGlobals(const CompoundStream &stream);
 
 } // namespace templates

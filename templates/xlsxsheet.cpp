@@ -92,7 +92,8 @@ class SheetRowsReader
 {
 public:
     SheetRowsReader(const ZipArchive &archive, const QString &part, int firstRow, int lastRow, bool plain)
-        : m_xml(archive, part, readsWholeSheet(firstRow, lastRow) ? maxWholeSheetPartRead : maxSheetPartRead, plain,
+        : m_xml(archive, part, readsWholeSheet(firstRow, lastRow) ? maxWholeSheetPartRead : maxSheetPartRead,
+                plain,
                 readsWholeSheet(firstRow, lastRow) ? XmlPart::Unpacking::Ahead : XmlPart::Unpacking::AsRead),
           m_firstRow(firstRow), m_lastRow(lastRow)
     {}

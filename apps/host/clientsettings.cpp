@@ -42,8 +42,9 @@ std::optional<ClientSettings> readClientSettings(const QString &path, QString *p
     const ClientSettings settings{stored.value(serverKey).toString(), stored.value(userKey).toString(),
                                   stored.value(caCertificateKey).toString()};
     if (stored.status() != QSettings::NoError) {
-        *problem = QStringLiteral("%1: is no settings file of \"key = value\" lines (comments start with \";\")")
-                       .arg(path);
+        *problem =
+            QStringLiteral("%1: is no settings file of \"key = value\" lines (comments start with \";\")")
+                .arg(path);
         return std::nullopt;
     }
     return settings;

@@ -9,9 +9,9 @@
 namespace host {
 
 // The user's settings of pdm-client, kept in the file path() names in Qt's INI format, one
-// "key = value" a line, comments starting with ";": the project server to log in to ("server", http://HOST:PORT or
-// https://...), the user who last logged in there ("user") and the certificate authorities to
-// trust for it ("ca-cert"). A password is never kept there.
+// "key = value" a line, comments starting with ";": the project server to log in to ("server",
+// http://HOST:PORT or https://...), the user who last logged in there ("user") and the certificate
+// authorities to trust for it ("ca-cert"). A password is never kept there.
 struct ClientSettings
 {
     QString serverAddress;

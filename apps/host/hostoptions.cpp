@@ -48,12 +48,15 @@ QString hostOptionsUsage(UserOption user)
 {
     const QString remote =
         user == UserOption::Required
-            ? QStringLiteral("  --server URL --user NAME a remote project server (http://HOST:PORT or https://...);\n"
-                             "                           the password from PDM_PASSWORD or the first line of stdin\n")
-            : QStringLiteral("  --server URL             a remote project server (http://HOST:PORT or https://...)\n"
-                             "  --user NAME              the user there; the login dialog asks for the user and\n"
-                             "                           the password unless NAME and PDM_PASSWORD are given\n");
-    return QStringLiteral("  --embedded [PATH]        the embedded project server on the file PATH (default %1)\n")
+            ? QStringLiteral(
+                  "  --server URL --user NAME a remote project server (http://HOST:PORT or https://...);\n"
+                  "                           the password from PDM_PASSWORD or the first line of stdin\n")
+            : QStringLiteral(
+                  "  --server URL             a remote project server (http://HOST:PORT or https://...)\n"
+                  "  --user NAME              the user there; the login dialog asks for the user and\n"
+                  "                           the password unless NAME and PDM_PASSWORD are given\n");
+    return QStringLiteral(
+               "  --embedded [PATH]        the embedded project server on the file PATH (default %1)\n")
                .arg(server::EmbeddedServer::defaultPath()) +
            remote + QStringLiteral("  --ca-cert FILE           certificate authorities to trust for https\n");
 }

@@ -24,7 +24,11 @@ struct HostOptions
 };
 
 // Whether a host takes "--server URL" without "--user NAME" (and asks for the user itself).
-enum class UserOption { Required, Optional };
+enum class UserOption
+{
+    Required,
+    Optional
+};
 
 // The options from the arguments after the program name; std::nullopt with `problem` set when
 // they cannot be read (an unknown option, a missing value, a user without a server, a server

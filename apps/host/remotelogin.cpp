@@ -20,8 +20,7 @@ namespace key = projectserver::session;
 RemoteLogin::RemoteLogin(const suite::RpcClientSettings &settings, const QString &userName,
                          const QByteArray &password)
     : RemoteLogin(std::make_shared<suite::RpcClient>(settings), userName, password)
-{
-}
+{}
 
 RemoteLogin::RemoteLogin(std::shared_ptr<suite::RpcClient> client, const QString &userName,
                          const QByteArray &password)
@@ -29,18 +28,18 @@ RemoteLogin::RemoteLogin(std::shared_ptr<suite::RpcClient> client, const QString
           automation::Arguments args{userName, QString::fromUtf8(password), QSysInfo::machineHostName()};
           return client->call(projectserver::SessionClass + u'.' + key::Login, args);
       }())
-{
-}
+{}
 
 RemoteLogin::RemoteLogin(std::shared_ptr<suite::RpcClient> client, const automation::Variant &answer)
     : m_client(std::move(client))
 {
     const auto session = answer.objectAs<automation::Dictionary>();
     if (!session)
-        throw automation::AutomationError(projectserver::errors::ServerUnreachable,
-                                          QStringLiteral("The project server at %1 answered the login with no session")
-                                              .arg(m_client->address()),
-                                          QStringLiteral("W2MPDMProject.Remote"));
+        throw automation::AutomationError(
+            projectserver::errors::ServerUnreachable,
+            QStringLiteral("The project server at %1 answered the login with no session")
+                .arg(m_client->address()),
+            QStringLiteral("W2MPDMProject.Remote"));
     m_userName = session->value(key::UserName).string();
     m_userId = session->value(key::UserID).longValue();
     m_login = server::loginPropertyString(suite::LanguageSetting::currentLanguage(), m_userName, m_userId,

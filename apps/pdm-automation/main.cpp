@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-// Logs in (the embedded default, or a remote server with --server), then answers the requests on standard input, one line each,
-// until the input ends.
+// Logs in (the embedded default, or a remote server with --server), then answers the requests on standard
+// input, one line each, until the input ends.
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -32,7 +32,8 @@ int main(int argc, char **argv)
     QString problem;
     const auto options = host::parseHostOptions(arguments, &problem);
     if (!options) {
-        std::cerr << "pdm-automation: " << problem.toStdString() << "\n" << host::hostOptionsUsage().toStdString();
+        std::cerr << "pdm-automation: " << problem.toStdString() << "\n"
+                  << host::hostOptionsUsage().toStdString();
         return 2;
     }
 

@@ -72,17 +72,18 @@ QString usage()
 {
     return QStringLiteral("usage: pdm-client [options]\n"
                           "  --select [ID]      pick a project (ID preselected) and print its id\n"
-                          "  --log FILE         write the procedure log to FILE\n")
-           + host::hostOptionsUsage(host::UserOption::Optional)
-           + QStringLiteral("Settings: %1\n"
-                            "  may name a server (\"server = URL\", \"ca-cert = FILE\"): without --server or\n"
-                            "  --embedded pdm-client logs in there, else it opens the embedded one. A login in\n"
-                            "  the dialog remembers its server and user there, never the password.\n"
-                            "Exit codes: 0 done, 1 failed, 2 wrong options or settings file, %2 no display,\n"
-                            "%3 the login dialog was cancelled.\n")
-                 .arg(host::ClientSettings::path())
-                 .arg(NoDisplayExitCode)
-                 .arg(LoginCancelledExitCode);
+                          "  --log FILE         write the procedure log to FILE\n") +
+           host::hostOptionsUsage(host::UserOption::Optional) +
+           QStringLiteral(
+               "Settings: %1\n"
+               "  may name a server (\"server = URL\", \"ca-cert = FILE\"): without --server or\n"
+               "  --embedded pdm-client logs in there, else it opens the embedded one. A login in\n"
+               "  the dialog remembers its server and user there, never the password.\n"
+               "Exit codes: 0 done, 1 failed, 2 wrong options or settings file, %2 no display,\n"
+               "%3 the login dialog was cancelled.\n")
+               .arg(host::ClientSettings::path())
+               .arg(NoDisplayExitCode)
+               .arg(LoginCancelledExitCode);
 }
 
 // The login the options ask for: in the login dialog when a remote server comes without the
@@ -109,8 +110,8 @@ void reportNoDisplay(const char *reason)
 // or an X11 or Wayland display.
 bool displayNamed()
 {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // While the QApplication starts: Qt reports a platform plugin it cannot load or connect as a
@@ -172,8 +173,9 @@ int main(int argc, char **argv)
         return *answered;
     QString problem;
     const auto clientOptions = takeClientOptions(arguments, &problem);
-    const auto hostOptions =
-        clientOptions ? host::parseHostOptions(arguments, &problem, host::UserOption::Optional) : std::nullopt;
+    const auto hostOptions = clientOptions
+                                 ? host::parseHostOptions(arguments, &problem, host::UserOption::Optional)
+                                 : std::nullopt;
     if (!hostOptions) {
         std::cerr << "pdm-client: " << problem.toStdString() << "\n" << usage().toStdString();
         return 2;
@@ -199,8 +201,10 @@ int main(int argc, char **argv)
     // Qt's own buttons and dialogs in the language the login and the window use.
     suite::QtTranslations::install(suite::LanguageSetting::currentLanguage());
 
-    if (!clientOptions->logFile.isEmpty() && !suite::ProcedureLogSink::instance().open(clientOptions->logFile)) {
-        std::cerr << "pdm-client: cannot write the procedure log to " << clientOptions->logFile.toStdString() << "\n";
+    if (!clientOptions->logFile.isEmpty() &&
+        !suite::ProcedureLogSink::instance().open(clientOptions->logFile)) {
+        std::cerr << "pdm-client: cannot write the procedure log to " << clientOptions->logFile.toStdString()
+                  << "\n";
         return 2;
     }
 
@@ -223,7 +227,8 @@ int main(int argc, char **argv)
             main->call(QStringLiteral("Show"));
         }
     } catch (const automation::AutomationError &failure) {
-        std::cerr << "pdm-client: " << failure.description().toStdString() << " (" << failure.number() << ")\n";
+        std::cerr << "pdm-client: " << failure.description().toStdString() << " (" << failure.number()
+                  << ")\n";
         return 1;
     }
     return 0;

@@ -53,7 +53,8 @@ std::optional<CheckRequest> parseCheckArguments(const QStringList &arguments, QS
         *target = arguments.at(++i);
     }
     if (!request.rejectsPath.isEmpty() && !isRejectsFile(request.rejectsPath)) {
-        *problem = QStringLiteral("--rejects writes a file ending in .xlsx or .csv, not \"%1\"").arg(request.rejectsPath);
+        *problem = QStringLiteral("--rejects writes a file ending in .xlsx or .csv, not \"%1\"")
+                       .arg(request.rejectsPath);
         return std::nullopt;
     }
     if (request.applyResolvedNames && request.rejectsPath.isEmpty()) {
@@ -61,7 +62,8 @@ std::optional<CheckRequest> parseCheckArguments(const QStringList &arguments, QS
         return std::nullopt;
     }
     if (!request.rejectsPath.isEmpty() && !request.recordsPath.isEmpty() &&
-        QFileInfo(request.rejectsPath).absoluteFilePath() == QFileInfo(request.recordsPath).absoluteFilePath()) {
+        QFileInfo(request.rejectsPath).absoluteFilePath() ==
+            QFileInfo(request.recordsPath).absoluteFilePath()) {
         *problem = QStringLiteral("--rejects and --records name the same file");
         return std::nullopt;
     }
@@ -73,7 +75,8 @@ QString checkOptionsUsage()
     return QStringLiteral(
         "check prints what the import would refuse; exit code 0 when no row has a fault (warnings\n"
         "allowed), 1 when rows have faults or FILE cannot be read. Its options:\n"
-        "  --sheet NAME             the sheet (default: the project's when FILE has it, else FILE's only one)\n"
+        "  --sheet NAME             the sheet (default: the project's when FILE has it, else FILE's only "
+        "one)\n"
         "  --rejects OUT.xlsx|OUT.csv\n"
         "                           writes the rows with faults and a column of their reasons\n"
         "  --apply-resolved         the rows written take the codes that names were taken as\n"

@@ -49,8 +49,10 @@ importcheck::CheckSetup checkSetup(const QString &login, const CheckedProject &p
 {
     const auto objSubmessage = std::make_shared<R2OZAVurevuv::CSubmessage>();
     objSubmessage->SetDsnString(login);
-    return {project.type, project.fields, R2OZAVurevuv::CheckBaseData(*objSubmessage, project.fields, project.type),
-            importcheck::prepareLocalizer([](const QString &text) { return R2OZAVurevuv::MMTS::LoadLocalString(text); })};
+    return {project.type, project.fields,
+            R2OZAVurevuv::CheckBaseData(*objSubmessage, project.fields, project.type),
+            importcheck::prepareLocalizer(
+                [](const QString &text) { return R2OZAVurevuv::MMTS::LoadLocalString(text); })};
 }
 
 importcheck::CheckOptions readingWith(ProgressLine &progress)
@@ -73,7 +75,8 @@ QString exportedText(const CheckRequest &request, const importcheck::ExportCount
                           {QString::number(counts.rejectedRows), request.rejectsPath}) +
                 u'\n';
     if (!request.recordsPath.isEmpty())
-        text += localized(QStringLiteral("已将 %1 条记录写入“%2”。"), {QString::number(counts.records), request.recordsPath}) +
+        text += localized(QStringLiteral("已将 %1 条记录写入“%2”。"),
+                          {QString::number(counts.records), request.recordsPath}) +
                 u'\n';
     return text;
 }
@@ -81,8 +84,9 @@ QString exportedText(const CheckRequest &request, const importcheck::ExportCount
 void addExported(QJsonObject &document, const CheckRequest &request, const importcheck::ExportCounts &counts)
 {
     if (!request.rejectsPath.isEmpty())
-        document.insert(QStringLiteral("rejectedRows"), QJsonObject{{QStringLiteral("path"), request.rejectsPath},
-                                                                    {QStringLiteral("rows"), counts.rejectedRows}});
+        document.insert(QStringLiteral("rejectedRows"),
+                        QJsonObject{{QStringLiteral("path"), request.rejectsPath},
+                                    {QStringLiteral("rows"), counts.rejectedRows}});
     if (!request.recordsPath.isEmpty())
         document.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("path"), request.recordsPath},
                                                                {QStringLiteral("rows"), counts.records}});
@@ -111,9 +115,9 @@ int check(const CheckRequest &request, const QString &login)
     importcheck::ExportCounts counts;
     if (!request.rejectsPath.isEmpty() || !request.recordsPath.isEmpty()) {
         ProgressLine progress(localized(QStringLiteral("正在写出：%1%")));
-        counts = importcheck::exportRows(request.file, sheet, setup, report,
-                                         {request.rejectsPath, request.applyResolvedNames, request.recordsPath},
-                                         readingWith(progress));
+        counts = importcheck::exportRows(
+            request.file, sheet, setup, report,
+            {request.rejectsPath, request.applyResolvedNames, request.recordsPath}, readingWith(progress));
     }
     if (request.json) {
         QJsonObject document = importcheck::reportJson(report, setup.localize);

@@ -18,13 +18,16 @@ QString countLine(const QString &text, qint64 count)
 QString faultLine(const Fault &fault)
 {
     QStringList place;
-    place.append(fault.row > 0 ? localized(QStringLiteral("第 %1 行"), {fault.row}) : localized(QStringLiteral("整个文件")));
+    place.append(fault.row > 0 ? localized(QStringLiteral("第 %1 行"), {fault.row})
+                               : localized(QStringLiteral("整个文件")));
     if (fault.column >= 0)
-        place.append(localized(QStringLiteral("%1 列（%2）"), {importcheck::columnLetter(fault.column), fault.columnName}));
+        place.append(localized(QStringLiteral("%1 列（%2）"),
+                               {importcheck::columnLetter(fault.column), fault.columnName}));
     if (fault.field >= 0)
         place.append(localized(QStringLiteral("字段“%1”"), {fault.fieldCaption}));
     return QStringLiteral("  ") +
-           localized(QStringLiteral("%1：%2"), {place.join(localized(QStringLiteral("，"))), fault.text}) + u'\n';
+           localized(QStringLiteral("%1：%2"), {place.join(localized(QStringLiteral("，"))), fault.text}) +
+           u'\n';
 }
 
 // The first listed findings that are warnings, or that are not, under their heading.
@@ -43,9 +46,9 @@ QString findingsText(const importcheck::Report &report, bool warnings, qint64 to
         ++listed;
     }
     if (listed < total)
-        text += QStringLiteral("  ") +
-                countLine(warnings ? QStringLiteral("另有 %1 个警告未列出。") : QStringLiteral("另有 %1 个错误未列出。"),
-                          total - listed);
+        text += QStringLiteral("  ") + countLine(warnings ? QStringLiteral("另有 %1 个警告未列出。")
+                                                          : QStringLiteral("另有 %1 个错误未列出。"),
+                                                 total - listed);
     return text;
 }
 
@@ -63,7 +66,8 @@ QString reportText(const importcheck::Report &report)
         if (const qint64 count = summary.byCause[size_t(cause)])
             causes += QStringLiteral("  ") +
                       localized(QStringLiteral("%1：%2"),
-                                {localized(importcheck::causeCaption(importcheck::Cause(cause))), QString::number(count)}) +
+                                {localized(importcheck::causeCaption(importcheck::Cause(cause))),
+                                 QString::number(count)}) +
                       u'\n';
     }
     if (!causes.isEmpty())

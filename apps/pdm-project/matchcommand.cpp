@@ -65,7 +65,8 @@ QString unrankedLine(const QList<projectfiles::StoredMapping> &unranked)
     QStringList projects;
     for (const projectfiles::StoredMapping &project : unranked)
         projects.append(QStringLiteral("%1 %2").arg(project.id).arg(project.name));
-    return localized(QStringLiteral("没有映射列、未参加排名的方案：%1"), {projects.join(QStringLiteral(", "))});
+    return localized(QStringLiteral("没有映射列、未参加排名的方案：%1"),
+                     {projects.join(QStringLiteral(", "))});
 }
 
 QString rankingText(const projectfiles::Ranking &ranking, const QString &sheet)
@@ -115,8 +116,8 @@ int match(const MatchRequest &request, const QString &login)
             return 2;
         }
     }
-    const projectfiles::Ranking ranking =
-        projectfiles::rankProjects(projectfiles::storedMappings(login), templates::headerNames(request.file, sheet));
+    const projectfiles::Ranking ranking = projectfiles::rankProjects(
+        projectfiles::storedMappings(login), templates::headerNames(request.file, sheet));
     if (request.json) {
         QJsonObject document = rankingJson(ranking);
         document.insert(QStringLiteral("file"), request.file);

@@ -17,9 +17,9 @@ constexpr auto ClearToEnd = "\033[K";
 
 } // namespace
 
-ProgressLine::ProgressLine(QString caption) : m_caption(std::move(caption)), m_terminal(isatty(STDERR_FILENO) == 1)
-{
-}
+ProgressLine::ProgressLine(QString caption)
+    : m_caption(std::move(caption)), m_terminal(isatty(STDERR_FILENO) == 1)
+{}
 
 ProgressLine::~ProgressLine()
 {
@@ -39,7 +39,8 @@ void ProgressLine::show(const templates::ReadProgress &progress)
     if (m_shown && m_sinceShown.elapsed() < ShownEvery)
         return;
     const qint32 percent = progress.total > 0 ? qint32(progress.done * 100 / progress.total) : 0;
-    std::cerr << LineStart << automation::formatText(m_caption, {percent}).toStdString() << ClearToEnd << std::flush;
+    std::cerr << LineStart << automation::formatText(m_caption, {percent}).toStdString() << ClearToEnd
+              << std::flush;
     m_shown = true;
     m_sinceShown.restart();
 }

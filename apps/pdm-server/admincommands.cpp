@@ -171,7 +171,8 @@ int unlock(const server::DatabaseSettings &location, const QStringList &argument
             bool isNumber = false;
             taskIds.append(argument.toInt(&isNumber));
             if (!isNumber || taskIds.last() <= 0)
-                throw CommandError{QStringLiteral("\"%1\" is no task id (see pdm-server locks)").arg(argument)};
+                throw CommandError{
+                    QStringLiteral("\"%1\" is no task id (see pdm-server locks)").arg(argument)};
         }
     }
     print(QStringLiteral("released %1 of %2 locks").arg(locks.releaseHeld(taskIds)).arg(taskIds.size()));

@@ -41,7 +41,9 @@ QList<ConfigEntry> readConfigFile(const QString &path)
     QHash<QString, int> lineOfKey;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = int(i + 1);
-        const auto refuse = [&](const QString &text) { throw ConfigError{configErrorAt(path, number, text)}; };
+        const auto refuse = [&](const QString &text) {
+            throw ConfigError{configErrorAt(path, number, text)};
+        };
         QByteArray bytes = lines.at(i);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
@@ -63,7 +65,9 @@ QList<ConfigEntry> readConfigFile(const QString &path)
         if (entry.value.isEmpty())
             refuse(QStringLiteral("\"%1\" has no value").arg(entry.key.left(64)));
         if (const auto first = lineOfKey.constFind(entry.key); first != lineOfKey.constEnd())
-            refuse(QStringLiteral("\"%1\" is given again (first on line %2)").arg(entry.key.left(64)).arg(*first));
+            refuse(QStringLiteral("\"%1\" is given again (first on line %2)")
+                       .arg(entry.key.left(64))
+                       .arg(*first));
         lineOfKey.insert(entry.key, number);
         entries.append(entry);
     }

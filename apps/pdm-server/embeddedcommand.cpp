@@ -36,9 +36,13 @@ EmbeddedOptions parseOptions(const QStringList &arguments)
         } else if (option == u"--socket") {
             bool isNumber = false;
             options.socket = value.toInt(&isNumber);
-            struct stat status{};
-            if (!isNumber || options.socket < 0 || fstat(options.socket, &status) != 0 || !S_ISSOCK(status.st_mode))
-                throw CommandError{QStringLiteral("--socket takes the number of an open socket, not \"%1\"").arg(value)};
+            struct stat status
+            {
+            };
+            if (!isNumber || options.socket < 0 || fstat(options.socket, &status) != 0 ||
+                !S_ISSOCK(status.st_mode))
+                throw CommandError{
+                    QStringLiteral("--socket takes the number of an open socket, not \"%1\"").arg(value)};
         } else {
             throw CommandError{QStringLiteral("unknown option \"%1\"").arg(option)};
         }
@@ -52,7 +56,8 @@ EmbeddedOptions parseOptions(const QStringList &arguments)
 
 QString embeddedUsage()
 {
-    return QStringLiteral("  embedded --db FILE --socket FD         the embedded server of the host program that starts it\n");
+    return QStringLiteral(
+        "  embedded --db FILE --socket FD         the embedded server of the host program that starts it\n");
 }
 
 int runEmbedded(const QStringList &arguments)
@@ -71,16 +76,16 @@ int runEmbedded(const QStringList &arguments)
     std::optional<server::EmbeddedServer> embedded;
     try {
         // The session is held by this process and the host: it ends when either is found gone.
-        embedded.emplace(options.databasePath,
-                         QStringList{server::sessionprocess::currentKey(), server::sessionprocess::keyOf(getppid())});
+        embedded.emplace(options.databasePath, QStringList{server::sessionprocess::currentKey(),
+                                                           server::sessionprocess::keyOf(getppid())});
     } catch (const automation::AutomationError &failure) {
         projectserver::frames::writeFrame(options.socket, server::RpcDispatcher::failureAnswer(failure));
         return 1;
     }
     constexpr std::chrono::seconds noIdleLimit{0};
     server::RpcDispatcher dispatcher(embedded->database(), server::RpcSettings{noIdleLimit});
-    if (projectserver::frames::writeFrame(options.socket,
-                                          server::RpcDispatcher::sessionAnswer(embedded->session(), noIdleLimit)) !=
+    if (projectserver::frames::writeFrame(
+            options.socket, server::RpcDispatcher::sessionAnswer(embedded->session(), noIdleLimit)) !=
         projectserver::frames::Outcome::Done)
         return 1;
     server::serveFramed(options.socket, dispatcher);

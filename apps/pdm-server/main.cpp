@@ -15,7 +15,8 @@ void printUsage(std::ostream &out)
     out << "usage: pdm-server COMMAND [options]\n"
         << pdmserver::serveUsage().toStdString()
         << "  init --db LOCATION                     a new database with the seed data\n"
-           "  user add NAME --db LOCATION            a user without rights (password from the terminal or stdin)\n"
+           "  user add NAME --db LOCATION            a user without rights (password from the terminal or "
+           "stdin)\n"
            "  user password NAME --db LOCATION       a new password for the user\n"
            "  user list --db LOCATION\n"
            "  grant NAME MASK --db LOCATION          adds rights (0x... or decimal)\n"
@@ -25,11 +26,13 @@ void printUsage(std::ostream &out)
            "  unlock TASKID... --db LOCATION         frees those locks, whoever holds them\n"
            "  unlock --user NAME --db LOCATION       frees every lock of the user\n"
            "  oplog --db LOCATION                    the operation log\n"
-           "  backup --db LOCATION [--force] FILE    a consistent copy while servers go on (PostgreSQL: pg_dump)\n"
-           "  restore --db LOCATION BACKUP           the database becomes the backup's; stop its servers first\n"
+           "  backup --db LOCATION [--force] FILE    a consistent copy while servers go on (PostgreSQL: "
+           "pg_dump)\n"
+           "  restore --db LOCATION BACKUP           the database becomes the backup's; stop its servers "
+           "first\n"
            "  migrate --from FILE --to URL           moves an SQLite database into an empty PostgreSQL one\n"
-        << pdmserver::embeddedUsage().toStdString() <<
-           "LOCATION is an SQLite file, or a PostgreSQL database as libpq names it:\n"
+        << pdmserver::embeddedUsage().toStdString()
+        << "LOCATION is an SQLite file, or a PostgreSQL database as libpq names it:\n"
            "postgresql://USER@HOST:PORT/DBNAME?KEY=VALUE&... (postgresql:///pdm?host=/var/run/postgresql\n"
            "for the local socket) or \"host=... dbname=...\", with the password in PGPASSWORD or ~/.pgpass.\n"
            "Exit status: 0 done (serve: stopped by SIGTERM or SIGINT); 1 a failure on the way (a\n"

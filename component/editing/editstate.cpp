@@ -104,10 +104,12 @@ bool frmPDMProject::ReloadForEdit()
     if (!m_objProject->LoadProject(lFInterID)) {
         const auto rsStill = CProject::create()->GetProjectList(lFInterID).objectAs<Recordset>();
         if (rsStill && rsStill->recordCount() == 0) {
-            MMTS::MsgBox(QStringLiteral("此方案已被其他用户删除，不能修改。"), suite::messagebox::Information);
+            MMTS::MsgBox(QStringLiteral("此方案已被其他用户删除，不能修改。"),
+                         suite::messagebox::Information);
             RefreshTree();
         } else {
-            MMTS::MsgBox(QStringLiteral("读取方案数据出错，不能修改，请重新试过！"), suite::messagebox::Information);
+            MMTS::MsgBox(QStringLiteral("读取方案数据出错，不能修改，请重新试过！"),
+                         suite::messagebox::Information);
         }
         return false;
     }

@@ -20,8 +20,8 @@ namespace {
 
 QString projectFileFilter()
 {
-    return MMTS::LoadLocalString(QStringLiteral("PDM导入方案文件 (*.json)")) + QStringLiteral("|*.json|")
-           + MMTS::LoadLocalString(QStringLiteral("所有文件 (*.*)")) + QStringLiteral("|*.*");
+    return MMTS::LoadLocalString(QStringLiteral("PDM导入方案文件 (*.json)")) + QStringLiteral("|*.json|") +
+           MMTS::LoadLocalString(QStringLiteral("所有文件 (*.*)")) + QStringLiteral("|*.*");
 }
 
 // The failure in the user's language: a project-file error by its own text and arguments.
@@ -71,10 +71,12 @@ void frmPDMProject::ExportProjectFile()
     }
     if (isEditing()) {
         // The file holds the stored project; edits not yet saved would be missing from it.
-        MMTS::MsgBox(QStringLiteral("请先保存或放弃正在编辑的方案，再导出方案。"), suite::messagebox::Information);
+        MMTS::MsgBox(QStringLiteral("请先保存或放弃正在编辑的方案，再导出方案。"),
+                     suite::messagebox::Information);
         return;
     }
-    const std::optional<QString> sPath = AskProjectFile(true, m_objProject->ProjectName() + QStringLiteral(".json"));
+    const std::optional<QString> sPath =
+        AskProjectFile(true, m_objProject->ProjectName() + QStringLiteral(".json"));
     if (!sPath)
         return;
     try {
@@ -107,8 +109,8 @@ void frmPDMProject::ImportProjectFile()
         projectfiles::ProjectFile file = projectfiles::loadProjectFile(*sPath);
         qint32 lErrType = 0;
         QString sWarning;
-        if (!m_objProject->ValidateProjectName(file.projectName, lErrType, sWarning)
-            && lErrType == CProject::INVALID_NAME_TYPE_DUPLICATE) {
+        if (!m_objProject->ValidateProjectName(file.projectName, lErrType, sWarning) &&
+            lErrType == CProject::INVALID_NAME_TYPE_DUPLICATE) {
             // A name already taken is asked for again, as a copy asks for its name.
             MMTS::MsgBox(sWarning, suite::messagebox::Information);
             m_lNameTryCount = 0;
@@ -122,18 +124,19 @@ void frmPDMProject::ImportProjectFile()
         const projectfiles::ImportResult result = projectfiles::importProject(MMTS::GetPropsString(), file);
         auto objImported = CProject::create();
         if (!objImported->LoadProject(result.id))
-            throw AutomationError(error::GenericFailure,
-                                  MMTS::FormatLocalString(QStringLiteral("方案不存在（编号%1）！"), {result.id}),
-                                  typeName());
+            throw AutomationError(
+                error::GenericFailure,
+                MMTS::FormatLocalString(QStringLiteral("方案不存在（编号%1）！"), {result.id}), typeName());
         const QString sKey = QStringLiteral("%1 %2").arg(result.id).arg(RootKey);
-        AddTreeNode(sKey, modPDM::TreeNodeText(objImported->ProjectName(), objImported->ProjectType()), RootKey);
+        AddTreeNode(sKey, modPDM::TreeNodeText(objImported->ProjectName(), objImported->ProjectType()),
+                    RootKey);
         tvwProjectName_NodeClick(sKey);
         logScope.info(QStringLiteral("File={%1} FInterID=%2").arg(*sPath).arg(result.id));
         QString sMessage =
             MMTS::FormatLocalString(QStringLiteral("已导入方案“%1”。"), {objImported->ProjectName()});
         if (!result.unknownKeys.isEmpty())
-            sMessage += QStringLiteral("\r\n")
-                        + MMTS::FormatLocalString(
+            sMessage += QStringLiteral("\r\n") +
+                        MMTS::FormatLocalString(
                             QStringLiteral("目标数据库的导入字段中没有以下字段，这些行未导入：%1"),
                             {result.unknownKeys.join(MMTS::LoadLocalString(QStringLiteral("、")))});
         MMTS::MsgBox(sMessage, suite::messagebox::Information);

@@ -1,7 +1,7 @@
 #include "automation/automationerror.h"
+#include "controls/lockable.h"
 #include "controls/textbox.h"
 #include "editing/templatefolder.h"
-#include "controls/lockable.h"
 #include "model/CProject.h"
 #include "model/modPDM.h"
 #include "platform/MMTS.h"

@@ -36,22 +36,25 @@ void frmPDMProject::OfferStoredMapping()
         if (ranking.fits.isEmpty() || !ranking.fits.first().fitsAtLeast(OfferedFromPercent))
             return;
         best = ranking.fits.first();
-        storedRows = serverclient::rowsOf(*serverclient::fieldMap(sLogin, best.id), projectserver::project::GetFieldMap);
+        storedRows = serverclient::rowsOf(*serverclient::fieldMap(sLogin, best.id),
+                                          projectserver::project::GetFieldMap);
     } catch (const std::exception &) {
         // Only an offer: the project is created as it would be without it.
         return;
     }
-    const QString sPrompt = MMTS::FormatLocalString(QStringLiteral("从方案 %1 开始（%2 个映射列中找到 %3 个）"),
-                                                    {best.name, qint32(best.mapped), qint32(best.found)});
-    if (MMTS::MsgBox(sPrompt, suite::messagebox::YesNo | suite::messagebox::Question) != suite::messagebox::Yes)
+    const QString sPrompt =
+        MMTS::FormatLocalString(QStringLiteral("从方案 %1 开始（%2 个映射列中找到 %3 个）"),
+                                {best.name, qint32(best.mapped), qint32(best.found)});
+    if (MMTS::MsgBox(sPrompt, suite::messagebox::YesNo | suite::messagebox::Question) !=
+        suite::messagebox::Yes)
         return;
     ignoringErrors([&] {
         // What the grid holds so far stays for the rows the stored project does not have.
         GetFieldMapData();
         const std::shared_ptr<Vector> vctFieldMap = ShownFieldMap();
         if (vctFieldMap)
-            projectfiles::matchCatalogue(serverclient::rowsOf(*vctFieldMap, projectserver::project::GetFieldMap),
-                                         storedRows);
+            projectfiles::matchCatalogue(
+                serverclient::rowsOf(*vctFieldMap, projectserver::project::GetFieldMap), storedRows);
     });
     ignoringErrors([&] {
         ShowFieldMap();

@@ -62,11 +62,12 @@ void forgetTemplateFolder()
 QString templateFileFilter()
 {
     // The reader tells the kinds apart by content; the filter only helps the user find them.
-    return MMTS::LoadLocalString(QStringLiteral("模板文件 (*.xls;*.xlsx;*.csv)")) + QStringLiteral("|*.xls;*.xlsx;*.csv|")
-           + MMTS::LoadLocalString(QStringLiteral("Excel 97-2003 工作簿 (*.xls)")) + QStringLiteral("|*.xls|")
-           + MMTS::LoadLocalString(QStringLiteral("Excel 工作簿 (*.xlsx)")) + QStringLiteral("|*.xlsx|")
-           + MMTS::LoadLocalString(QStringLiteral("CSV 文本 (*.csv)")) + QStringLiteral("|*.csv|")
-           + MMTS::LoadLocalString(QStringLiteral("所有文件 (*.*)")) + QStringLiteral("|*.*");
+    return MMTS::LoadLocalString(QStringLiteral("模板文件 (*.xls;*.xlsx;*.csv)")) +
+           QStringLiteral("|*.xls;*.xlsx;*.csv|") +
+           MMTS::LoadLocalString(QStringLiteral("Excel 97-2003 工作簿 (*.xls)")) + QStringLiteral("|*.xls|") +
+           MMTS::LoadLocalString(QStringLiteral("Excel 工作簿 (*.xlsx)")) + QStringLiteral("|*.xlsx|") +
+           MMTS::LoadLocalString(QStringLiteral("CSV 文本 (*.csv)")) + QStringLiteral("|*.csv|") +
+           MMTS::LoadLocalString(QStringLiteral("所有文件 (*.*)")) + QStringLiteral("|*.*");
 }
 
 } // namespace R2OZAVurevuv

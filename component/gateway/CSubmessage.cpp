@@ -45,7 +45,8 @@ Variant CSubmessage::lookup(const QString &sCacheKey, const QString &sMember, Ar
 
 Variant CSubmessage::GetSubmessageData(qint32 lTypeID)
 {
-    return lookup(QStringLiteral("Submessage"), server::GetSubmessageData, server::lookupArgs(m_sDsn, lTypeID));
+    return lookup(QStringLiteral("Submessage"), server::GetSubmessageData,
+                  server::lookupArgs(m_sDsn, lTypeID));
 }
 
 Variant CSubmessage::GetBomGroupData()

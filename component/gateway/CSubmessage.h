@@ -33,7 +33,8 @@ public:
     void SetDsnString(const QString &sDsn) { m_sDsn = sDsn; }
 
 private:
-    automation::Variant cachedLookup(const QString &sCacheKey, const QString &sMember, automation::Arguments args);
+    automation::Variant cachedLookup(const QString &sCacheKey, const QString &sMember,
+                                     automation::Arguments args);
     automation::Variant lookup(const QString &sCacheKey, const QString &sMember, automation::Arguments args);
 
     QString m_sDsn;

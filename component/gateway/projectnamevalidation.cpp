@@ -31,7 +31,8 @@ bool CProject::ValidateProjectName(const QString &sName, qint32 &lErrType, QStri
         } else {
             const ObjectPtr objServer = CreateObject(projectserver::ProjectProgId);
             Arguments args = projectserver::project::validateProjectNameArgs(MMTS::GetPropsString(), sName);
-            const Variant answer = objServer->invoke(projectserver::project::ValidateProjectName, CallKind::Method, args);
+            const Variant answer =
+                objServer->invoke(projectserver::project::ValidateProjectName, CallKind::Method, args);
             bValid = !answer.isNull() && CBool(answer);
             if (!bValid) {
                 lErrType = INVALID_NAME_TYPE_DUPLICATE;
@@ -41,8 +42,8 @@ bool CProject::ValidateProjectName(const QString &sName, qint32 &lErrType, QStri
         return bValid;
     } catch (const AutomationError &failure) {
         lErrType = INVALID_NAME_TYPE_DEFAULT;
-        strWarning = QString::number(failure.number()) + QStringLiteral("\r\nW2MPDMProject.ValidateProjectName\r\n")
-                     + failure.description();
+        strWarning = QString::number(failure.number()) +
+                     QStringLiteral("\r\nW2MPDMProject.ValidateProjectName\r\n") + failure.description();
         return false;
     }
 }

@@ -31,7 +31,8 @@ void BackgroundJob::start(Work work, Progress progress, Done done)
             if (!receiver || cancelled->load())
                 return;
             QMetaObject::invokeMethod(
-                receiver, [progress, cancelled, reached] {
+                receiver,
+                [progress, cancelled, reached] {
                     if (!cancelled->load())
                         progress(reached);
                 },

@@ -45,9 +45,8 @@ std::shared_ptr<importcheck::CodeTable> codeTableOf(const Variant &vData, std::o
 
 } // namespace
 
-std::shared_ptr<importcheck::BaseData> CheckBaseData(CSubmessage &objSubmessage,
-                                                     const QList<importcheck::CheckField> &fields,
-                                                     qint32 lProjectType)
+std::shared_ptr<importcheck::BaseData>
+CheckBaseData(CSubmessage &objSubmessage, const QList<importcheck::CheckField> &fields, qint32 lProjectType)
 {
     auto baseData = std::make_shared<importcheck::BaseData>();
     for (const importcheck::CodeKind &kind : importcheck::codeKindsOf(fields)) {

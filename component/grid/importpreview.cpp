@@ -73,7 +73,8 @@ importcheck::CheckSetup frmPDMProject::ShownCheckSetup(const ShownFields &shown)
         m_bCheckBaseItems = bItems;
     }
     if (!m_checkLocalizer)
-        m_checkLocalizer = importcheck::prepareLocalizer([](const QString &sText) { return MMTS::LoadLocalString(sText); });
+        m_checkLocalizer =
+            importcheck::prepareLocalizer([](const QString &sText) { return MMTS::LoadLocalString(sText); });
     importcheck::CheckSetup setup;
     setup.projectType = lProjectType;
     setup.fields = shown.fields;
@@ -117,13 +118,15 @@ void frmPDMProject::RefreshImportPreview()
     try {
         const QStringList header = templates::headerNames(sPath, sSheet);
         QList<std::pair<int, QStringList>> rows;
-        templates::readRows(sPath, sSheet, 1, [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
-            rows.append({row.index, row.cells});
-            return rows.size() < PreviewRows;
-        });
+        templates::readRows(sPath, sSheet, 1,
+                            [&](const templates::TemplateRow &row, const templates::ReadProgress &) {
+                                rows.append({row.index, row.cells});
+                                return rows.size() < PreviewRows;
+                            });
         pagPreview->showLines(
             MMTS::FormatLocalString(
-                QStringLiteral("按当前映射导入的前 %1 行数据；红色：导入时会被拒绝的值，琥珀色：按名称取得的代码。"),
+                QStringLiteral(
+                    "按当前映射导入的前 %1 行数据；红色：导入时会被拒绝的值，琥珀色：按名称取得的代码。"),
                 {qint32(rows.size())}),
             FieldCaptions(shown), previewLines(ShownCheckSetup(shown), shown.descriptions, header, rows));
         m_sPreviewKey = sKey;

@@ -136,9 +136,9 @@ void frmPDMProject::ReportLostMappings()
         rows.append(MMTS::FormatLocalString(QStringLiteral("[%1] 映射的列“%2”"), {sCaption, sColumn}));
     const ObjectPtr objDisplayer = NewMessageList();
     objDisplayer->call(QStringLiteral("Add"),
-                       {QStringLiteral("|") + MMTS::FormatLocalString(
-                                                  QStringLiteral("模板的数据源中已没有以下字段映射的列：%1"),
-                                                  {rows.join(MMTS::LoadLocalString(QStringLiteral("；")))})});
+                       {QStringLiteral("|") +
+                        MMTS::FormatLocalString(QStringLiteral("模板的数据源中已没有以下字段映射的列：%1"),
+                                                {rows.join(MMTS::LoadLocalString(QStringLiteral("；")))})});
     objDisplayer->call(QStringLiteral("Show"), {1});
 }
 

@@ -113,9 +113,9 @@ void frmPDMProject::RunFileCheck()
     FileCheckPanel &panel = pagPreview->check();
     const bool bOtherFile = !m_sCheckPath.isEmpty();
     const QString sPath = bOtherFile ? m_sCheckPath : m_objProject->TemplatePath();
-    const QString sSheet = !bOtherFile            ? m_objProject->Source()
+    const QString sSheet = !bOtherFile               ? m_objProject->Source()
                            : m_sCheckSheet.isEmpty() ? panel.pickedSheet()
-                                                   : m_sCheckSheet;
+                                                     : m_sCheckSheet;
     m_lastCheck.reset();
     if (sPath.isEmpty())
         return panel.showMessage(MMTS::LoadLocalString(QStringLiteral("未选择模板文件，没有可检查的数据。")));
@@ -136,10 +136,12 @@ void frmPDMProject::RunFileCheck()
     }
     auto report = std::make_shared<importcheck::Report>();
     panel.showMessage(QString());
-    panel.showRunning(MMTS::FormatLocalString(QStringLiteral("正在检查“%1”……"), {QFileInfo(sPath).fileName()}));
+    panel.showRunning(
+        MMTS::FormatLocalString(QStringLiteral("正在检查“%1”……"), {QFileInfo(sPath).fileName()}));
     m_checkJob->start(
         [check, report](const BackgroundJob::Cancelled &cancelled, const BackgroundJob::Progress &progress) {
-            *report = importcheck::checkFile(check->sPath, check->sSheet, check->setup, {cancelled, progress, {}, nullptr});
+            *report = importcheck::checkFile(check->sPath, check->sSheet, check->setup,
+                                             {cancelled, progress, {}, nullptr});
         },
         [this](const templates::ReadProgress &reached) { pagPreview->check().showProgress(reached); },
         [this, check, report](std::exception_ptr failure) {
@@ -226,7 +228,8 @@ void frmPDMProject::ShowFaultRow(const Fault &fault)
             read->cancelled = cancelled();
             if (!found || read->cancelled)
                 return;
-            importcheck::RowChecker checker(check->setup, templates::headerNames(check->sPath, check->sSheet));
+            importcheck::RowChecker checker(check->setup,
+                                            templates::headerNames(check->sPath, check->sSheet));
             read->checked = checker.check(found->index, found->cells);
         },
         [](const templates::ReadProgress &) {},
@@ -244,8 +247,8 @@ void frmPDMProject::ShowFaultRow(const Fault &fault)
                                                              {fault.row, failureText(failure)}),
                                      {}, {});
             if (!read->checked)
-                return shown.showRow(MMTS::FormatLocalString(QStringLiteral("第 %1 行已不在文件中。"), {fault.row}),
-                                     {}, {});
+                return shown.showRow(
+                    MMTS::FormatLocalString(QStringLiteral("第 %1 行已不在文件中。"), {fault.row}), {}, {});
             // The faults of the check: a single row shows neither its repeated key nor its cycle.
             QList<Fault> faults;
             for (const Fault &listed : check->report->faults) {
@@ -253,7 +256,8 @@ void frmPDMProject::ShowFaultRow(const Fault &fault)
                     faults.append(listed);
             }
             shown.showRow(MMTS::FormatLocalString(QStringLiteral("第 %1 行："), {fault.row}), check->captions,
-                          {{read->checked->row, previewCells(*read->checked, faults, check->descriptions)}}, fault.field);
+                          {{read->checked->row, previewCells(*read->checked, faults, check->descriptions)}},
+                          fault.field);
         });
 }
 
@@ -264,15 +268,17 @@ void frmPDMProject::SaveRejectedRows()
     const std::shared_ptr<const CompletedCheck> check = m_lastCheck;
     FileCheckPanel &panel = pagPreview->check();
     const QFileInfo checked(check->sPath);
-    dlgSelFile->setFilter(MMTS::LoadLocalString(QStringLiteral("Excel 工作簿 (*.xlsx)")) + QStringLiteral("|*.xlsx|")
-                          + MMTS::LoadLocalString(QStringLiteral("CSV 文本 (*.csv)")) + QStringLiteral("|*.csv"));
+    dlgSelFile->setFilter(
+        MMTS::LoadLocalString(QStringLiteral("Excel 工作簿 (*.xlsx)")) + QStringLiteral("|*.xlsx|") +
+        MMTS::LoadLocalString(QStringLiteral("CSV 文本 (*.csv)")) + QStringLiteral("|*.csv"));
     dlgSelFile->setFilterIndex(1);
     dlgSelFile->setDefaultExt(QStringLiteral("xlsx"));
     dlgSelFile->setCancelError(true);
     dlgSelFile->setFlags(controls::FileDialog::PathMustExist);
     dlgSelFile->setInitialDirectory(checked.absolutePath());
     dlgSelFile->setFileName(
-        MMTS::FormatLocalString(QStringLiteral("%1-被拒绝的行"), {checked.completeBaseName()}) + QStringLiteral(".xlsx"));
+        MMTS::FormatLocalString(QStringLiteral("%1-被拒绝的行"), {checked.completeBaseName()}) +
+        QStringLiteral(".xlsx"));
     QString sTarget;
     try {
         dlgSelFile->showSave();
@@ -291,23 +297,27 @@ void frmPDMProject::SaveRejectedRows()
     targets.rejectedRowsPath = sTarget;
     targets.applyResolvedNames = panel.applyNamesBox()->isChecked();
     auto counts = std::make_shared<importcheck::ExportCounts>();
-    panel.showRunning(MMTS::FormatLocalString(QStringLiteral("正在保存被拒绝的行到“%1”……"), {QDir::toNativeSeparators(sTarget)}));
+    panel.showRunning(MMTS::FormatLocalString(QStringLiteral("正在保存被拒绝的行到“%1”……"),
+                                              {QDir::toNativeSeparators(sTarget)}));
     m_checkJob->start(
-        [check, targets, counts](const BackgroundJob::Cancelled &cancelled, const BackgroundJob::Progress &progress) {
-            *counts = importcheck::exportRows(check->sPath, check->sSheet, check->setup, *check->report, targets,
-                                              {cancelled, progress, {}, nullptr});
+        [check, targets, counts](const BackgroundJob::Cancelled &cancelled,
+                                 const BackgroundJob::Progress &progress) {
+            *counts = importcheck::exportRows(check->sPath, check->sSheet, check->setup, *check->report,
+                                              targets, {cancelled, progress, {}, nullptr});
         },
         [this](const templates::ReadProgress &reached) { pagPreview->check().showProgress(reached); },
         [this, counts, sTarget](std::exception_ptr failure) {
             pagPreview->check().showIdle();
             if (failure)
-                MMTS::MsgBox(MMTS::FormatLocalString(QStringLiteral("无法保存被拒绝的行：%1"), {failureText(failure)}),
-                             suite::messagebox::Critical);
+                MMTS::MsgBox(
+                    MMTS::FormatLocalString(QStringLiteral("无法保存被拒绝的行：%1"), {failureText(failure)}),
+                    suite::messagebox::Critical);
             else if (!counts->completed)
                 MMTS::MsgBox(QStringLiteral("保存已取消，没有写入文件。"), suite::messagebox::Information);
             else
-                MMTS::MsgBox(MMTS::FormatLocalString(QStringLiteral("已将 %1 行被拒绝的行保存到“%2”。"),
-                                                     {QString::number(counts->rejectedRows), QDir::toNativeSeparators(sTarget)}),
+                MMTS::MsgBox(MMTS::FormatLocalString(
+                                 QStringLiteral("已将 %1 行被拒绝的行保存到“%2”。"),
+                                 {QString::number(counts->rejectedRows), QDir::toNativeSeparators(sTarget)}),
                              suite::messagebox::Information);
         });
 }

@@ -44,8 +44,9 @@ bool CFieldMap::LoadFieldMap()
 void CFieldMap::LoadStoredFieldMap(const CProject &objProject)
 {
     try {
-        holdServerAnswer(projectserver::project::GetFieldMap,
-                         projectserver::project::getFieldMapArgs(MMTS::GetPropsString(), objProject.FInterID()));
+        holdServerAnswer(
+            projectserver::project::GetFieldMap,
+            projectserver::project::getFieldMapArgs(MMTS::GetPropsString(), objProject.FInterID()));
     } catch (const std::exception &) {
     }
 }
@@ -53,9 +54,9 @@ void CFieldMap::LoadStoredFieldMap(const CProject &objProject)
 void CFieldMap::LoadEmptyFieldMap(const CProject &objProject)
 {
     try {
-        holdServerAnswer(projectserver::project::GetEmptyFieldMap,
-                         projectserver::project::getEmptyFieldMapArgs(MMTS::GetPropsString(),
-                                                                      objProject.ProjectType()));
+        holdServerAnswer(
+            projectserver::project::GetEmptyFieldMap,
+            projectserver::project::getEmptyFieldMapArgs(MMTS::GetPropsString(), objProject.ProjectType()));
     } catch (const std::exception &) {
     }
 }
@@ -74,7 +75,8 @@ const MemberTable<CFieldMap> &CFieldMap::members()
 {
     static const MemberTable<CFieldMap> table = [] {
         MemberTable<CFieldMap> t;
-        t.method(QStringLiteral("GetPackage"), 0, 0, [](CFieldMap &self, Arguments &) { return self.GetPackage(); });
+        t.method(QStringLiteral("GetPackage"), 0, 0,
+                 [](CFieldMap &self, Arguments &) { return self.GetPackage(); });
         t.method(QStringLiteral("SetPackage"), 1, 1,
                  [](CFieldMap &self, Arguments &args) { return Variant(self.SetPackage(args.at(0))); });
         t.property(QStringLiteral("Project"), {}, {}, [](CFieldMap &self, Arguments &, const Variant &value) {

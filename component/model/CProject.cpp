@@ -30,10 +30,10 @@ QString CProject::ProjectTypeName() const
 
 QString CProject::ToString() const
 {
-    return QStringLiteral("FInterID=") + QString::number(m_lFInterID) + QStringLiteral(",ProjectName=")
-           + m_sProjectName + QStringLiteral(",Description=") + m_sDescription + QStringLiteral(",ProjectType=")
-           + QString::number(m_lProjectType) + QStringLiteral(",TemplatePath=") + m_sTemplatePath
-           + QStringLiteral(",Source=") + m_sSource;
+    return QStringLiteral("FInterID=") + QString::number(m_lFInterID) + QStringLiteral(",ProjectName=") +
+           m_sProjectName + QStringLiteral(",Description=") + m_sDescription +
+           QStringLiteral(",ProjectType=") + QString::number(m_lProjectType) +
+           QStringLiteral(",TemplatePath=") + m_sTemplatePath + QStringLiteral(",Source=") + m_sSource;
 }
 
 std::shared_ptr<CProject> CProject::Clone()
@@ -70,8 +70,7 @@ namespace R2OZAVurevuv {
 
 namespace {
 
-template <qint32 value>
-Variant constant(CProject &, Arguments &)
+template <qint32 value> Variant constant(CProject &, Arguments &)
 {
     return Variant(value);
 }
@@ -97,7 +96,8 @@ const MemberTable<CProject> &CProject::members()
 {
     static const MemberTable<CProject> table = [] {
         MemberTable<CProject> t;
-        t.method(QStringLiteral("ToString"), 0, 0, [](CProject &self, Arguments &) { return Variant(self.ToString()); });
+        t.method(QStringLiteral("ToString"), 0, 0,
+                 [](CProject &self, Arguments &) { return Variant(self.ToString()); });
         t.method(QStringLiteral("BackupProject"), 0, 0, [](CProject &self, Arguments &) {
             self.BackupProject();
             return Variant();
@@ -108,8 +108,10 @@ const MemberTable<CProject> &CProject::members()
         });
         t.method(QStringLiteral("GetBackupProject"), 0, 0,
                  [](CProject &self, Arguments &) { return objectOrNothing(self.GetBackupProject()); });
-        t.method(QStringLiteral("Clone"), 0, 0, [](CProject &self, Arguments &) { return Variant(self.Clone()); });
-        t.method(QStringLiteral("GetPackage"), 0, 0, [](CProject &self, Arguments &) { return self.GetPackage(); });
+        t.method(QStringLiteral("Clone"), 0, 0,
+                 [](CProject &self, Arguments &) { return Variant(self.Clone()); });
+        t.method(QStringLiteral("GetPackage"), 0, 0,
+                 [](CProject &self, Arguments &) { return self.GetPackage(); });
         t.method(QStringLiteral("GetProjectList"), 0, 1, [](CProject &self, Arguments &args) {
             return self.GetProjectList(CLng(optionalArg(args, 0, 0)));
         });
@@ -134,8 +136,9 @@ const MemberTable<CProject> &CProject::members()
                  [](CProject &self, Arguments &) { return Variant(self.SaveProject()); });
         t.method(QStringLiteral("LoadProject"), 1, 1,
                  [](CProject &self, Arguments &args) { return Variant(self.LoadProject(CLng(args.at(0)))); });
-        t.method(QStringLiteral("DeleteProject"), 1, 1,
-                 [](CProject &self, Arguments &args) { return Variant(self.DeleteProject(CLng(args.at(0)))); });
+        t.method(QStringLiteral("DeleteProject"), 1, 1, [](CProject &self, Arguments &args) {
+            return Variant(self.DeleteProject(CLng(args.at(0))));
+        });
         t.method(QStringLiteral("SyncItemCustomField"), 0, 0, [](CProject &self, Arguments &) {
             self.SyncItemCustomField();
             return Variant();
@@ -151,24 +154,31 @@ const MemberTable<CProject> &CProject::members()
             QStringLiteral("Source"), [](CProject &self, Arguments &) { return Variant(self.Source()); },
             [](CProject &self, Arguments &, const Variant &value) { self.setSource(CStr(value)); });
         t.property(
-            QStringLiteral("TemplatePath"), [](CProject &self, Arguments &) { return Variant(self.TemplatePath()); },
+            QStringLiteral("TemplatePath"),
+            [](CProject &self, Arguments &) { return Variant(self.TemplatePath()); },
             [](CProject &self, Arguments &, const Variant &value) { self.setTemplatePath(CStr(value)); });
         t.property(
-            QStringLiteral("ProjectType"), [](CProject &self, Arguments &) { return Variant(self.ProjectType()); },
+            QStringLiteral("ProjectType"),
+            [](CProject &self, Arguments &) { return Variant(self.ProjectType()); },
             [](CProject &self, Arguments &, const Variant &value) { self.setProjectType(CLng(value)); });
         t.property(
              QStringLiteral("FInterID"), [](CProject &self, Arguments &) { return Variant(self.FInterID()); },
              [](CProject &self, Arguments &, const Variant &value) { self.setFInterID(CLng(value)); })
             .defaultMember(QStringLiteral("FInterID"));
         t.property(
-            QStringLiteral("Description"), [](CProject &self, Arguments &) { return Variant(self.Description()); },
+            QStringLiteral("Description"),
+            [](CProject &self, Arguments &) { return Variant(self.Description()); },
             [](CProject &self, Arguments &, const Variant &value) { self.setDescription(CStr(value)); });
         t.property(
-            QStringLiteral("ProjectName"), [](CProject &self, Arguments &) { return Variant(self.ProjectName()); },
+            QStringLiteral("ProjectName"),
+            [](CProject &self, Arguments &) { return Variant(self.ProjectName()); },
             [](CProject &self, Arguments &, const Variant &value) { self.setProjectName(CStr(value)); });
         t.property(
-            QStringLiteral("FieldMap"), [](CProject &self, Arguments &) { return objectOrNothing(self.FieldMap()); },
-            {}, [](CProject &self, Arguments &, const Variant &value) { self.setFieldMap(fieldMapArgument(value)); });
+            QStringLiteral("FieldMap"),
+            [](CProject &self, Arguments &) { return objectOrNothing(self.FieldMap()); }, {},
+            [](CProject &self, Arguments &, const Variant &value) {
+                self.setFieldMap(fieldMapArgument(value));
+            });
         t.property(QStringLiteral("ProjectTypeName"),
                    [](CProject &self, Arguments &) { return Variant(self.ProjectTypeName()); });
         return t;

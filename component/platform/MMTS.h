@@ -45,8 +45,8 @@ QString FormatLocalString(const QString &sText, const QList<automation::Variant>
 void SetFormFont(const automation::ObjectPtr &frmWindow);
 // For key code 112 (F1) shows the help topic through "W2CHMResTool.ClsCHMHelp" and answers True;
 // any other key answers False. Errors pass on.
-bool ShowHelpOnKey(qint32 lKeyCode, qint32 lHelpID, const QString &sText1, qint32 lNumber1, const QString &sText2,
-                   qint32 lNumber2);
+bool ShowHelpOnKey(qint32 lKeyCode, qint32 lHelpID, const QString &sText1, qint32 lNumber1,
+                   const QString &sText2, qint32 lNumber2);
 
 // Shows the localized prompt in the platform's message box ("Platform.MessageBox") with the
 // localized title "Tessaly提示" and answers the button pressed (buttons, icons and answers as

@@ -11,7 +11,7 @@ qint32 MsgBox(const QString &sPrompt, qint32 lButtons)
 {
     const ObjectPtr objBox = CreateObject(QStringLiteral("Platform.MessageBox"));
     return CLng(objBox->call(QStringLiteral("Show"), {LoadLocalString(sPrompt), lButtons,
-                                                       LoadLocalString(QStringLiteral("Tessaly提示"))}));
+                                                      LoadLocalString(QStringLiteral("Tessaly提示"))}));
 }
 
 } // namespace R2OZAVurevuv::MMTS

@@ -68,7 +68,8 @@ QString lookUp(const QString &sText, qint32 lFlags)
             sTrailing = QStringLiteral(" ");
     }
     Arguments args{sCore};
-    return sLeading + CStr(m_objResLoader->invoke(QStringLiteral("LoadString"), CallKind::Method, args)) + sTrailing;
+    return sLeading + CStr(m_objResLoader->invoke(QStringLiteral("LoadString"), CallKind::Method, args)) +
+           sTrailing;
 }
 
 } // namespace
@@ -111,8 +112,8 @@ void SetFormFont(const ObjectPtr &frmWindow)
         ->invoke(QStringLiteral("SetFrmFont"), CallKind::Method, args);
 }
 
-bool ShowHelpOnKey(qint32 lKeyCode, qint32 lHelpID, const QString &sText1, qint32 lNumber1, const QString &sText2,
-                   qint32 lNumber2)
+bool ShowHelpOnKey(qint32 lKeyCode, qint32 lHelpID, const QString &sText1, qint32 lNumber1,
+                   const QString &sText2, qint32 lNumber2)
 {
     if (lKeyCode != F1Key)
         return false;

@@ -28,11 +28,12 @@ qint32 ExecFunc(qint32 lFuncCode, const QString &sFuncID, qint32 lParam1, qint32
         args.append(*vLockObject);
     const qint32 lTaskID = CLng(objLogin->invoke(QStringLiteral("taskexec"), CallKind::Method, args));
     if (lTaskID <= 0 && bRaise)
-        throw AutomationError(FunctionConflict,
-                              MMTS::LoadLocalString(lTaskID == HeldInOwnOtherSession
-                                                        ? QStringLiteral("当前使用的功能正在您的另一个窗口中使用,目前无法使用!")
-                                                        : QStringLiteral("当前使用的功能与其他用户有冲突,目前无法使用!")),
-                              QStringLiteral("MNetControl.ExecFunc"));
+        throw AutomationError(
+            FunctionConflict,
+            MMTS::LoadLocalString(lTaskID == HeldInOwnOtherSession
+                                      ? QStringLiteral("当前使用的功能正在您的另一个窗口中使用,目前无法使用!")
+                                      : QStringLiteral("当前使用的功能与其他用户有冲突,目前无法使用!")),
+            QStringLiteral("MNetControl.ExecFunc"));
     return lTaskID;
 }
 

@@ -6,8 +6,7 @@ namespace R2OZAVurevuv {
 
 // Runs one step of a procedure whose steps are tried each on its own: a step that fails is
 // skipped without a message and the procedure goes on with the next.
-template <class Step>
-void ignoringErrors(Step step) noexcept
+template <class Step> void ignoringErrors(Step step) noexcept
 {
     try {
         step();

@@ -5,7 +5,6 @@
 
 #include "controls/stockicons.h"
 
-
 // The command bar: its design layout, the localized captions and hints, and the return tool
 // that belongs to client mode.
 namespace R2OZAVurevuv {
@@ -19,7 +18,8 @@ using controls::ToolDefinition;
 ToolDefinition tool(const QString &band, const QString &name, const QString &caption, const QString &hint,
                     StockIcon icon, const QKeySequence &shortcut = {}, bool separatorBefore = false)
 {
-    return ToolDefinition{band, name, caption, hint, controls::stockIcon(icon), shortcut, separatorBefore, {}};
+    return ToolDefinition{band, name, caption, hint, controls::stockIcon(icon), shortcut, separatorBefore,
+                          {}};
 }
 
 ToolDefinition separated(ToolDefinition definition)
@@ -46,34 +46,46 @@ void frmPDMProject::CreateCommandBar()
         {editMenu, BandKind::PopupMenu, QStringLiteral("编辑")},
         {toolBar, BandKind::ToolBar, QStringLiteral("toolbar")},
     };
-    ToolDefinition fileHeader{menuBar, QStringLiteral("FileBar"), QStringLiteral("文件(&F)"), {}, {}, {}, false, fileMenu};
-    ToolDefinition editHeader{menuBar, QStringLiteral("EditBar"), QStringLiteral("编辑(&E)"), {}, {}, {}, false, editMenu};
+    ToolDefinition fileHeader{
+        menuBar, QStringLiteral("FileBar"), QStringLiteral("文件(&F)"), {}, {}, {}, false, fileMenu};
+    ToolDefinition editHeader{
+        menuBar, QStringLiteral("EditBar"), QStringLiteral("编辑(&E)"), {}, {}, {}, false, editMenu};
     const QList<ToolDefinition> tools = {
         fileHeader,
         editHeader,
-        tool(fileMenu, QStringLiteral("New"), QStringLiteral("新增"), QStringLiteral("新增"), StockIcon::New, ctrlN, true),
-        tool(fileMenu, QStringLiteral("SaveBar"), QStringLiteral("保存"), QStringLiteral("保存"), StockIcon::Save, ctrlS),
-        tool(fileMenu, QStringLiteral("Delete"), QStringLiteral("删除"), QStringLiteral("删除凭证"), StockIcon::Delete),
+        tool(fileMenu, QStringLiteral("New"), QStringLiteral("新增"), QStringLiteral("新增"), StockIcon::New,
+             ctrlN, true),
+        tool(fileMenu, QStringLiteral("SaveBar"), QStringLiteral("保存"), QStringLiteral("保存"),
+             StockIcon::Save, ctrlS),
+        tool(fileMenu, QStringLiteral("Delete"), QStringLiteral("删除"), QStringLiteral("删除凭证"),
+             StockIcon::Delete),
         separated(tool(fileMenu, QStringLiteral("ExportProject"), QStringLiteral("导出方案..."),
                        QStringLiteral("把选中的方案导出到文件"), StockIcon::Export)),
         tool(fileMenu, QStringLiteral("ImportProject"), QStringLiteral("导入方案..."),
              QStringLiteral("从文件导入方案，保存为新方案"), StockIcon::Import),
-        separated(tool(fileMenu, QStringLiteral("menuReturn"), QStringLiteral("返回"), {}, StockIcon::Return)),
+        separated(
+            tool(fileMenu, QStringLiteral("menuReturn"), QStringLiteral("返回"), {}, StockIcon::Return)),
         separated(tool(fileMenu, QStringLiteral("Close"), QStringLiteral("退出"), {}, StockIcon::Close)),
-        tool(editMenu, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"), StockIcon::Modify, ctrlE),
-        tool(editMenu, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("复制"), StockIcon::Copy),
+        tool(editMenu, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"),
+             StockIcon::Modify, ctrlE),
+        tool(editMenu, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("复制"),
+             StockIcon::Copy),
         separated(tool(editMenu, QStringLiteral("AutoMatch"), QStringLiteral("自动匹配"),
                        QStringLiteral("按字段名称自动匹配空白的PDM数据列"), StockIcon::AutoMatch)),
         tool(editMenu, QStringLiteral("UndoAutoMatch"), QStringLiteral("撤销自动匹配"),
              QStringLiteral("撤销自动匹配填入的PDM数据列"), StockIcon::Undo),
         separated(tool(editMenu, QStringLiteral("btnSyncItem"), QStringLiteral("同步物料自定义字段"),
                        QStringLiteral("同步物料自定义字段到默认方案模板"), StockIcon::Sync)),
-        tool(toolBar, QStringLiteral("New"), QStringLiteral("新增"), QStringLiteral("新增"), StockIcon::New, ctrlN),
-        tool(toolBar, QStringLiteral("SaveBar"), QStringLiteral("保存"), QStringLiteral("保存"), StockIcon::Save, ctrlS),
-        tool(toolBar, QStringLiteral("Delete"), QStringLiteral("删除"), QStringLiteral("删除方案"), StockIcon::Delete),
-        separated(tool(toolBar, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"), StockIcon::Modify,
-                       ctrlE)),
-        tool(toolBar, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("复制"), StockIcon::Copy),
+        tool(toolBar, QStringLiteral("New"), QStringLiteral("新增"), QStringLiteral("新增"), StockIcon::New,
+             ctrlN),
+        tool(toolBar, QStringLiteral("SaveBar"), QStringLiteral("保存"), QStringLiteral("保存"),
+             StockIcon::Save, ctrlS),
+        tool(toolBar, QStringLiteral("Delete"), QStringLiteral("删除"), QStringLiteral("删除方案"),
+             StockIcon::Delete),
+        separated(tool(toolBar, QStringLiteral("Modify"), QStringLiteral("修改"), QStringLiteral("修改"),
+                       StockIcon::Modify, ctrlE)),
+        tool(toolBar, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("复制"),
+             StockIcon::Copy),
         // The undo only in the Edit menu: the tool bar keeps room for every other tool.
         separated(tool(toolBar, QStringLiteral("AutoMatch"), QStringLiteral("自动匹配"),
                        QStringLiteral("自动匹配：按字段名称自动匹配空白的PDM数据列"), StockIcon::AutoMatch)),
@@ -81,7 +93,8 @@ void frmPDMProject::CreateCommandBar()
                        QStringLiteral("同步物料自定义字段到默认方案模板"), StockIcon::Sync)),
         separated(tool(toolBar, QStringLiteral("menuReturn"), QStringLiteral("返回"), QStringLiteral("返回"),
                        StockIcon::Return)),
-        separated(tool(toolBar, QStringLiteral("Close"), QStringLiteral("退出"), QStringLiteral("退出"), StockIcon::Close)),
+        separated(tool(toolBar, QStringLiteral("Close"), QStringLiteral("退出"), QStringLiteral("退出"),
+                       StockIcon::Close)),
     };
     mnuMain->create(bands, tools);
 }
@@ -94,8 +107,8 @@ void frmPDMProject::InitCaptions()
     const auto toolIn = [this](const char16_t *bandName, const char16_t *toolName) {
         return mnuMain->band(QString::fromUtf16(bandName))->tool(QString::fromUtf16(toolName));
     };
-    const auto captionAndHint = [&](const char16_t *bandName, const char16_t *toolName, const char16_t *caption,
-                                    const char16_t *hint) {
+    const auto captionAndHint = [&](const char16_t *bandName, const char16_t *toolName,
+                                    const char16_t *caption, const char16_t *hint) {
         attempt([&] {
             auto *target = toolIn(bandName, toolName);
             target->setCaption(LoadLocalString(QString::fromUtf16(caption)));

@@ -35,9 +35,11 @@ const frmPDMProject::Command *frmPDMProject::commandOf(const QString &sToolName)
     static const QList<Command> commands = {
         {QStringLiteral("NEW"), rights::NewProject, logcodes::NewProject, &frmPDMProject::RunAddNew, true,
          &frmPDMProject::FocusProjectName},
-        {QStringLiteral("MODIFY"), rights::ModifyProject, logcodes::ModifyProject, &frmPDMProject::Edit, true},
+        {QStringLiteral("MODIFY"), rights::ModifyProject, logcodes::ModifyProject, &frmPDMProject::Edit,
+         true},
         {QStringLiteral("SAVEBAR"), 0, QString(), &frmPDMProject::RunSave, true},
-        {QStringLiteral("DELETE"), rights::DeleteProject, logcodes::DeleteProject, &frmPDMProject::Delete, true},
+        {QStringLiteral("DELETE"), rights::DeleteProject, logcodes::DeleteProject, &frmPDMProject::Delete,
+         true},
         {QStringLiteral("COPY"), rights::NewProject, QString(), &frmPDMProject::Copy, true},
         {QStringLiteral("CLOSE"), 0, QString(), &frmPDMProject::RunClose, false},
         {QStringLiteral("BTNSYNCITEM"), 0, QString(), &frmPDMProject::RunSyncItem, false},
@@ -45,7 +47,8 @@ const frmPDMProject::Command *frmPDMProject::commandOf(const QString &sToolName)
         {QStringLiteral("AUTOMATCH"), 0, QString(), &frmPDMProject::AutoMatchMapping, true},
         {QStringLiteral("UNDOAUTOMATCH"), 0, QString(), &frmPDMProject::UndoAutoMatch, true},
         {QStringLiteral("EXPORTPROJECT"), 0, QString(), &frmPDMProject::ExportProjectFile, true},
-        {QStringLiteral("IMPORTPROJECT"), rights::NewProject, QString(), &frmPDMProject::ImportProjectFile, true},
+        {QStringLiteral("IMPORTPROJECT"), rights::NewProject, QString(), &frmPDMProject::ImportProjectFile,
+         true},
     };
     const QString sKey = sToolName.toUpper();
     const auto command = std::find_if(commands.begin(), commands.end(),
@@ -63,7 +66,8 @@ void frmPDMProject::mnuMain_ToolClick(const QString &sToolName)
         const Command *command = commandOf(sToolName);
         if (command) {
             if (!command->logCode.isEmpty())
-                MNetControl::CreateGLData()->call(projectserver::gldata::WriteLog, {command->logCode, qint16(1)});
+                MNetControl::CreateGLData()->call(projectserver::gldata::WriteLog,
+                                                  {command->logCode, qint16(1)});
             (this->*command->run)();
             if (!command->refreshesControls)
                 return;
@@ -87,7 +91,8 @@ bool frmPDMProject::CheckRight(const QString &Action)
     if (!command || command->right == 0)
         return true;
     Arguments args = {rights::Application, rights::Object, command->right};
-    return CBool(MNetControl::CreateGLData()->invoke(projectserver::gldata::AccessCheck, CallKind::Method, args));
+    return CBool(
+        MNetControl::CreateGLData()->invoke(projectserver::gldata::AccessCheck, CallKind::Method, args));
 }
 
 void frmPDMProject::mnuMain_BandOpen(const QString &sBandName, bool &bCancel)

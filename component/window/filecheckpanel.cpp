@@ -25,8 +25,9 @@ constexpr int ProgressSteps = 1000;
 
 QString causeWithCount(Cause cause, qint64 count)
 {
-    return MMTS::FormatLocalString(QStringLiteral("%1（%2）"),
-                                   {MMTS::LoadLocalString(importcheck::causeCaption(cause)), QString::number(count)});
+    return MMTS::FormatLocalString(
+        QStringLiteral("%1（%2）"),
+        {MMTS::LoadLocalString(importcheck::causeCaption(cause)), QString::number(count)});
 }
 
 } // namespace
@@ -36,11 +37,14 @@ FileCheckPanel::FileCheckPanel(QWidget *parent)
       m_chooseFile(new QPushButton(MMTS::LoadLocalString(QStringLiteral("选择文件...")), this)),
       m_sheet(new QComboBox(this)),
       m_save(new QPushButton(MMTS::LoadLocalString(QStringLiteral("保存被拒绝的行...")), this)),
-      m_applyNames(new QCheckBox(MMTS::LoadLocalString(QStringLiteral("将按名称取得的代码写入保存的行")), this)),
-      m_progress(new QProgressBar(this)), m_cancel(new QPushButton(MMTS::LoadLocalString(QStringLiteral("取消")), this)),
+      m_applyNames(
+          new QCheckBox(MMTS::LoadLocalString(QStringLiteral("将按名称取得的代码写入保存的行")), this)),
+      m_progress(new QProgressBar(this)),
+      m_cancel(new QPushButton(MMTS::LoadLocalString(QStringLiteral("取消")), this)),
       m_source(new QLabel(this)), m_summary(new QLabel(this)),
-      m_causeLabel(new QLabel(MMTS::LoadLocalString(QStringLiteral("原因：")), this)), m_cause(new QComboBox(this)),
-      m_faults(new QTableWidget(this)), m_rowCaption(new QLabel(this)), m_row(new PreviewTable(this))
+      m_causeLabel(new QLabel(MMTS::LoadLocalString(QStringLiteral("原因：")), this)),
+      m_cause(new QComboBox(this)), m_faults(new QTableWidget(this)), m_rowCaption(new QLabel(this)),
+      m_row(new PreviewTable(this))
 {
     setObjectName(QStringLiteral("pnlFileCheck"));
     for (QPushButton *button : {m_check, m_chooseFile, m_save, m_cancel}) {
@@ -61,10 +65,9 @@ FileCheckPanel::FileCheckPanel(QWidget *parent)
     m_causeLabel->setBuddy(m_cause);
 
     m_faults->setColumnCount(4);
-    m_faults->setHorizontalHeaderLabels({MMTS::LoadLocalString(QStringLiteral("行")),
-                                         MMTS::LoadLocalString(QStringLiteral("列")),
-                                         MMTS::LoadLocalString(QStringLiteral("字段")),
-                                         MMTS::LoadLocalString(QStringLiteral("说明"))});
+    m_faults->setHorizontalHeaderLabels(
+        {MMTS::LoadLocalString(QStringLiteral("行")), MMTS::LoadLocalString(QStringLiteral("列")),
+         MMTS::LoadLocalString(QStringLiteral("字段")), MMTS::LoadLocalString(QStringLiteral("说明"))});
     m_faults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_faults->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_faults->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -134,10 +137,12 @@ void FileCheckPanel::showSource(const QString &sPath, const QString &sSheet, con
     m_sheet->setVisible(!sPath.isEmpty() && !sheets.isEmpty());
     if (!sPath.isEmpty() && sSheet.isEmpty() && !sheets.isEmpty())
         m_source->setText(MMTS::FormatLocalString(
-            QStringLiteral("检查的文件：%1。文件中没有方案的工作表，请选择要检查的工作表，再点“检查整个文件”。"),
+            QStringLiteral(
+                "检查的文件：%1。文件中没有方案的工作表，请选择要检查的工作表，再点“检查整个文件”。"),
             {sPath}));
     else if (!sPath.isEmpty() && !sSheet.isEmpty())
-        m_source->setText(MMTS::FormatLocalString(QStringLiteral("检查的文件：%1，工作表“%2”。"), {sPath, sSheet}));
+        m_source->setText(
+            MMTS::FormatLocalString(QStringLiteral("检查的文件：%1，工作表“%2”。"), {sPath, sSheet}));
     else
         m_source->clear();
 }
@@ -184,11 +189,12 @@ void FileCheckPanel::showReport(const importcheck::Report &report)
     const QList<automation::Variant> figures = {
         QString::number(summary.rowsRead), QString::number(summary.rowsWithoutFault),
         QString::number(summary.rowsWithFaults), QString::number(summary.warnings)};
-    QString text = report.cancelled
-                       ? MMTS::FormatLocalString(
-                             QStringLiteral("检查已取消。已读取 %1 行：%2 行无错误，%3 行有错误，%4 条警告。"), figures)
-                       : MMTS::FormatLocalString(QStringLiteral("已读取 %1 行：%2 行无错误，%3 行有错误，%4 条警告。"),
-                                                 figures);
+    QString text =
+        report.cancelled
+            ? MMTS::FormatLocalString(
+                  QStringLiteral("检查已取消。已读取 %1 行：%2 行无错误，%3 行有错误，%4 条警告。"), figures)
+            : MMTS::FormatLocalString(QStringLiteral("已读取 %1 行：%2 行无错误，%3 行有错误，%4 条警告。"),
+                                      figures);
     QStringList byCause;
     m_cause->blockSignals(true);
     m_cause->clear();
@@ -204,7 +210,8 @@ void FileCheckPanel::showReport(const importcheck::Report &report)
     if (!byCause.isEmpty())
         text += u'\n' + byCause.join(MMTS::LoadLocalString(QStringLiteral("，")));
     if (report.faultsNotListed > 0)
-        text += u'\n' + MMTS::FormatLocalString(QStringLiteral("已列出前 %1 条。"), {QString::number(report.faults.size())});
+        text += u'\n' + MMTS::FormatLocalString(QStringLiteral("已列出前 %1 条。"),
+                                                {QString::number(report.faults.size())});
     m_summary->setText(text);
     m_all = report.faults;
     m_canSave = !report.cancelled && summary.rowsWithFaults > 0;
@@ -228,8 +235,8 @@ void FileCheckPanel::showMessage(const QString &sMessage)
     listFaults();
 }
 
-void FileCheckPanel::showRow(const QString &sCaption, const QStringList &captions, const QList<PreviewLine> &lines,
-                             int field)
+void FileCheckPanel::showRow(const QString &sCaption, const QStringList &captions,
+                             const QList<PreviewLine> &lines, int field)
 {
     m_rowCaption->setText(sCaption);
     m_row->showLines(captions, lines);
@@ -241,9 +248,12 @@ void FileCheckPanel::showRow(const QString &sCaption, const QStringList &caption
 void FileCheckPanel::fitRowTable()
 {
     // The row of a fault is one line: the list takes the height the page has beyond it.
-    const int header = qMax(m_row->horizontalHeader()->sizeHint().height(), m_row->fontMetrics().height() + 8);
-    const int line = m_row->rowCount() > 0 ? m_row->rowHeight(0) : m_row->verticalHeader()->defaultSectionSize();
-    m_row->setFixedHeight(header + line + m_row->horizontalScrollBar()->sizeHint().height() + 2 * m_row->frameWidth());
+    const int header =
+        qMax(m_row->horizontalHeader()->sizeHint().height(), m_row->fontMetrics().height() + 8);
+    const int line =
+        m_row->rowCount() > 0 ? m_row->rowHeight(0) : m_row->verticalHeader()->defaultSectionSize();
+    m_row->setFixedHeight(header + line + m_row->horizontalScrollBar()->sizeHint().height() +
+                          2 * m_row->frameWidth());
 }
 
 void FileCheckPanel::listFaults()

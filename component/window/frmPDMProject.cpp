@@ -64,8 +64,8 @@ qint16 keyCodeOf(const QKeyEvent &event)
 qint16 shiftStateOf(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    return qint16((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-                  | (modifiers & Qt::AltModifier ? 4 : 0));
+    return qint16((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+                  (modifiers & Qt::AltModifier ? 4 : 0));
 }
 
 } // namespace
@@ -153,7 +153,8 @@ void frmPDMProject::CreateControls()
     cboType->setGeometryTwips(1800, 840, 3735, 300);
     lblDesc = Controls.add(new controls::Label(QStringLiteral("lblDesc"), fraProp));
     lblDesc->setGeometryTwips(240, 1470, 1335, 375);
-    txtDesc = Controls.add(new controls::TextBox(QStringLiteral("txtDesc"), fraProp, controls::TextBox::Lines::Multi));
+    txtDesc = Controls.add(
+        new controls::TextBox(QStringLiteral("txtDesc"), fraProp, controls::TextBox::Lines::Multi));
     txtDesc->setGeometryTwips(1800, 1440, DescWidth, 1335);
     lblTemplate = Controls.add(new controls::Label(QStringLiteral("lblTemplate"), fraProp));
     lblTemplate->setGeometryTwips(240, 3000, 1335, 255);
@@ -199,7 +200,8 @@ void frmPDMProject::CreateControls()
     connect(mnuMain, &controls::CommandBar::bandOpening, this,
             [this](const QString &bandName, bool &cancel) { mnuMain_BandOpen(bandName, cancel); });
     connect(cmdOpen, &controls::CommandButton::clicked, this, [this] { cmdOpen_Click(); });
-    connect(vsMap, &controls::Spreadsheet::changed, this, [this](int col, int row) { vsMap_Change(col, row); });
+    connect(vsMap, &controls::Spreadsheet::changed, this,
+            [this](int col, int row) { vsMap_Change(col, row); });
     connect(vsMap, &controls::Spreadsheet::leaveCell, this,
             [this](int col, int row, int newCol, int newRow, bool &cancel) {
                 vsMap_LeaveCell(col, row, newCol, newRow, cancel);
@@ -383,7 +385,8 @@ const MemberTable<frmPDMProject> &frmPDMProject::members()
             return Variant(self.CheckRight(CStr(args.at(0))));
         });
         t.property(
-            QStringLiteral("m_ITaskID"), [](frmPDMProject &self, Arguments &) { return Variant(self.m_ITaskID); },
+            QStringLiteral("m_ITaskID"),
+            [](frmPDMProject &self, Arguments &) { return Variant(self.m_ITaskID); },
             [](frmPDMProject &self, Arguments &, const Variant &value) { self.m_ITaskID = CLng(value); });
         return t;
     }();

@@ -9,7 +9,8 @@
 namespace R2OZAVurevuv {
 
 ImportPreviewPage::ImportPreviewPage(QWidget *parent)
-    : QWidget(parent), m_message(new QLabel(this)), m_table(new PreviewTable(this)), m_check(new FileCheckPanel(this))
+    : QWidget(parent), m_message(new QLabel(this)), m_table(new PreviewTable(this)),
+      m_check(new FileCheckPanel(this))
 {
     setObjectName(QStringLiteral("pagPreview"));
     m_message->setWordWrap(true);
@@ -63,7 +64,8 @@ void ImportPreviewPage::fitMessage()
     layout()->activate();
 }
 
-void ImportPreviewPage::showLines(const QString &sMessage, const QStringList &captions, const QList<PreviewLine> &lines)
+void ImportPreviewPage::showLines(const QString &sMessage, const QStringList &captions,
+                                  const QList<PreviewLine> &lines)
 {
     m_message->setText(sMessage);
     fitMessage();

@@ -45,9 +45,9 @@ bool ByteBudget::hasRoom(const std::string &address) const
 }
 
 BudgetShare::BudgetShare(BudgetShare &&other) noexcept
-    : m_budget(other.m_budget), m_address(std::move(other.m_address)), m_bytes(std::exchange(other.m_bytes, 0))
-{
-}
+    : m_budget(other.m_budget), m_address(std::move(other.m_address)),
+      m_bytes(std::exchange(other.m_bytes, 0))
+{}
 
 bool BudgetShare::grow(std::size_t bytes)
 {

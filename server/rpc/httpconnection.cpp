@@ -54,16 +54,17 @@ Response jsonResponse(http::status status, unsigned version, const QByteArray &b
 }
 
 // Writes the answer while the client keeps taking it at the least rate.
-template <class Stream> asio::awaitable<bool> send(Stream &stream, ProgressWatch &watch, const EndpointLimits &limits,
-                                                   Response response)
+template <class Stream>
+asio::awaitable<bool> send(Stream &stream, ProgressWatch &watch, const EndpointLimits &limits,
+                           Response response)
 {
     http::response_serializer<http::span_body<char const>> serializer(response);
     error_code failed;
     beast::get_lowest_layer(stream).expires_never();
     watch.begin(limits.bodyTimeout);
     while (!failed && !serializer.is_done()) {
-        const std::size_t written =
-            co_await http::async_write_some(stream, serializer, asio::redirect_error(asio::use_awaitable, failed));
+        const std::size_t written = co_await http::async_write_some(
+            stream, serializer, asio::redirect_error(asio::use_awaitable, failed));
         watch.advance(written);
     }
     watch.finish();
@@ -144,8 +145,8 @@ asio::awaitable<BodyRead> readBody(Stream &stream, beast::flat_buffer &buffer, R
         }
         parser.get().body().data = body.data() + filled;
         parser.get().body().size = body.size() - filled;
-        const std::size_t parsed =
-            co_await http::async_read_some(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, failed));
+        const std::size_t parsed = co_await http::async_read_some(
+            stream, buffer, parser, asio::redirect_error(asio::use_awaitable, failed));
         filled = body.size() - parser.get().body().size;
         if (failed == http::error::need_buffer)
             failed = {};
@@ -297,7 +298,8 @@ asio::awaitable<void> lingerAndClose(beast::tcp_stream &stream)
     stream.expires_after(lingerTime);
     std::array<char, 64 * 1024> dropped;
     while (!failed)
-        co_await stream.async_read_some(asio::buffer(dropped), asio::redirect_error(asio::use_awaitable, failed));
+        co_await stream.async_read_some(asio::buffer(dropped),
+                                        asio::redirect_error(asio::use_awaitable, failed));
     stream.close();
 }
 
@@ -312,8 +314,8 @@ asio::awaitable<void> servePlain(asio::ip::tcp::socket socket, ListenerContext &
         co_await lingerAndClose(stream);
 }
 
-asio::awaitable<void> serveSecure(asio::ip::tcp::socket socket, asio::ssl::context &tls, ListenerContext &context,
-                                  ConnectionTable::SeatHandle seat)
+asio::awaitable<void> serveSecure(asio::ip::tcp::socket socket, asio::ssl::context &tls,
+                                  ListenerContext &context, ConnectionTable::SeatHandle seat)
 {
     beast::ssl_stream<beast::tcp_stream> stream(std::move(socket), tls);
     const Departure departure{context.table, seat};
@@ -330,11 +332,12 @@ void refuseConnection(asio::ip::tcp::socket &socket)
 {
     static const std::string answer = [] {
         std::ostringstream text;
-        text << jsonResponse(http::status::service_unavailable, 11,
-                             refusal(http::status::service_unavailable,
-                                     QStringLiteral("The server has too many connections open; try again later"))
-                                 .body,
-                             false);
+        text << jsonResponse(
+            http::status::service_unavailable, 11,
+            refusal(http::status::service_unavailable,
+                    QStringLiteral("The server has too many connections open; try again later"))
+                .body,
+            false);
         return text.str();
     }();
     error_code ignored;

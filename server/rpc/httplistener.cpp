@@ -132,7 +132,8 @@ asio::awaitable<void> HttpListener::acceptConnections()
     const auto executor = co_await asio::this_coro::executor;
     while (m_acceptor.is_open()) {
         error_code failed;
-        tcp::socket socket = co_await m_acceptor.async_accept(asio::redirect_error(asio::use_awaitable, failed));
+        tcp::socket socket =
+            co_await m_acceptor.async_accept(asio::redirect_error(asio::use_awaitable, failed));
         if (failed) {
             if (!m_acceptor.is_open())
                 break;

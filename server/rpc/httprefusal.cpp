@@ -22,7 +22,8 @@ namespace rpc = projectserver::rpc;
 std::optional<Refusal> transferCodingRefusal(const http::request_header<> &header)
 {
     const auto malformed = [] {
-        return refusal(http::status::bad_request, QStringLiteral("The Transfer-Encoding header is not valid"));
+        return refusal(http::status::bad_request,
+                       QStringLiteral("The Transfer-Encoding header is not valid"));
     };
     int codings = 0;
     bool chunked = false;
@@ -78,7 +79,8 @@ std::optional<Refusal> refusalOf(const http::request_header<> &header,
     const std::string type(header[http::field::content_type]);
     const QString mediaType = QString::fromStdString(type).section(u';', 0, 0).trimmed();
     if (mediaType.compare(u"application/json", Qt::CaseInsensitive) != 0)
-        return refusal(http::status::unsupported_media_type, QStringLiteral("A call is sent as application/json"));
+        return refusal(http::status::unsupported_media_type,
+                       QStringLiteral("A call is sent as application/json"));
     if (std::optional<Refusal> refused = transferCodingRefusal(header))
         return refused;
     if (declaredLength && *declaredLength > rpc::BodyLimit)

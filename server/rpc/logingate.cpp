@@ -11,9 +11,9 @@ namespace {
 
 [[noreturn]] void refuse(const QString &description, std::chrono::milliseconds delay)
 {
-    throw LoginRefusal{
-        automation::AutomationError(projectserver::errors::LoginRefused, description, projectserver::SessionClass),
-        delay};
+    throw LoginRefusal{automation::AutomationError(projectserver::errors::LoginRefused, description,
+                                                   projectserver::SessionClass),
+                       delay};
 }
 
 } // namespace

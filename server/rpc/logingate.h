@@ -20,13 +20,15 @@ struct LoginRefusal
 // answered only after a delay that doubles with each failure for that user name in a row (from
 // failureDelay up to 16 times it), which slows down guessing without locking the user out; a
 // success clears the count. An attempt the throttle refuses is answered unchecked once another
-// could be made, or at most after the longest such delay, saying how much longer to wait. The gate does not wait itself: the refusal carries the delay, so that the endpoint can
-// hold the answer without holding a thread. Every refusal has the error LoginRefused, which does
-// not tell whether the user or the password was wrong.
+// could be made, or at most after the longest such delay, saying how much longer to wait. The gate does not
+// wait itself: the refusal carries the delay, so that the endpoint can hold the answer without holding a
+// thread. Every refusal has the error LoginRefused, which does not tell whether the user or the password was
+// wrong.
 class LoginGate
 {
 public:
-    LoginGate(std::shared_ptr<Database> database, std::chrono::milliseconds failureDelay, int attemptsPerAddress);
+    LoginGate(std::shared_ptr<Database> database, std::chrono::milliseconds failureDelay,
+              int attemptsPerAddress);
 
     // Counts an attempt from the client address before its request is read; raises LoginRefusal
     // when the address has tried too often.

@@ -48,8 +48,10 @@ template <class Table, class Idle, class Used> void thin(Table &table, qsizetype
 
 } // namespace
 
-LoginThrottle::LoginThrottle(milliseconds failureDelay, int attemptsPerAddress, std::function<Clock::time_point()> now)
-    : m_failureDelay(failureDelay), m_attemptsPerAddress(std::max(1, attemptsPerAddress)), m_now(std::move(now))
+LoginThrottle::LoginThrottle(milliseconds failureDelay, int attemptsPerAddress,
+                             std::function<Clock::time_point()> now)
+    : m_failureDelay(failureDelay), m_attemptsPerAddress(std::max(1, attemptsPerAddress)),
+      m_now(std::move(now))
 {
     m_addresses.reserve(addressesKept);
     m_names.reserve(namesKept);
@@ -69,7 +71,8 @@ QString LoginThrottle::addressKey(const QString &address)
 
 milliseconds LoginThrottle::delayAfter(int failures) const
 {
-    return failures < 1 ? milliseconds::zero() : m_failureDelay * (1 << std::min(failures - 1, longestDoubling));
+    return failures < 1 ? milliseconds::zero()
+                        : m_failureDelay * (1 << std::min(failures - 1, longestDoubling));
 }
 
 milliseconds LoginThrottle::longestDelay() const
@@ -85,8 +88,8 @@ LoginThrottle::Allowance &LoginThrottle::allowance(const QString &key, Clock::ti
     if (entry == m_addresses.end())
         entry = m_addresses.insert(key, Allowance{double(m_attemptsPerAddress), now});
     Allowance &counted = entry.value();
-    const double refilled = std::chrono::duration<double>(now - counted.counted).count() * m_attemptsPerAddress /
-                            std::chrono::duration<double>(perMinute).count();
+    const double refilled = std::chrono::duration<double>(now - counted.counted).count() *
+                            m_attemptsPerAddress / std::chrono::duration<double>(perMinute).count();
     counted.attempts = std::min(double(m_attemptsPerAddress), counted.attempts + refilled);
     counted.counted = now;
     return counted;
@@ -100,7 +103,8 @@ milliseconds LoginThrottle::admitAddress(const QString &address)
         counted.attempts -= 1;
         return milliseconds::zero();
     }
-    const auto untilNext = std::chrono::duration<double>(perMinute) * ((1 - counted.attempts) / m_attemptsPerAddress);
+    const auto untilNext =
+        std::chrono::duration<double>(perMinute) * ((1 - counted.attempts) / m_attemptsPerAddress);
     return roundedUp(std::chrono::duration_cast<Clock::duration>(untilNext));
 }
 
@@ -155,7 +159,9 @@ void LoginThrottle::forgetAddresses(Clock::time_point now)
     thin(
         m_addresses, addressesKept,
         [&](const Allowance &counted) {
-            return counted.attempts + std::chrono::duration<double>(now - counted.counted).count() * perSecond >= full;
+            return counted.attempts +
+                       std::chrono::duration<double>(now - counted.counted).count() * perSecond >=
+                   full;
         },
         [](const Allowance &counted) { return counted.counted; });
 }

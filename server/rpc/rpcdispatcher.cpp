@@ -47,8 +47,9 @@ QString kindOf(const JsonNode &param)
     switch (param.kind()) {
     case JsonNode::Kind::Object: {
         const JsonNode type = param.member(QLatin1StringView("type"));
-        return type.isPresent() && type.isString() ? QStringLiteral("a typed value of type %1").arg(type.quoted())
-                                                   : QStringLiteral("an object that is no typed value");
+        return type.isPresent() && type.isString()
+                   ? QStringLiteral("a typed value of type %1").arg(type.quoted())
+                   : QStringLiteral("an object that is no typed value");
     }
     case JsonNode::Kind::Array:
         return QStringLiteral("a list");
@@ -80,10 +81,11 @@ QString readText(const JsonNode &param, qsizetype index, const QString &what)
         return readArgument(param, index, automation::readPlainOrTyped).string();
     if (typedString())
         return readArgument(param, index, automation::readTypedScalar).string();
-    throw RpcFailure::invalidParams(QStringLiteral("Argument %1: %2 must be text (a JSON string or a typed String), "
-                                                   "not %3")
-                                        .arg(index + 1)
-                                        .arg(what, kindOf(param)));
+    throw RpcFailure::invalidParams(
+        QStringLiteral("Argument %1: %2 must be text (a JSON string or a typed String), "
+                       "not %3")
+            .arg(index + 1)
+            .arg(what, kindOf(param)));
 }
 
 // The first argument of a call checked for its session: a plain or typed value that is no object

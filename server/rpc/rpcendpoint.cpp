@@ -19,7 +19,8 @@ namespace ssl = boost::asio::ssl;
 
 [[noreturn]] void refuse(const QString &description)
 {
-    throw automation::AutomationError(automation::error::InvalidProcedureCall, description, projectserver::rpc::ServerSource);
+    throw automation::AutomationError(automation::error::InvalidProcedureCall, description,
+                                      projectserver::rpc::ServerSource);
 }
 
 // The TLS context of the settings, or none for plain HTTP, which is refused off loopback
@@ -81,13 +82,11 @@ bool RpcEndpoint::isLoopback(const QString &host)
 RpcEndpoint::RpcEndpoint(std::shared_ptr<Database> database, const RpcSettings &rpc,
                          const EndpointSettings &settings)
     : RpcEndpoint(handlerOn(std::move(database), rpc), settings)
-{
-}
+{}
 
 RpcEndpoint::RpcEndpoint(CallHandler handler, const EndpointSettings &settings)
     : m_listener(std::make_unique<HttpListener>(std::move(handler), settings, tlsContext(settings)))
-{
-}
+{}
 
 RpcEndpoint::~RpcEndpoint() = default;
 

@@ -1,7 +1,7 @@
 #include "automation/conversions.h"
 #include "automation/registry.h"
-#include "pdm-automation/automationsession.h"
 #include "jsonlines.h"
+#include "pdm-automation/automationsession.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -71,7 +71,10 @@ protected:
 
     QJsonObject ask(const char *request) { return parseObject(session.handleLine(request)); }
 
-    void expectAnswer(const char *request, const char *expected) { ::expectAnswer(session, request, expected); }
+    void expectAnswer(const char *request, const char *expected)
+    {
+        ::expectAnswer(session, request, expected);
+    }
 
     // The result of a call that must succeed.
     QJsonValue result(const char *request)

@@ -31,14 +31,15 @@ const char *const cleanExport = "物料编码,物料名称,规格,单位,重量,
 const QList<QStringList> rejectedRows = {
     {QStringLiteral("物料编码"), QStringLiteral("物料名称"), QStringLiteral("规格"), QStringLiteral("单位"),
      QStringLiteral("重量"), QStringLiteral("备注"), QStringLiteral("Reasons")},
-    {QStringLiteral("1.05.0102"), QString(), QStringLiteral("M6"), QStringLiteral("PCS"), QStringLiteral("0.02"),
-     QString(), QStringLiteral("B: \"物料名称\" is required and must not be empty.")},
+    {QStringLiteral("1.05.0102"), QString(), QStringLiteral("M6"), QStringLiteral("PCS"),
+     QStringLiteral("0.02"), QString(), QStringLiteral("B: \"物料名称\" is required and must not be empty.")},
     {QStringLiteral("1.05.0103"), QStringLiteral("垫圈"), QStringLiteral("Φ6"), QStringLiteral("个"),
      QStringLiteral("abc"), QString(), QStringLiteral("D: 个 → PCS\nE: \"abc\" is no number.")},
-    {QStringLiteral("1.05.0101"), QStringLiteral("螺栓 M6 长"), QString(), QStringLiteral("PCS"), QString(), QString(),
-     QStringLiteral("A: The import key \"1.05.0101\" repeats that of row 2.")},
-    {QStringLiteral("1.05.0104"), QStringLiteral("弹簧"), QString(), QStringLiteral("XYZ"), QStringLiteral("1.5"),
-     QString(), QStringLiteral("D: \"XYZ\" is no code of \"基本计量单位\"; the nearest codes: G, JIAN, PCS.")},
+    {QStringLiteral("1.05.0101"), QStringLiteral("螺栓 M6 长"), QString(), QStringLiteral("PCS"), QString(),
+     QString(), QStringLiteral("A: The import key \"1.05.0101\" repeats that of row 2.")},
+    {QStringLiteral("1.05.0104"), QStringLiteral("弹簧"), QString(), QStringLiteral("XYZ"),
+     QStringLiteral("1.5"), QString(),
+     QStringLiteral("D: \"XYZ\" is no code of \"基本计量单位\"; the nearest codes: G, JIAN, PCS.")},
 };
 
 // pdm-project check on an embedded database with the demo projects, made once for the suite's
@@ -81,7 +82,10 @@ protected:
     }
 
     // A demo template, copied beside the database when the tool logs in.
-    static QString demoTemplate(const char *name) { return path(QStringLiteral("PDM导出/") + QString::fromUtf8(name)); }
+    static QString demoTemplate(const char *name)
+    {
+        return path(QStringLiteral("PDM导出/") + QString::fromUtf8(name));
+    }
 
 private:
     static inline std::unique_ptr<QTemporaryDir> s_dir;
@@ -132,27 +136,28 @@ TEST_F(CheckProcessTest, AFileWithFaultsExitsWithOneAndNamesEachFaultByRowAndCol
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QString());
-    EXPECT_EQ(run.out, QStringLiteral("Sheet: faults\n"
-                                      "Rows read: 6\n"
-                                      "Rows without fault: 2\n"
-                                      "Rows with faults: 4\n"
-                                      "Warnings: 1\n"
-                                      "By cause:\n"
-                                      "  Required field empty: 1\n"
-                                      "  Not a number: 1\n"
-                                      "  Unknown code: 1\n"
-                                      "  Code taken by name: 1\n"
-                                      "  Key repeated: 1\n"
-                                      "Faults found:\n"
-                                      "  row 3, column B (物料名称), field 物料名称: \"物料名称\" is required and must "
-                                      "not be empty.\n"
-                                      "  row 4, column E (重量), field 毛重: \"abc\" is no number.\n"
-                                      "  row 5, column A (物料编码), field 物料代码: The import key \"1.05.0101\" "
-                                      "repeats that of row 2.\n"
-                                      "  row 6, column D (单位), field 基本计量单位: \"XYZ\" is no code of "
-                                      "\"基本计量单位\"; the nearest codes: G, JIAN, PCS.\n"
-                                      "Warnings found:\n"
-                                      "  row 4, column D (单位), field 基本计量单位: 个 → PCS\n"));
+    EXPECT_EQ(run.out, QStringLiteral(
+                           "Sheet: faults\n"
+                           "Rows read: 6\n"
+                           "Rows without fault: 2\n"
+                           "Rows with faults: 4\n"
+                           "Warnings: 1\n"
+                           "By cause:\n"
+                           "  Required field empty: 1\n"
+                           "  Not a number: 1\n"
+                           "  Unknown code: 1\n"
+                           "  Code taken by name: 1\n"
+                           "  Key repeated: 1\n"
+                           "Faults found:\n"
+                           "  row 3, column B (物料名称), field 物料名称: \"物料名称\" is required and must "
+                           "not be empty.\n"
+                           "  row 4, column E (重量), field 毛重: \"abc\" is no number.\n"
+                           "  row 5, column A (物料编码), field 物料代码: The import key \"1.05.0101\" "
+                           "repeats that of row 2.\n"
+                           "  row 6, column D (单位), field 基本计量单位: \"XYZ\" is no code of "
+                           "\"基本计量单位\"; the nearest codes: G, JIAN, PCS.\n"
+                           "Warnings found:\n"
+                           "  row 4, column D (单位), field 基本计量单位: 个 → PCS\n"));
 }
 
 TEST_F(CheckProcessTest, AFileWithWarningsOnlyExitsWithZero)
@@ -161,7 +166,8 @@ TEST_F(CheckProcessTest, AFileWithWarningsOnlyExitsWithZero)
 
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Rows read: 2\nRows without fault: 2\nRows with faults: 0\nWarnings: 1\n")))
+    EXPECT_TRUE(run.out.contains(
+        QStringLiteral("Rows read: 2\nRows without fault: 2\nRows with faults: 0\nWarnings: 1\n")))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("Faults found:")));
 }
@@ -188,14 +194,16 @@ TEST_F(CheckProcessTest, EveryRowIsReadFarPastThePreviewsRows)
     const ToolRun run = check(written(QStringLiteral("long.csv"), rows));
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Rows read: 2500\nRows without fault: 2499\nRows with faults: 1\n")))
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("Rows read: 2500\nRows without fault: 2499\nRows with faults: 1\n")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("  row 2400, column B (物料名称)")));
 }
 
 TEST_F(CheckProcessTest, TheJsonReportCountsEachCauseAndDescribesEachFault)
 {
-    const ToolRun run = check(written(QStringLiteral("faults.csv"), faultyExport), {QStringLiteral("--json")});
+    const ToolRun run =
+        check(written(QStringLiteral("faults.csv"), faultyExport), {QStringLiteral("--json")});
 
     EXPECT_EQ(run.exitCode, 1);
     const QJsonObject report = parsedObject(run.out.toUtf8());
@@ -211,7 +219,7 @@ TEST_F(CheckProcessTest, TheJsonReportCountsEachCauseAndDescribesEachFault)
     const QJsonObject byCause = report[QStringLiteral("byCause")].toObject();
     EXPECT_EQ(byCause.size(), 13);
     const QList<std::pair<const char *, int>> counts = {
-        {"required-empty", 1}, {"not-number", 1},  {"unknown-code", 1},   {"resolved-by-name", 1},
+        {"required-empty", 1}, {"not-number", 1},     {"unknown-code", 1}, {"resolved-by-name", 1},
         {"duplicate-key", 1},  {"missing-column", 0}, {"out-of-range", 0}, {"cycle", 0},
     };
     for (const auto &[cause, count] : counts) {
@@ -225,17 +233,18 @@ TEST_F(CheckProcessTest, TheJsonReportCountsEachCauseAndDescribesEachFault)
 
     const QJsonArray faults = report[QStringLiteral("faults")].toArray();
     ASSERT_EQ(faults.size(), 5);
-    EXPECT_EQ(faults[1].toObject(), (QJsonObject{{QStringLiteral("row"), 4},
-                                                 {QStringLiteral("column"), 3},
-                                                 {QStringLiteral("columnLetter"), QStringLiteral("D")},
-                                                 {QStringLiteral("columnName"), QStringLiteral("单位")},
-                                                 {QStringLiteral("field"), 8},
-                                                 {QStringLiteral("fieldCaption"), QStringLiteral("基本计量单位")},
-                                                 {QStringLiteral("fieldKey"), QStringLiteral("FUnitID")},
-                                                 {QStringLiteral("cause"), QStringLiteral("resolved-by-name")},
-                                                 {QStringLiteral("warning"), true},
-                                                 {QStringLiteral("text"), QStringLiteral("个 → PCS")},
-                                                 {QStringLiteral("code"), QStringLiteral("PCS")}}));
+    EXPECT_EQ(faults[1].toObject(),
+              (QJsonObject{{QStringLiteral("row"), 4},
+                           {QStringLiteral("column"), 3},
+                           {QStringLiteral("columnLetter"), QStringLiteral("D")},
+                           {QStringLiteral("columnName"), QStringLiteral("单位")},
+                           {QStringLiteral("field"), 8},
+                           {QStringLiteral("fieldCaption"), QStringLiteral("基本计量单位")},
+                           {QStringLiteral("fieldKey"), QStringLiteral("FUnitID")},
+                           {QStringLiteral("cause"), QStringLiteral("resolved-by-name")},
+                           {QStringLiteral("warning"), true},
+                           {QStringLiteral("text"), QStringLiteral("个 → PCS")},
+                           {QStringLiteral("code"), QStringLiteral("PCS")}}));
     EXPECT_EQ(faults[2][QStringLiteral("cause")], QStringLiteral("not-number"));
     EXPECT_EQ(faults[2][QStringLiteral("warning")], false);
     EXPECT_EQ(faults[2][QStringLiteral("code")], QJsonValue());
@@ -245,8 +254,9 @@ TEST_F(CheckProcessTest, TheJsonReportCountsEachCauseAndDescribesEachFault)
 
 TEST_F(CheckProcessTest, TheJsonReportNamesFileFaultsWithoutAColumn)
 {
-    const ToolRun run = check(written(QStringLiteral("no_weight.csv"), "物料编码,物料名称,规格,单位,备注\n1.05.1,螺母,,PCS,\n"),
-                              {QStringLiteral("--json")});
+    const ToolRun run = check(
+        written(QStringLiteral("no_weight.csv"), "物料编码,物料名称,规格,单位,备注\n1.05.1,螺母,,PCS,\n"),
+        {QStringLiteral("--json")});
 
     EXPECT_EQ(run.exitCode, 1);
     const QJsonArray faults = parsedObject(run.out.toUtf8())[QStringLiteral("faults")].toArray();
@@ -257,7 +267,8 @@ TEST_F(CheckProcessTest, TheJsonReportNamesFileFaultsWithoutAColumn)
     for (const char *absent : {"column", "columnLetter", "columnName", "code"})
         EXPECT_EQ(fault[QString::fromLatin1(absent)], QJsonValue()) << absent;
     EXPECT_EQ(fault[QStringLiteral("fieldKey")], QStringLiteral("FGrossWeight"));
-    EXPECT_EQ(fault[QStringLiteral("text")], QStringLiteral("The mapped column \"重量\" is not in the sheet (field \"毛重\")."));
+    EXPECT_EQ(fault[QStringLiteral("text")],
+              QStringLiteral("The mapped column \"重量\" is not in the sheet (field \"毛重\")."));
 }
 
 TEST_F(CheckProcessTest, RecordsHoldTheAcceptedRowsWithDefaultsCodesAndNumbers)
@@ -266,15 +277,19 @@ TEST_F(CheckProcessTest, RecordsHoldTheAcceptedRowsWithDefaultsCodesAndNumbers)
                               {QStringLiteral("--records"), path(QStringLiteral("records.jsonl"))});
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.endsWith(QStringLiteral("2 records written to %1.\n").arg(path(QStringLiteral("records.jsonl")))))
+    EXPECT_TRUE(run.out.endsWith(
+        QStringLiteral("2 records written to %1.\n").arg(path(QStringLiteral("records.jsonl")))))
         << run.out.toStdString();
     const QList<QByteArray> lines = read(QStringLiteral("records.jsonl")).split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2], QByteArray());
     const QJsonObject defaults = {
-        {QStringLiteral("FParentID"), QStringLiteral("1.05")}, {QStringLiteral("FErpClsID"), QStringLiteral("WG")},
-        {QStringLiteral("FTypeID"), QStringLiteral("YCL")},    {QStringLiteral("FUnitGroupID"), QStringLiteral("SL")},
-        {QStringLiteral("FTrack"), QStringLiteral("JQPJ")},    {QStringLiteral("FAcctID"), QStringLiteral("1403")},
+        {QStringLiteral("FParentID"), QStringLiteral("1.05")},
+        {QStringLiteral("FErpClsID"), QStringLiteral("WG")},
+        {QStringLiteral("FTypeID"), QStringLiteral("YCL")},
+        {QStringLiteral("FUnitGroupID"), QStringLiteral("SL")},
+        {QStringLiteral("FTrack"), QStringLiteral("JQPJ")},
+        {QStringLiteral("FAcctID"), QStringLiteral("1403")},
         {QStringLiteral("FQtyDecimal"), 2},
     };
     QJsonObject first = defaults;
@@ -331,15 +346,18 @@ TEST_F(CheckProcessTest, RejectedRowsTakeResolvedCodesWhenAsked)
 
 TEST_F(CheckProcessTest, TheJsonReportSaysWhatWasWrittenOut)
 {
-    const ToolRun run = check(written(QStringLiteral("faults.csv"), faultyExport),
-                              {QStringLiteral("--json"), QStringLiteral("--rejects"), path(QStringLiteral("j.csv")),
-                               QStringLiteral("--records"), path(QStringLiteral("j.jsonl"))});
+    const ToolRun run =
+        check(written(QStringLiteral("faults.csv"), faultyExport),
+              {QStringLiteral("--json"), QStringLiteral("--rejects"), path(QStringLiteral("j.csv")),
+               QStringLiteral("--records"), path(QStringLiteral("j.jsonl"))});
 
     const QJsonObject report = parsedObject(run.out.toUtf8());
-    EXPECT_EQ(report[QStringLiteral("rejectedRows")].toObject(),
-              (QJsonObject{{QStringLiteral("path"), path(QStringLiteral("j.csv"))}, {QStringLiteral("rows"), 4}}));
+    EXPECT_EQ(
+        report[QStringLiteral("rejectedRows")].toObject(),
+        (QJsonObject{{QStringLiteral("path"), path(QStringLiteral("j.csv"))}, {QStringLiteral("rows"), 4}}));
     EXPECT_EQ(report[QStringLiteral("records")].toObject(),
-              (QJsonObject{{QStringLiteral("path"), path(QStringLiteral("j.jsonl"))}, {QStringLiteral("rows"), 2}}));
+              (QJsonObject{{QStringLiteral("path"), path(QStringLiteral("j.jsonl"))},
+                           {QStringLiteral("rows"), 2}}));
 }
 
 TEST_F(CheckProcessTest, ABomCycleFoundAfterTheLastRowRejectsItsRowsInTheFilesWrittenOut)
@@ -349,18 +367,20 @@ TEST_F(CheckProcessTest, ABomCycleFoundAfterTheLastRowRejectsItsRowsInTheFilesWr
                                                             "3.01.0001,2.01.0001,1,0,\n"
                                                             "2.01.0001,3.01.0001,2,0,\n"
                                                             "3.01.0001,1.05.0001,4,0,\n");
-    const ToolRun run = this->run({QStringLiteral("check"), QStringLiteral("2"), file, QStringLiteral("--rejects"),
-                                   path(QStringLiteral("bom_rejected.csv")), QStringLiteral("--records"),
-                                   path(QStringLiteral("bom.jsonl"))});
+    const ToolRun run = this->run({QStringLiteral("check"), QStringLiteral("2"), file,
+                                   QStringLiteral("--rejects"), path(QStringLiteral("bom_rejected.csv")),
+                                   QStringLiteral("--records"), path(QStringLiteral("bom.jsonl"))});
 
     EXPECT_EQ(run.exitCode, 1);
     const QString cycle = QStringLiteral("The BOM structure has a cycle: 3.01.0001 → 2.01.0001 → 3.01.0001.");
-    EXPECT_TRUE(run.out.contains(QStringLiteral("  row 3, column B (子项编码), field 子项物料代码: ") + cycle))
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("  row 3, column B (子项编码), field 子项物料代码: ") + cycle))
         << run.out.toStdString();
     const QList<QStringList> rejected = templateRows(path(QStringLiteral("bom_rejected.csv")));
     ASSERT_EQ(rejected.size(), 3);
-    EXPECT_EQ(rejected[1], (QStringList{QStringLiteral("3.01.0001"), QStringLiteral("2.01.0001"), QStringLiteral("1"),
-                                        QStringLiteral("0"), QString(), QStringLiteral("B: ") + cycle}));
+    EXPECT_EQ(rejected[1],
+              (QStringList{QStringLiteral("3.01.0001"), QStringLiteral("2.01.0001"), QStringLiteral("1"),
+                           QStringLiteral("0"), QString(), QStringLiteral("B: ") + cycle}));
     EXPECT_EQ(rejected[2].first(), QStringLiteral("2.01.0001"));
     const QList<QByteArray> records = read(QStringLiteral("bom.jsonl")).split('\n');
     ASSERT_EQ(records.size(), 2);
@@ -403,8 +423,13 @@ TEST_F(CheckProcessTest, TheSheetIsTheOneAskedForElseTheProjectsElseTheFilesOnly
 {
     const QList<SheetChoice> cases = {
         {"the project's among others", demoTemplate("物料清单.xls"), {}, QStringLiteral("Sheet: 物料清单")},
-        {"the file's only one", written(QStringLiteral("export.csv"), cleanExport), {}, QStringLiteral("Sheet: export")},
-        {"asked for", demoTemplate("PDM物料导出.xlsx"), {QStringLiteral("--sheet"), QStringLiteral("物料导出")},
+        {"the file's only one",
+         written(QStringLiteral("export.csv"), cleanExport),
+         {},
+         QStringLiteral("Sheet: export")},
+        {"asked for",
+         demoTemplate("PDM物料导出.xlsx"),
+         {QStringLiteral("--sheet"), QStringLiteral("物料导出")},
          QStringLiteral("Sheet: 物料导出")},
     };
     for (const SheetChoice &c : cases) {
@@ -423,19 +448,21 @@ TEST_F(CheckProcessTest, AFileOfSeveralSheetsWithoutTheProjectsIsAUsageErrorNami
 
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, QString());
-    EXPECT_EQ(run.err, QStringLiteral("pdm-project: The file does not have the project's sheet \"物料清单\"; choose one "
-                                      "of its sheets with --sheet: 物料导出, 说明\n"));
+    EXPECT_EQ(run.err, QStringLiteral(
+                           "pdm-project: The file does not have the project's sheet \"物料清单\"; choose one "
+                           "of its sheets with --sheet: 物料导出, 说明\n"));
 }
 
 TEST_F(CheckProcessTest, AFileThatCannotBeReadExitsWithOneAndSaysWhy)
 {
     const QList<std::pair<QStringList, const char *>> cases = {
-        {{QStringLiteral("check"), QStringLiteral("1"), written(QStringLiteral("damaged.xlsx"), "PK\x03\x04 no zip")},
+        {{QStringLiteral("check"), QStringLiteral("1"),
+          written(QStringLiteral("damaged.xlsx"), "PK\x03\x04 no zip")},
          "The template file is damaged and cannot be read."},
         {{QStringLiteral("check"), QStringLiteral("1"), path(QStringLiteral("missing.csv"))},
          "The template file does not exist."},
-        {{QStringLiteral("check"), QStringLiteral("1"), demoTemplate("物料清单.xls"), QStringLiteral("--sheet"),
-          QStringLiteral("Routing")},
+        {{QStringLiteral("check"), QStringLiteral("1"), demoTemplate("物料清单.xls"),
+          QStringLiteral("--sheet"), QStringLiteral("Routing")},
          "The template file has no such worksheet."},
         {{QStringLiteral("check"), QStringLiteral("4711"), written(QStringLiteral("clean.csv"), cleanExport)},
          "There is no project with the id 4711."},
@@ -456,10 +483,11 @@ TEST_F(CheckProcessTest, WrongArgumentsExitWithTwoAndTheUsage)
         {QStringLiteral("check"), QStringLiteral("one"), file},
         {QStringLiteral("check"), QStringLiteral("1")},
         {QStringLiteral("check"), QStringLiteral("1"), file, QStringLiteral("--sheet")},
-        {QStringLiteral("check"), QStringLiteral("1"), file, QStringLiteral("--rejects"), path(QStringLiteral("r.txt"))},
+        {QStringLiteral("check"), QStringLiteral("1"), file, QStringLiteral("--rejects"),
+         path(QStringLiteral("r.txt"))},
         {QStringLiteral("check"), QStringLiteral("1"), file, QStringLiteral("--apply-resolved")},
-        {QStringLiteral("check"), QStringLiteral("1"), file, QStringLiteral("--rejects"), path(QStringLiteral("r.csv")),
-         QStringLiteral("--records"), path(QStringLiteral("r.csv"))},
+        {QStringLiteral("check"), QStringLiteral("1"), file, QStringLiteral("--rejects"),
+         path(QStringLiteral("r.csv")), QStringLiteral("--records"), path(QStringLiteral("r.csv"))},
         {QStringLiteral("check"), QStringLiteral("1"), file, QStringLiteral("--verbose")},
     };
     for (const QStringList &arguments : wrong) {

@@ -148,7 +148,8 @@ TEST_F(ClientSettingsFileTest, RefusesWhatIsNoSettingsFile)
         QByteArray content;
         QString problem;
     } cases[] = {
-        {"too large", "server = http://a:1\n" + QByteArray(64 * 1024, ';'), QStringLiteral(": is larger than 64 KiB")},
+        {"too large", "server = http://a:1\n" + QByteArray(64 * 1024, ';'),
+         QStringLiteral(": is larger than 64 KiB")},
         {"a line that is no key = value", "server = http://a:1\n# a comment of another format\n",
          QStringLiteral(": is no settings file of \"key = value\" lines (comments start with \";\")")},
     };

@@ -87,7 +87,8 @@ TEST_F(DemoTemplateHostTest, AFreshDataLocationGetsEveryDemoWorkbookItsProjectsN
         expectWorkbook(path);
     }
     // Beside them, the PDM export that no project maps yet.
-    EXPECT_TRUE(contentOf(QDir(templateFolder()).filePath(QStringLiteral("PDM物料导出.xlsx"))).startsWith("PK\x03\x04"));
+    EXPECT_TRUE(contentOf(QDir(templateFolder()).filePath(QStringLiteral("PDM物料导出.xlsx")))
+                    .startsWith("PK\x03\x04"));
 }
 
 TEST_F(DemoTemplateHostTest, AWorkbookAlreadyThereIsNotOverwritten)

@@ -52,8 +52,10 @@ protected:
         auto holder = startOtherProgram({R"({"id":1,"create":"PropsMgr.ShareProps","as":"props"})"});
         const QByteArray pid = QByteArray::number(holder->processId());
         holder->write(R"({"id":2,"call":"props","member":"GetProperty","args":[)" + pid +
-                      R"(,"RBLogin"],"as":"login"})" "\n");
-        holder->write(R"({"id":3,"call":"login","member":"taskexec","args":[25,"JH0901","pc",3,0,0,1.0]})" "\n");
+                      R"(,"RBLogin"],"as":"login"})"
+                      "\n");
+        holder->write(R"({"id":3,"call":"login","member":"taskexec","args":[25,"JH0901","pc",3,0,0,1.0]})"
+                      "\n");
         QByteArray answers;
         while (answers.count('\n') < 3 && holder->waitForReadyRead(30000))
             answers += holder->readAllStandardOutput();
@@ -70,7 +72,8 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
         environment.remove(QStringLiteral("PDM_PROCEDURE_LOG"));
         program->setProcessEnvironment(environment);
-        program->start(QStringLiteral(PDM_AUTOMATION_EXECUTABLE), {QStringLiteral("--embedded"), databasePath()});
+        program->start(QStringLiteral(PDM_AUTOMATION_EXECUTABLE),
+                       {QStringLiteral("--embedded"), databasePath()});
         EXPECT_TRUE(program->waitForStarted());
         for (const QByteArray &line : lines)
             program->write(line + '\n');
@@ -126,14 +129,16 @@ protected:
 
     static QJsonValue resultOf(const QJsonObject &answer)
     {
-        EXPECT_FALSE(answer.contains(QStringLiteral("error"))) << QJsonDocument(answer).toJson().toStdString();
+        EXPECT_FALSE(answer.contains(QStringLiteral("error")))
+            << QJsonDocument(answer).toJson().toStdString();
         return answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
     }
 
     // This process saves a new project of that name, as the window does; answers its id.
     static qint32 saveHere(const QString &name)
     {
-        const automation::ObjectPtr project = automation::CreateObject(QStringLiteral("R2OZAVurevuv.CProject"));
+        const automation::ObjectPtr project =
+            automation::CreateObject(QStringLiteral("R2OZAVurevuv.CProject"));
         project->call(QStringLiteral("ClearProject"));
         project->put(QStringLiteral("ProjectName"), name);
         return automation::CLng(project->call(QStringLiteral("SaveProject")));
@@ -160,7 +165,8 @@ protected:
     {
         std::pair<QString, QStringList> state;
         {
-            QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            QSqlDatabase connection =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
             connection.setDatabaseName(databasePath());
             EXPECT_TRUE(connection.open());
             QSqlQuery query(connection);
@@ -197,7 +203,8 @@ TEST_F(EmbeddedDatabaseTest, TheHostOpeningAndClosingTheFileLosesNoSaveAndDamage
         ASSERT_GT(thereId, 0);
         openAndCloseTheFiles();
         EXPECT_EQ(nameInOtherProgram(hereId), here) << "the other program sees this process's save";
-        const automation::ObjectPtr project = automation::CreateObject(QStringLiteral("R2OZAVurevuv.CProject"));
+        const automation::ObjectPtr project =
+            automation::CreateObject(QStringLiteral("R2OZAVurevuv.CProject"));
         EXPECT_TRUE(automation::CBool(project->call(QStringLiteral("LoadProject"), {thereId})));
         EXPECT_EQ(project->get(QStringLiteral("ProjectName")).string(), there);
         expected << here << there;
@@ -267,7 +274,8 @@ TEST_F(EmbeddedDatabaseTest, AnotherWindowOfTheSameUserIsNamedInTheRefusal)
         ADD_FAILURE() << "the lock held by the other window was granted";
     } catch (const automation::AutomationError &refused) {
         EXPECT_EQ(refused.number(), MNetControl::FunctionConflict);
-        EXPECT_EQ(refused.description(), QStringLiteral("当前使用的功能正在您的另一个窗口中使用,目前无法使用!"));
+        EXPECT_EQ(refused.description(),
+                  QStringLiteral("当前使用的功能正在您的另一个窗口中使用,目前无法使用!"));
     }
     holder->closeWriteChannel();
     EXPECT_TRUE(holder->waitForFinished());

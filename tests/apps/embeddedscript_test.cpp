@@ -80,7 +80,8 @@ protected:
 
     void create(const char *progId, const char *as)
     {
-        ask({{QStringLiteral("create"), QString::fromUtf8(progId)}, {QStringLiteral("as"), QString::fromUtf8(as)}});
+        ask({{QStringLiteral("create"), QString::fromUtf8(progId)},
+             {QStringLiteral("as"), QString::fromUtf8(as)}});
     }
 
     void put(const char *object, const char *member, QJsonArray args, const QJsonValue &assigned)
@@ -97,8 +98,14 @@ protected:
         return value(get("list", "RecordCount")).toInt();
     }
 
-    static QJsonValue ref(const char *name) { return QJsonObject{{QStringLiteral("ref"), QString::fromUtf8(name)}}; }
-    static QJsonValue byref(const QJsonValue &argument) { return QJsonObject{{QStringLiteral("byref"), argument}}; }
+    static QJsonValue ref(const char *name)
+    {
+        return QJsonObject{{QStringLiteral("ref"), QString::fromUtf8(name)}};
+    }
+    static QJsonValue byref(const QJsonValue &argument)
+    {
+        return QJsonObject{{QStringLiteral("byref"), argument}};
+    }
 
     QTemporaryDir data;
     std::unique_ptr<host::EmbeddedLogin> login;
@@ -170,7 +177,8 @@ TEST_F(EmbeddedScriptTest, NamesAreRefusedForEachReasonWithItsMessage)
         SCOPED_TRACE(refusal.errType);
         const QJsonObject answer =
             ask(call("p", "ValidateProjectName", {refusal.name, byref(QJsonValue::Null), byref(QString())}));
-        EXPECT_EQ(answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("value")), QJsonValue(false));
+        EXPECT_EQ(answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("value")),
+                  QJsonValue(false));
         const QJsonArray refs = answer.value(QStringLiteral("refs")).toArray();
         EXPECT_EQ(refs.at(1).toObject().value(QStringLiteral("value")), QJsonValue(refusal.errType));
         EXPECT_EQ(refs.at(2).toObject().value(QStringLiteral("value")), QJsonValue(refusal.warning));

@@ -18,7 +18,8 @@ inline QJsonObject parseObject(const QByteArray &text)
 }
 
 // Sends one request line to the session and compares its answer with the expected one as JSON.
-inline void expectAnswer(automationhost::AutomationSession &session, const char *request, const char *expected)
+inline void expectAnswer(automationhost::AutomationSession &session, const char *request,
+                         const char *expected)
 {
     const QByteArray answer = session.handleLine(request);
     EXPECT_EQ(parseObject(answer), parseObject(expected))

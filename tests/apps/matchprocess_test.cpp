@@ -25,10 +25,11 @@ protected:
 
     static ToolRun match(const QStringList &arguments)
     {
-        return runProgram(QStringLiteral(PDM_PROJECT_EXECUTABLE),
-                          QStringList{QStringLiteral("match")} + arguments +
-                              QStringList{QStringLiteral("--embedded"), path(QStringLiteral("projects.sqlite"))},
-                          hostToolEnvironment(path(QStringLiteral("data"))));
+        return runProgram(
+            QStringLiteral(PDM_PROJECT_EXECUTABLE),
+            QStringList{QStringLiteral("match")} + arguments +
+                QStringList{QStringLiteral("--embedded"), path(QStringLiteral("projects.sqlite"))},
+            hostToolEnvironment(path(QStringLiteral("data"))));
     }
 
     static QString written(const QString &name, const QByteArray &content)
@@ -40,7 +41,10 @@ protected:
     }
 
     // A demo template, copied beside the database when the tool logs in.
-    static QString demoTemplate(const char *name) { return path(QStringLiteral("PDM导出/") + QString::fromUtf8(name)); }
+    static QString demoTemplate(const char *name)
+    {
+        return path(QStringLiteral("PDM导出/") + QString::fromUtf8(name));
+    }
 
 private:
     static inline std::unique_ptr<QTemporaryDir> s_dir;
@@ -55,10 +59,12 @@ TEST_F(MatchProcessTest, RanksEveryProjectBestFirstNamingTheColumnsItMisses)
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
-    EXPECT_EQ(run.out, QStringLiteral("1\t物料导入-标准件\tItem\t4/6\t66%\tmissing: 重量, 备注\n"
-                                      "3\t工艺路线导入-机加件\tRouting\t2/7\t28%\tmissing: 工艺路线编码, 工艺路线名称, "
-                                      "工序, 工作中心, 工时\n"
-                                      "2\tBOM导入-电机产品\tBOM\t0/5\t0%\tmissing: 父项编码, 子项编码, 用量, 损耗率, 位号\n"));
+    EXPECT_EQ(run.out,
+              QStringLiteral(
+                  "1\t物料导入-标准件\tItem\t4/6\t66%\tmissing: 重量, 备注\n"
+                  "3\t工艺路线导入-机加件\tRouting\t2/7\t28%\tmissing: 工艺路线编码, 工艺路线名称, "
+                  "工序, 工作中心, 工时\n"
+                  "2\tBOM导入-电机产品\tBOM\t0/5\t0%\tmissing: 父项编码, 子项编码, 用量, 损耗率, 位号\n"));
 }
 
 TEST_F(MatchProcessTest, TheJsonDocumentHoldsTheRankingAndTheSheet)
@@ -96,17 +102,21 @@ TEST_F(MatchProcessTest, ASheetThatFitsNoProjectSaysSoAndExitsWithOne)
 
 TEST_F(MatchProcessTest, TheSheetIsTheOneAskedForElseTheFilesOnlyOne)
 {
-    const ToolRun asked = match({demoTemplate("物料清单.xls"), QStringLiteral("--sheet"), QStringLiteral("物料清单")});
+    const ToolRun asked =
+        match({demoTemplate("物料清单.xls"), QStringLiteral("--sheet"), QStringLiteral("物料清单")});
     EXPECT_EQ(asked.exitCode, 0) << asked.err.toStdString();
-    EXPECT_TRUE(asked.out.startsWith(QStringLiteral("1\t物料导入-标准件\tItem\t6/6\t100%\n"))) << asked.out.toStdString();
+    EXPECT_TRUE(asked.out.startsWith(QStringLiteral("1\t物料导入-标准件\tItem\t6/6\t100%\n")))
+        << asked.out.toStdString();
 
     const ToolRun several = match({demoTemplate("PDM物料导出.xlsx")});
     EXPECT_EQ(several.exitCode, 2);
     EXPECT_EQ(several.out, QString());
-    EXPECT_EQ(several.err, QStringLiteral("pdm-project: The file has several sheets; choose one of them with --sheet: "
-                                          "物料导出, 说明\n"));
+    EXPECT_EQ(several.err,
+              QStringLiteral("pdm-project: The file has several sheets; choose one of them with --sheet: "
+                             "物料导出, 说明\n"));
 
-    const ToolRun missing = match({demoTemplate("物料清单.xls"), QStringLiteral("--sheet"), QStringLiteral("Routing")});
+    const ToolRun missing =
+        match({demoTemplate("物料清单.xls"), QStringLiteral("--sheet"), QStringLiteral("Routing")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, QStringLiteral("pdm-project: The template file has no such worksheet.\n"));
 }
@@ -114,9 +124,11 @@ TEST_F(MatchProcessTest, TheSheetIsTheOneAskedForElseTheFilesOnlyOne)
 TEST_F(MatchProcessTest, WrongArgumentsExitWithTwo)
 {
     const QString file = written(QStringLiteral("items.csv"), itemExport);
-    for (const QStringList &arguments : QList<QStringList>{{}, {QStringLiteral("--json")}, {file, QStringLiteral("--sheet")}}) {
+    for (const QStringList &arguments :
+         QList<QStringList>{{}, {QStringLiteral("--json")}, {file, QStringLiteral("--sheet")}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
-        const ToolRun run = runProgram(QStringLiteral(PDM_PROJECT_EXECUTABLE), QStringList{QStringLiteral("match")} + arguments,
+        const ToolRun run = runProgram(QStringLiteral(PDM_PROJECT_EXECUTABLE),
+                                       QStringList{QStringLiteral("match")} + arguments,
                                        hostToolEnvironment(path(QStringLiteral("data"))));
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, QString());

@@ -21,10 +21,13 @@ TEST_F(ServeConfigTest, RefusesABadFileNamingTheFileAndTheLine)
         {"not a number", "threads = many\n", "1: --threads takes a whole number from 1 to 256, not \"many\""},
         {"out of range", "# limits\nsession-timeout = 0\n",
          "2: --session-timeout takes a whole number from 1 to 31536000, not \"0\""},
-        {"trailing comment", "threads = 4 # four\n", "1: --threads takes a whole number from 1 to 256, not \"4 # four\""},
+        {"trailing comment", "threads = 4 # four\n",
+         "1: --threads takes a whole number from 1 to 256, not \"4 # four\""},
         {"bad address", "listen = localhost\n", "1: --listen takes HOST:PORT, not \"localhost\""},
-        {"bad flag value", "allow-plain-http = yes\n", "1: --allow-plain-http takes true or false, not \"yes\""},
-        {"duplicate key", "threads = 4\n# again\nthreads = 8\n", "3: \"threads\" is given again (first on line 1)"},
+        {"bad flag value", "allow-plain-http = yes\n",
+         "1: --allow-plain-http takes true or false, not \"yes\""},
+        {"duplicate key", "threads = 4\n# again\nthreads = 8\n",
+         "3: \"threads\" is given again (first on line 1)"},
         {"no equals sign", "threads 4\n", "1: expected \"key = value\", not \"threads 4\""},
         {"no key", " = 4\n", "1: the key before \"=\" is missing"},
         {"no value", "db = x\ncert =\n", "2: \"cert\" has no value"},
@@ -50,7 +53,8 @@ TEST_F(ServeConfigTest, RefusesAFileItCannotReadOrThatIsTooLarge)
     while (large.size() <= 64 * 1024)
         large += "# " + QByteArray(1000, 'x') + '\n';
     const QString file = write(large);
-    EXPECT_EQ(firstLine({QStringLiteral("--config"), file}), file + QStringLiteral(": is larger than 64 KiB"));
+    EXPECT_EQ(firstLine({QStringLiteral("--config"), file}),
+              file + QStringLiteral(": is larger than 64 KiB"));
     EXPECT_EQ(firstLine({QStringLiteral("--config"), file, QStringLiteral("--config"), file}),
               QStringLiteral("--config is given more than once"));
 }
@@ -83,10 +87,15 @@ TEST_F(ServeConfigTest, TakesTheFilesValuesAndLetsTheCommandLineOverrideThem)
     const QList<Override> cases = {
         {"plain", "db = from-file.sqlite\n", {}, {}, "from-file.sqlite"},
         {"blanks, comments, CRLF and a BOM",
-         "\xef\xbb\xbf# the server\r\n\r\n   db   =   from file.sqlite  \r\n\t# threads = 4\r\nthreads=8\r\n", {}, {},
+         "\xef\xbb\xbf# the server\r\n\r\n   db   =   from file.sqlite  \r\n\t# threads = 4\r\nthreads=8\r\n",
+         {},
+         {},
          "from file.sqlite"},
         {"a value holding = and #", "db = a=b#c.sqlite\n", {}, {}, "a=b#c.sqlite"},
-        {"a line of exactly 4 KiB", "db = from-file.sqlite\n# " + QByteArray(4094, 'x') + '\n', {}, {},
+        {"a line of exactly 4 KiB",
+         "db = from-file.sqlite\n# " + QByteArray(4094, 'x') + '\n',
+         {},
+         {},
          "from-file.sqlite"},
         {"a file of exactly 64 KiB", fileOfSize(64 * 1024), {}, {}, "at-the-limit.sqlite"},
         {"flag after the file", "db = from-file.sqlite\n", {}, fromFlag, "from-flag.sqlite"},
@@ -96,7 +105,8 @@ TEST_F(ServeConfigTest, TakesTheFilesValuesAndLetsTheCommandLineOverrideThem)
         SCOPED_TRACE(c.what);
         const QString file = write(c.content);
         EXPECT_EQ(firstLine(c.before + QStringList{QStringLiteral("--config"), file} + c.after),
-                  QStringLiteral("there is no database \"%1\"; create it with init").arg(QString::fromUtf8(c.database)));
+                  QStringLiteral("there is no database \"%1\"; create it with init")
+                      .arg(QString::fromUtf8(c.database)));
     }
 
     // A flag overrides a value, not a mistake: the file's is still refused.
@@ -108,19 +118,22 @@ TEST_F(ServeConfigTest, TakesTheFilesValuesAndLetsTheCommandLineOverrideThem)
 TEST_F(ServeConfigTest, ServesWithTheFilesOptionsAndStopsCleanlyOnSigterm)
 {
     const QString database = newDatabase();
-    const QString file = write("db = " + database.toUtf8() + "\nlisten = 127.0.0.2:0\nthreads = 2\n"
+    const QString file = write("db = " + database.toUtf8() +
+                               "\nlisten = 127.0.0.2:0\nthreads = 2\n"
                                "session-timeout = 60\nallow-plain-http = false\n");
-    EXPECT_TRUE(servedAddress({QStringLiteral("--config"), file}).startsWith(QStringLiteral("http://127.0.0.2:")));
-    EXPECT_TRUE(servedAddress({QStringLiteral("--config"), file, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")})
+    EXPECT_TRUE(
+        servedAddress({QStringLiteral("--config"), file}).startsWith(QStringLiteral("http://127.0.0.2:")));
+    EXPECT_TRUE(servedAddress({QStringLiteral("--config"), file, QStringLiteral("--listen"),
+                               QStringLiteral("127.0.0.1:0")})
                     .startsWith(QStringLiteral("http://127.0.0.1:")));
 }
 
 TEST_F(ServeConfigTest, TheShippedExampleIsAcceptedAsItIs)
 {
     const QString database = newDatabase();
-    const QString address = servedAddress({QStringLiteral("--config"), QStringLiteral(PDM_EXAMPLE_SERVER_CONFIG),
-                                           QStringLiteral("--db"), database, QStringLiteral("--listen"),
-                                           QStringLiteral("127.0.0.1:0")});
+    const QString address = servedAddress(
+        {QStringLiteral("--config"), QStringLiteral(PDM_EXAMPLE_SERVER_CONFIG), QStringLiteral("--db"),
+         database, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
     EXPECT_TRUE(address.startsWith(QStringLiteral("http://127.0.0.1:"))) << address.toStdString();
 }
 

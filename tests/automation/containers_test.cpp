@@ -28,7 +28,8 @@ TEST(DictionaryTest, ReadsWithDefaultsAndTellsPresence)
 
     EXPECT_EQ(dictionary->call(QStringLiteral("GetValue"), {"FInterID", 0}), Variant(qint32(9)));
     EXPECT_EQ(dictionary->call(QStringLiteral("GetValue"), {"Missing", "x"}), Variant("x"));
-    EXPECT_EQ(dictionary->call(QStringLiteral("GetValue"), {"Missing", Variant::nothing()}), Variant::nothing());
+    EXPECT_EQ(dictionary->call(QStringLiteral("GetValue"), {"Missing", Variant::nothing()}),
+              Variant::nothing());
     EXPECT_EQ(dictionary->call(QStringLiteral("Exists"), {"FInterID"}), Variant(true));
     EXPECT_EQ(dictionary->call(QStringLiteral("Exists"), {"finterid"}), Variant(false));
     EXPECT_TRUE(dictionary->get(QStringLiteral("Value"), {"Missing"}).isEmpty());

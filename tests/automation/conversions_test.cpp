@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, ConversionErrorTest,
                                            ErrorCase{"null", Variant::null(), error::InvalidUseOfNull},
                                            ErrorCase{"too big", 2147483647.5, error::Overflow},
                                            ErrorCase{"too small", -2147483649.0, error::Overflow},
-                                           ErrorCase{"nothing", Variant::nothing(), error::ObjectVariableNotSet}));
+                                           ErrorCase{"nothing", Variant::nothing(),
+                                                     error::ObjectVariableNotSet}));
 
 TEST(CIntTest, RangeIsSixteenBits)
 {
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{float(0.1), "0.1"}, TextCase{true, "True"}, TextCase{false, "False"},
                       TextCase{qint32(-7), "-7"}, TextCase{Variant(), ""}, TextCase{"方案", "方案"},
                       TextCase{QDateTime(QDate(2026, 12, 18), QTime(0, 0), Qt::UTC), "2026-12-18"},
-                      TextCase{QDateTime(QDate(2026, 12, 18), QTime(8, 5, 3), Qt::UTC), "2026-12-18 08:05:03"}));
+                      TextCase{QDateTime(QDate(2026, 12, 18), QTime(8, 5, 3), Qt::UTC),
+                               "2026-12-18 08:05:03"}));
 
 TEST(CStrTest, NullIsAnError)
 {
@@ -175,9 +177,8 @@ TEST_P(ValTest, ReadsTheLeadingNumber)
 
 INSTANTIATE_TEST_SUITE_P(Values, ValTest,
                          ::testing::Values(ValCase{"12 PDM", 12}, ValCase{"PDM", 0}, ValCase{"", 0},
-                                           ValCase{" 1 2 3", 123}, ValCase{"-4.5e2x", -450},
-                                           ValCase{"3.", 3}, ValCase{".5", 0.5}, ValCase{"1e", 1},
-                                           ValCase{"&H1F", 31}, ValCase{"&O17", 15}, ValCase{"&", 0},
-                                           ValCase{"12,5", 12}));
+                                           ValCase{" 1 2 3", 123}, ValCase{"-4.5e2x", -450}, ValCase{"3.", 3},
+                                           ValCase{".5", 0.5}, ValCase{"1e", 1}, ValCase{"&H1F", 31},
+                                           ValCase{"&O17", 15}, ValCase{"&", 0}, ValCase{"12,5", 12}));
 
 } // namespace

@@ -74,11 +74,13 @@ TEST(JsonBoundsTest, ReadingPastTheBudgetRaisesOutOfMemoryNamingTheLimit)
         SCOPED_TRACE(text->left(40).toStdString());
         DecodeBudget budget(4 * MiB);
         qint32 number = 0;
-        const QString failure = readFailure(*text, JsonLimits{JsonReader::DepthLimit, 100000, &budget}, &number);
+        const QString failure =
+            readFailure(*text, JsonLimits{JsonReader::DepthLimit, 100000, &budget}, &number);
         EXPECT_EQ(number, error::OutOfMemory) << failure.toStdString();
         EXPECT_TRUE(failure.contains(QStringLiteral("more than 4 MiB"))) << failure.toStdString();
         DecodeBudget roomy(64 * MiB);
-        EXPECT_TRUE(readFailure(*text, JsonLimits{JsonReader::DepthLimit, 100000, &roomy}, &number).isEmpty());
+        EXPECT_TRUE(
+            readFailure(*text, JsonLimits{JsonReader::DepthLimit, 100000, &roomy}, &number).isEmpty());
         EXPECT_GT(roomy.used(), text->size()) << "a value is charged at least its text";
     }
 }
@@ -96,7 +98,8 @@ TEST(JsonBoundsTest, BudgetsShareTheirPoolAndGiveBackWhatTheyTook)
             ADD_FAILURE() << "the pool lent more than it holds";
         } catch (const AutomationError &busy) {
             EXPECT_EQ(busy.number(), error::OutOfMemory);
-            EXPECT_TRUE(busy.description().contains(QStringLiteral("try again"))) << busy.description().toStdString();
+            EXPECT_TRUE(busy.description().contains(QStringLiteral("try again")))
+                << busy.description().toStdString();
         }
     }
     first.reset();
@@ -113,10 +116,13 @@ TEST(JsonPeekTest, FindsTheFirstMemberWithoutReadingTheRest)
         QByteArray text;
         std::optional<QString> method;
     } cases[] = {
-        {"method first", R"({"method":"Session.Login","params":[)" + longParams + "]}", QStringLiteral("Session.Login")},
-        {"method after long params", R"({"id":1,"params":)" + longParams + R"(,"method":"M.X"})", QStringLiteral("M.X")},
+        {"method first", R"({"method":"Session.Login","params":[)" + longParams + "]}",
+         QStringLiteral("Session.Login")},
+        {"method after long params", R"({"id":1,"params":)" + longParams + R"(,"method":"M.X"})",
+         QStringLiteral("M.X")},
         {"method after an unclosed rest", R"({"method":"M.X","params":[[[)", QStringLiteral("M.X")},
-        {"an escaped name and text", R"( {"\u006dethod" : "Session.\u004cogin"})", QStringLiteral("Session.Login")},
+        {"an escaped name and text", R"( {"\u006dethod" : "Session.\u004cogin"})",
+         QStringLiteral("Session.Login")},
         {"after a byte order mark", "\xEF\xBB\xBF{\"method\":\"M\"}", QStringLiteral("M")},
         {"the first of two", R"({"method":"A","method":"B"})", QStringLiteral("A")},
         {"a nested member only", R"({"params":{"method":"M"}})", std::nullopt},
@@ -125,8 +131,8 @@ TEST(JsonPeekTest, FindsTheFirstMemberWithoutReadingTheRest)
         {"no object", R"(["method","M"])", std::nullopt},
         {"malformed before", R"({"id" 1,"method":"M"})", std::nullopt},
         {"a string that never ends before", R"({"id":"1,"method":"M"})", std::nullopt},
-        {"nested too deep before", R"({"p":)" + QByteArray(100, '[') + QByteArray(100, ']') + R"(,"method":"M"})",
-         std::nullopt},
+        {"nested too deep before",
+         R"({"p":)" + QByteArray(100, '[') + QByteArray(100, ']') + R"(,"method":"M"})", std::nullopt},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);

@@ -35,7 +35,6 @@ Variant throughText(const Variant &value)
     return fromJson(QJsonDocument::fromJson(compact(toJson(value))).object());
 }
 
-
 // The description of the error 5 that `statement` raises.
 template <class Statement> std::string invalidCallDescription(Statement statement)
 {
@@ -72,16 +71,15 @@ TEST_P(ScalarRoundTripTest, KeepsKindAndExactValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ScalarRoundTripTest,
-    ::testing::Values(Variant(), Variant::null(), Variant::nothing(), Variant(true), Variant(false),
-                      Variant(qint16(5)), Variant(qint32(5)), Variant(5.0), Variant(5.0f),
-                      Variant(qint16(-32768)), Variant(qint16(32767)),
-                      Variant(std::numeric_limits<qint32>::min()),
-                      Variant(std::numeric_limits<qint32>::max()), Variant(0.1), Variant(0.1 + 0.2),
-                      Variant(1e300), Variant(5e-324), Variant(-0.0), Variant(9007199254740993.0),
-                      Variant(123456789012345678.0), Variant(0.1f), Variant(-0.0f),
-                      Variant(std::numeric_limits<float>::max()), Variant(utcDate(2024, 3, 1, 10, 20, 30, 5)),
-                      Variant(utcDate(100, 1, 1)), Variant(utcDate(9999, 12, 31, 23, 59, 59, 999)), Variant(""),
-                      Variant(u"quote \" backslash \\ newline \n 中文 \U0001F600"), Variant("0")));
+    ::testing::Values(
+        Variant(), Variant::null(), Variant::nothing(), Variant(true), Variant(false), Variant(qint16(5)),
+        Variant(qint32(5)), Variant(5.0), Variant(5.0f), Variant(qint16(-32768)), Variant(qint16(32767)),
+        Variant(std::numeric_limits<qint32>::min()), Variant(std::numeric_limits<qint32>::max()),
+        Variant(0.1), Variant(0.1 + 0.2), Variant(1e300), Variant(5e-324), Variant(-0.0),
+        Variant(9007199254740993.0), Variant(123456789012345678.0), Variant(0.1f), Variant(-0.0f),
+        Variant(std::numeric_limits<float>::max()), Variant(utcDate(2024, 3, 1, 10, 20, 30, 5)),
+        Variant(utcDate(100, 1, 1)), Variant(utcDate(9999, 12, 31, 23, 59, 59, 999)), Variant(""),
+        Variant(u"quote \" backslash \\ newline \n 中文 \U0001F600"), Variant("0")));
 
 struct WrittenCase
 {
@@ -294,7 +292,6 @@ QStringList view(Recordset &recordset)
         numbers.append(recordset.value(QStringLiteral("FNumber")).string());
     return numbers;
 }
-
 
 TEST(JsonRecordsetTest, CarriesStructureRecordsFilterAndSort)
 {

@@ -1,5 +1,5 @@
-#include "automation/object.h"
 #include "automation/conversions.h"
+#include "automation/object.h"
 #include "testsupport.h"
 
 using namespace automation;
@@ -23,10 +23,13 @@ public:
             t.property(
                 QStringLiteral("Slot"),
                 [](Counter &self, Arguments &args) { return self.slots.value(CLng(args.at(0))); },
-                [](Counter &self, Arguments &args, const Variant &value) { self.slots[CLng(args.at(0))] = value; },
+                [](Counter &self, Arguments &args, const Variant &value) {
+                    self.slots[CLng(args.at(0))] = value;
+                },
                 {}, 1);
-            t.property(QStringLiteral("Partner"), [](Counter &self, Arguments &) { return self.partner; }, {},
-                       [](Counter &self, Arguments &, const Variant &value) { self.partner = value; });
+            t.property(
+                QStringLiteral("Partner"), [](Counter &self, Arguments &) { return self.partner; }, {},
+                [](Counter &self, Arguments &, const Variant &value) { self.partner = value; });
             // Add(amount, [times = 1], [byref doubled]) adds and writes the doubled amount back.
             t.method(QStringLiteral("Add"), 1, 3, [](Counter &self, Arguments &args) {
                 const qint32 amount = CLng(args.at(0)) * CLng(optionalArg(args, 1, 1));
@@ -113,14 +116,15 @@ TEST_P(LateBindingMisuseTest, RaisesTheDispatchError)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateBindingMisuseTest,
-    ::testing::Values(MisuseCase{"unknown member", CallKind::Method, "Subtract", 0, error::MemberNotFound},
-                      MisuseCase{"put on read-only", CallKind::PropertyPut, "Name", 0, error::MemberNotFound},
-                      MisuseCase{"let where only set", CallKind::PropertyPut, "Partner", 0, error::MemberNotFound},
-                      MisuseCase{"set where only let", CallKind::PropertyPutRef, "Total", 0, error::MemberNotFound},
-                      MisuseCase{"too few", CallKind::Method, "Add", 0, error::WrongArgumentCount},
-                      MisuseCase{"too many", CallKind::Method, "Add", 4, error::WrongArgumentCount},
-                      MisuseCase{"index missing", CallKind::PropertyGet, "Slot", 0, error::WrongArgumentCount},
-                      MisuseCase{"index on plain", CallKind::PropertyGet, "Name", 1, error::WrongArgumentCount}));
+    ::testing::Values(
+        MisuseCase{"unknown member", CallKind::Method, "Subtract", 0, error::MemberNotFound},
+        MisuseCase{"put on read-only", CallKind::PropertyPut, "Name", 0, error::MemberNotFound},
+        MisuseCase{"let where only set", CallKind::PropertyPut, "Partner", 0, error::MemberNotFound},
+        MisuseCase{"set where only let", CallKind::PropertyPutRef, "Total", 0, error::MemberNotFound},
+        MisuseCase{"too few", CallKind::Method, "Add", 0, error::WrongArgumentCount},
+        MisuseCase{"too many", CallKind::Method, "Add", 4, error::WrongArgumentCount},
+        MisuseCase{"index missing", CallKind::PropertyGet, "Slot", 0, error::WrongArgumentCount},
+        MisuseCase{"index on plain", CallKind::PropertyGet, "Name", 1, error::WrongArgumentCount}));
 
 TEST(VariantTest, KindsAndNames)
 {
@@ -141,7 +145,8 @@ TEST(AutomationErrorTest, NumbersAreSigned)
 {
     const AutomationError failure(qint32(0x80004005u), QStringLiteral("why"), QStringLiteral("where"));
     EXPECT_EQ(failure.number(), -2147467259);
-    EXPECT_EQ(AutomationError::runtime(429).description(), QStringLiteral("ActiveX component can't create object"));
+    EXPECT_EQ(AutomationError::runtime(429).description(),
+              QStringLiteral("ActiveX component can't create object"));
     EXPECT_EQ(AutomationError::runtime(13).description(), QStringLiteral("Type mismatch"));
 }
 

@@ -220,7 +220,8 @@ TEST(FilterNestingTest, DeepParenthesesAreRefusedAndTheLimitItselfIsAccepted)
 {
     const auto recordset = makeItems();
     const auto nested = [](int depth) {
-        return QString(depth, QLatin1Char('(')) + QStringLiteral("FNumber = 'A1'") + QString(depth, QLatin1Char(')'));
+        return QString(depth, QLatin1Char('(')) + QStringLiteral("FNumber = 'A1'") +
+               QString(depth, QLatin1Char(')'));
     };
     EXPECT_EQ(filtered(*recordset, nested(RecordsetFilter::MaxNesting)), QStringList{"A1"});
     for (const int depth : {RecordsetFilter::MaxNesting + 1, 8000, 20000}) {
@@ -230,7 +231,8 @@ TEST(FilterNestingTest, DeepParenthesesAreRefusedAndTheLimitItselfIsAccepted)
             ADD_FAILURE() << "accepted";
         } catch (const AutomationError &refused) {
             EXPECT_EQ(refused.number(), error::InvalidArgument);
-            EXPECT_TRUE(refused.description().contains(QStringLiteral("64"))) << refused.description().toStdString();
+            EXPECT_TRUE(refused.description().contains(QStringLiteral("64")))
+                << refused.description().toStdString();
         }
     }
     EXPECT_EQ(recordset->filter(), nested(RecordsetFilter::MaxNesting));

@@ -50,7 +50,8 @@ TEST(RegistryTest, KeepsClassIds)
 {
     const QString progId = QStringLiteral("Test.WithClassId");
     const QString classId = QStringLiteral("{062D5B09-C352-41C0-ACDA-BF01784A0114}");
-    Registry::instance().registerClass(progId, [] { return Dictionary::create(); }, classId);
+    Registry::instance().registerClass(
+        progId, [] { return Dictionary::create(); }, classId);
     {
         ScopedFactory scoped(progId, [] { return Dictionary::create(); });
         EXPECT_EQ(Registry::instance().classId(progId), classId);

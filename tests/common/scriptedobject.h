@@ -50,7 +50,8 @@ public:
     // Answers a member (name compared without regard to case) for get and call alike.
     void answer(const QString &member, const automation::Variant &fixed);
     void answer(const QString &member, ScriptedObject::Handler handler);
-    void fail(const QString &member, qint32 number, const QString &description = QStringLiteral("scripted failure"));
+    void fail(const QString &member, qint32 number,
+              const QString &description = QStringLiteral("scripted failure"));
     // Makes CreateObject of the ProgID fail with 429 from now on.
     void refuseCreation();
 

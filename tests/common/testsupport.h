@@ -25,7 +25,9 @@ inline void PrintTo(const QJsonObject &object, std::ostream *out)
 
 inline void PrintTo(const QJsonValue &value, std::ostream *out)
 {
-    *out << QJsonDocument(QJsonObject{{QStringLiteral("value"), value}}).toJson(QJsonDocument::Compact).toStdString();
+    *out << QJsonDocument(QJsonObject{{QStringLiteral("value"), value}})
+                .toJson(QJsonDocument::Compact)
+                .toStdString();
 }
 QT_END_NAMESPACE
 
@@ -37,13 +39,13 @@ inline void PrintTo(const Variant &value, std::ostream *out)
 } // namespace automation
 
 // Runs `statement` and checks that it raises an AutomationError with the given number.
-#define EXPECT_AUTOMATION_ERROR(statement, expectedNumber)                                               \
-    do {                                                                                                  \
-        try {                                                                                             \
-            statement;                                                                                    \
-            ADD_FAILURE() << "expected automation error " << (expectedNumber) << " from " #statement;     \
-        } catch (const automation::AutomationError &raised) {                                            \
-            EXPECT_EQ(raised.number(), (expectedNumber))                                                  \
-                << #statement << " raised: " << raised.description().toStdString();                      \
-        }                                                                                                 \
+#define EXPECT_AUTOMATION_ERROR(statement, expectedNumber)                                                   \
+    do {                                                                                                     \
+        try {                                                                                                \
+            statement;                                                                                       \
+            ADD_FAILURE() << "expected automation error " << (expectedNumber) << " from " #statement;        \
+        } catch (const automation::AutomationError &raised) {                                                \
+            EXPECT_EQ(raised.number(), (expectedNumber))                                                     \
+                << #statement << " raised: " << raised.description().toStdString();                          \
+        }                                                                                                    \
     } while (false)

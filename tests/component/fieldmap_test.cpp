@@ -81,7 +81,8 @@ TEST_F(FieldMapTest, ServerCallsCarryTheCurrentLoginString)
 {
     server.answer(server::GetEmptyFieldMap, Variant(rows(1)));
     const auto project = boundProject(0, 0);
-    suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"), QStringLiteral("Language=en"));
+    suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"),
+                                                   QStringLiteral("Language=en"));
     project->FieldMap()->LoadFieldMap();
     EXPECT_EQ(server.calls().last().args.first(), Variant("Language=en"));
 }
@@ -116,8 +117,10 @@ TEST_F(FieldMapTest, ProjectIsWriteOnlyByReferenceAndDoesNotKeepTheProjectAlive)
 {
     const auto fieldMap = std::make_shared<CFieldMap>();
     EXPECT_AUTOMATION_ERROR(fieldMap->get(QStringLiteral("Project")), error::MemberNotFound);
-    EXPECT_AUTOMATION_ERROR(fieldMap->put(QStringLiteral("Project"), CProject::create()), error::MemberNotFound);
-    EXPECT_AUTOMATION_ERROR(fieldMap->putRef(QStringLiteral("Project"), Dictionary::create()), error::TypeMismatch);
+    EXPECT_AUTOMATION_ERROR(fieldMap->put(QStringLiteral("Project"), CProject::create()),
+                            error::MemberNotFound);
+    EXPECT_AUTOMATION_ERROR(fieldMap->putRef(QStringLiteral("Project"), Dictionary::create()),
+                            error::TypeMismatch);
     {
         const auto project = CProject::create();
         fieldMap->putRef(QStringLiteral("Project"), project);

@@ -19,13 +19,15 @@ public:
         static const MemberTable<FakeResourceLoader> table = [] {
             MemberTable<FakeResourceLoader> t;
             t.property(
-                QStringLiteral("ResFileBaseName"), [](FakeResourceLoader &self, Arguments &) { return Variant(self.base); },
+                QStringLiteral("ResFileBaseName"),
+                [](FakeResourceLoader &self, Arguments &) { return Variant(self.base); },
                 [](FakeResourceLoader &self, Arguments &, const Variant &value) {
                     self.base = CStr(value);
                     ++self.baseWrites;
                 });
             t.property(
-                QStringLiteral("LanguageID"), [](FakeResourceLoader &self, Arguments &) { return Variant(self.language); },
+                QStringLiteral("LanguageID"),
+                [](FakeResourceLoader &self, Arguments &) { return Variant(self.language); },
                 [](FakeResourceLoader &self, Arguments &, const Variant &value) {
                     self.language = CStr(value);
                     ++self.languageWrites;
@@ -96,10 +98,11 @@ struct SpacingCase
 TEST_F(LocalStringsTest, BlanksAroundTheTextStayAroundTheTranslation)
 {
     const QList<SpacingCase> cases = {
-        {"保存", 0, "Save"},       {"  保存 ", 0, "  Save "}, {"   ", 0, "   "},
-        {"保存", 3, " Save "},     {"保存", 1, " Save"},      {"保存", 2, "Save "},
-        {" 保存", 3, " Save "},    {"保存", 4, "Save"},       {"未知", 0, "未知"},
-        {"", 0, ""},
+        {"保存", 0, "Save"},    {"  保存 ", 0, "  Save "},
+        {"   ", 0, "   "},      {"保存", 3, " Save "},
+        {"保存", 1, " Save"},   {"保存", 2, "Save "},
+        {" 保存", 3, " Save "}, {"保存", 4, "Save"},
+        {"未知", 0, "未知"},    {"", 0, ""},
     };
     for (const SpacingCase &c : cases) {
         SCOPED_TRACE(c.text);
@@ -237,15 +240,18 @@ protected:
 
 TEST_F(SuiteTranslationsTest, TypeNamesAndMessagesComeOutInTheLoginsLanguage)
 {
-    suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"), QStringLiteral("Language=en"));
+    suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"),
+                                                   QStringLiteral("Language=en"));
     EXPECT_EQ(modPDM::ProjectTypeName(1), QStringLiteral("BOM"));
     EXPECT_EQ(modPDM::ProjectTypeName(0), QStringLiteral("Item"));
-    EXPECT_EQ(MMTS::FormatLocalString(QStringLiteral("方案名称不能超过%1个字，请修改方案名称!"), {250}),
-              QStringLiteral("The project name must not be longer than 250 characters. Please change the project "
-                             "name."));
+    EXPECT_EQ(
+        MMTS::FormatLocalString(QStringLiteral("方案名称不能超过%1个字，请修改方案名称!"), {250}),
+        QStringLiteral("The project name must not be longer than 250 characters. Please change the project "
+                       "name."));
 
     MMTS::ResetLocalStrings();
-    suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"), QStringLiteral("Language=chs"));
+    suite::SharedPropertyStore::instance().publish(QStringLiteral("PropsString"),
+                                                   QStringLiteral("Language=chs"));
     EXPECT_EQ(modPDM::ProjectTypeName(0), QStringLiteral("物料"));
     EXPECT_EQ(MMTS::LoadLocalString(QStringLiteral("没有这条文字")), QStringLiteral("没有这条文字"));
 }

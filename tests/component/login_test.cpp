@@ -65,7 +65,7 @@ struct SplitCase
 TEST_F(LoginPropertiesTest, SplitFirstCutsAtTheFirstDelimiter)
 {
     const QList<SplitCase> cases = {
-        {"a=b=c", "=", "a", "b=c"}, {"abc", "=", "abc", ""}, {"", "=", "", ""},
+        {"a=b=c", "=", "a", "b=c"}, {"abc", "=", "abc", ""},    {"", "=", "", ""},
         {"=x", "=", "", "x"},       {"a^|^b", "^|^", "a", "b"}, {"abc", "", "abc", ""},
     };
     for (const SplitCase &c : cases) {
@@ -102,7 +102,8 @@ TEST_F(LoginPropertiesTest, ConnectionPropertyAsksTheStoreTwiceWithTheProcessId)
     store.answer(QStringLiteral("GetProperty"), Variant(loginObject));
     EXPECT_EQ(MMTS::GetLoginObject(), loginObject);
     ASSERT_EQ(store.calls().size(), 2);
-    const Arguments expected{qint32(suite::SharedPropertyStore::currentProcessId()), QStringLiteral("RBLogin")};
+    const Arguments expected{qint32(suite::SharedPropertyStore::currentProcessId()),
+                             QStringLiteral("RBLogin")};
     EXPECT_EQ(store.calls().at(0).args, expected);
     EXPECT_EQ(store.calls().at(1).args, expected);
     EXPECT_EQ(store.instancesCreated(), 1);

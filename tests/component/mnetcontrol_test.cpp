@@ -42,8 +42,13 @@ TEST_F(FunctionLockTest, ExecFuncPassesTheArgumentsInOrderWithAndWithoutLockedOb
 
     ASSERT_EQ(loginObject.calls().size(), 2);
     const Arguments withObject = loginObject.calls().at(0).args;
-    const Arguments expected{qint32(25), QStringLiteral("JH0901"), MNetControl::GetMachineName(), qint16(3),
-                             qint32(4),  qint32(5),                Variant(12.0)};
+    const Arguments expected{qint32(25),
+                             QStringLiteral("JH0901"),
+                             MNetControl::GetMachineName(),
+                             qint16(3),
+                             qint32(4),
+                             qint32(5),
+                             Variant(12.0)};
     EXPECT_EQ(withObject, expected);
     const Arguments withoutObject = expected.mid(0, 4) + Arguments{qint32(0), qint32(0)};
     EXPECT_EQ(loginObject.calls().at(1).args, withoutObject);
@@ -67,8 +72,9 @@ TEST_F(FunctionLockTest, RefusalRaisesTheLocalizedConflictOnlyWhenAsked)
 {
     const QString ownWindowText = QStringLiteral("当前使用的功能正在您的另一个窗口中使用,目前无法使用!");
     for (const RefusalCase &refusal :
-         {RefusalCase{qint32(0), true}, RefusalCase{qint32(-3), true}, RefusalCase{qint32(-1), true, ownWindowText},
-          RefusalCase{qint32(0), false}, RefusalCase{qint32(-3), false}, RefusalCase{qint32(-1), false}}) {
+         {RefusalCase{qint32(0), true}, RefusalCase{qint32(-3), true},
+          RefusalCase{qint32(-1), true, ownWindowText}, RefusalCase{qint32(0), false},
+          RefusalCase{qint32(-3), false}, RefusalCase{qint32(-1), false}}) {
         SCOPED_TRACE(refusal.answer.longValue());
         loginObject.answer(QStringLiteral("taskexec"), refusal.answer);
         if (!refusal.raise) {
@@ -93,7 +99,8 @@ TEST_F(FunctionLockTest, ErrorsOfTheLoginObjectReachTheCaller)
 {
     loginObject.fail(QStringLiteral("taskexec"), 70, QStringLiteral("lock service down"));
     loginObject.fail(QStringLiteral("CommitTask"), 71, QStringLiteral("lock service down"));
-    EXPECT_AUTOMATION_ERROR(MNetControl::ExecFunc(25, QStringLiteral("JH0901"), 0, 0, std::nullopt, false), 70);
+    EXPECT_AUTOMATION_ERROR(MNetControl::ExecFunc(25, QStringLiteral("JH0901"), 0, 0, std::nullopt, false),
+                            70);
     qint32 taskId = 5;
     EXPECT_AUTOMATION_ERROR(MNetControl::ReleaseFunc(taskId), 71);
     EXPECT_EQ(taskId, 5);
@@ -129,7 +136,8 @@ TEST_F(FunctionLockTest, ReleaseFuncClearsTheIdOnlyWhenReleased)
 TEST_F(FunctionLockTest, MissingLoginObjectFailsBothCalls)
 {
     suite::SharedPropertyStore::instance().publish(QStringLiteral("RBLogin"), Variant());
-    EXPECT_THROW(MNetControl::ExecFunc(25, QStringLiteral("JH0901"), 0, 0, std::nullopt, true), AutomationError);
+    EXPECT_THROW(MNetControl::ExecFunc(25, QStringLiteral("JH0901"), 0, 0, std::nullopt, true),
+                 AutomationError);
     qint32 taskId = 3;
     EXPECT_THROW(MNetControl::ReleaseFunc(taskId), AutomationError);
     EXPECT_EQ(taskId, 3);
@@ -182,7 +190,8 @@ TEST(EmbeddedFunctionLock, GrantsReleasesAndRegrants)
     EXPECT_EQ(again, taskId);
 
     const ObjectPtr glData = MNetControl::CreateGLData();
-    EXPECT_EQ(glData->call(QStringLiteral("AccessCheck"), {qint32(1015), qint32(47), qint32(0x400000)}), Variant(true));
+    EXPECT_EQ(glData->call(QStringLiteral("AccessCheck"), {qint32(1015), qint32(47), qint32(0x400000)}),
+              Variant(true));
 }
 
 } // namespace

@@ -79,7 +79,8 @@ TEST_F(NameValidationTest, AFailedCheckReportsTheErrorNotTheName)
     QString warning;
     EXPECT_FALSE(CProject::create()->ValidateProjectName(QStringLiteral("齿轮"), errType, warning));
     EXPECT_EQ(errType, 0);
-    EXPECT_EQ(warning, QStringLiteral("-2147467259\r\nW2MPDMProject.ValidateProjectName\r\ndatabase is locked"));
+    EXPECT_EQ(warning,
+              QStringLiteral("-2147467259\r\nW2MPDMProject.ValidateProjectName\r\ndatabase is locked"));
 
     serverAnswer = Variant("perhaps");
     server.answer(server::ValidateProjectName, [this](Arguments &) { return serverAnswer; });

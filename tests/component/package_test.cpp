@@ -15,8 +15,9 @@ TEST_F(PackageTest, NewProjectPackageHoldsTheKeysInOrder)
     const auto project = CProject::create();
     const auto package = project->GetPackage().objectAs<Dictionary>();
     ASSERT_TRUE(package);
-    EXPECT_EQ(package->keys(), QStringList({key::ProjectName, key::Description, key::FInterID, key::ProjectType,
-                                            key::TemplatePath, key::Source, key::FieldMap}));
+    EXPECT_EQ(package->keys(),
+              QStringList({key::ProjectName, key::Description, key::FInterID, key::ProjectType,
+                           key::TemplatePath, key::Source, key::FieldMap}));
     EXPECT_EQ(package->value(key::FInterID), Variant(qint32(0)));
     EXPECT_EQ(package->value(key::ProjectType), Variant(qint32(-1)));
     EXPECT_EQ(package->value(key::ProjectName), Variant(QString()));

@@ -88,35 +88,49 @@ TEST_F(ProcedureLoggingTest, ScopesEndByTheWayTheirBlockIsLeft)
     const QStringList none;
     const QList<ScopeCase> cases = {
         {"runs through", {QStringLiteral("a:0")}, false, [] { ProcLogScope logScope(QStringLiteral("a")); }},
-        {"an exception passes", {QStringLiteral("a:1")}, true, [] {
+        {"an exception passes",
+         {QStringLiteral("a:1")},
+         true,
+         [] {
              ProcLogScope logScope(QStringLiteral("a"));
              throwError();
          }},
-        {"an untrapping procedure runs through", {QStringLiteral("a:0")}, false, [] {
-             ProcLogScope logScope(QStringLiteral("a"), ProcLogScope::LeaveOpenOnError);
-         }},
-        {"an exception passes an untrapping procedure", none, true, [] {
+        {"an untrapping procedure runs through",
+         {QStringLiteral("a:0")},
+         false,
+         [] { ProcLogScope logScope(QStringLiteral("a"), ProcLogScope::LeaveOpenOnError); }},
+        {"an exception passes an untrapping procedure", none, true,
+         [] {
              ProcLogScope logScope(QStringLiteral("a"), ProcLogScope::LeaveOpenOnError);
              throwError();
          }},
         {"left open", none, false, [] { ProcLogScope(QStringLiteral("a")).leaveOpen(); }},
-        {"left open, then an exception passes", none, true, [] {
+        {"left open, then an exception passes", none, true,
+         [] {
              ProcLogScope logScope(QStringLiteral("a"));
              logScope.leaveOpen();
              throwError();
          }},
-        {"failed by its outcome, ended once", {QStringLiteral("a:1")}, false, [] {
+        {"failed by its outcome, ended once",
+         {QStringLiteral("a:1")},
+         false,
+         [] {
              ProcLogScope logScope(QStringLiteral("a"));
              logScope.fail();
              logScope.succeed();
          }},
-        {"succeeded, then an exception passes", {QStringLiteral("a:0")}, true, [] {
+        {"succeeded, then an exception passes",
+         {QStringLiteral("a:0")},
+         true,
+         [] {
              ProcLogScope logScope(QStringLiteral("a"));
              logScope.succeed();
              throwError();
          }},
         {"nested, the inner error caught in the outer",
-         {QStringLiteral("inner:1"), QStringLiteral("outer:0")}, false, [] {
+         {QStringLiteral("inner:1"), QStringLiteral("outer:0")},
+         false,
+         [] {
              ProcLogScope outer(QStringLiteral("outer"));
              try {
                  ProcLogScope inner(QStringLiteral("inner"));
@@ -124,19 +138,28 @@ TEST_F(ProcedureLoggingTest, ScopesEndByTheWayTheirBlockIsLeft)
              } catch (const AutomationError &) {
              }
          }},
-        {"nested, one exception passes both", {QStringLiteral("inner:1"), QStringLiteral("outer:1")}, true, [] {
+        {"nested, one exception passes both",
+         {QStringLiteral("inner:1"), QStringLiteral("outer:1")},
+         true,
+         [] {
              ProcLogScope outer(QStringLiteral("outer"));
              ProcLogScope inner(QStringLiteral("inner"));
              throwError();
          }},
-        {"opened in a handler", {QStringLiteral("a:0")}, false, [] {
+        {"opened in a handler",
+         {QStringLiteral("a:0")},
+         false,
+         [] {
              try {
                  throwError();
              } catch (const AutomationError &) {
                  ProcLogScope logScope(QStringLiteral("a"));
              }
          }},
-        {"opened while an exception unwinds", {QStringLiteral("late:0")}, true, [] {
+        {"opened while an exception unwinds",
+         {QStringLiteral("late:0")},
+         true,
+         [] {
              ScopeAtDestruction opensLate;
              throwError();
          }},
@@ -265,8 +288,8 @@ TEST_F(ProcedureLoggingTest, DisabledLogIsReleasedForTheRestOfTheProcess)
 TEST_F(ProcedureLoggingTest, EnabledAnswersAreTrueOrNull)
 {
     const QList<QPair<Variant, bool>> answers = {
-        {Variant(true), true},       {Variant::null(), true},  {Variant(qint32(-1)), true},
-        {Variant(qint32(1)), false}, {Variant(false), false},  {Variant(qint32(0)), false},
+        {Variant(true), true},       {Variant::null(), true}, {Variant(qint32(-1)), true},
+        {Variant(qint32(1)), false}, {Variant(false), false}, {Variant(qint32(0)), false},
     };
     for (const auto &[answer, enabled] : answers) {
         SCOPED_TRACE(answer.debugString().toStdString());

@@ -32,16 +32,18 @@ TEST_F(ProjectRecordTest, ToStringCopiesValuesUnchanged)
     project->setDescription(QStringLiteral("d"));
     project->setTemplatePath(QStringLiteral("/data/t.xls"));
     project->setSource(QStringLiteral("Sheet1"));
-    EXPECT_EQ(project->ToString(), QStringLiteral("FInterID=-12,ProjectName=齿轮,A=1,Description=d,ProjectType=-1,"
-                                                  "TemplatePath=/data/t.xls,Source=Sheet1"));
+    EXPECT_EQ(project->ToString(),
+              QStringLiteral("FInterID=-12,ProjectName=齿轮,A=1,Description=d,ProjectType=-1,"
+                             "TemplatePath=/data/t.xls,Source=Sheet1"));
 }
 
 TEST_F(ProjectRecordTest, ConstantsReadInInterfaceOrder)
 {
     const auto project = CProject::create();
     const QList<QPair<const char *, qint32>> constants = {
-        {"MAX_LENGTH_NAME", 250},          {"MAX_LENGTH_DESCRIPTION", 250},     {"INVALID_NAME_TYPE_DEFAULT", 0},
-        {"INVALID_NAME_TYPE_OVERLENGTH", 1}, {"INVALID_NAME_TYPE_DUPLICATE", 2}, {"INVALID_NAME_TYPE_ZEROLENGTH", 3},
+        {"MAX_LENGTH_NAME", 250},           {"MAX_LENGTH_DESCRIPTION", 250},
+        {"INVALID_NAME_TYPE_DEFAULT", 0},   {"INVALID_NAME_TYPE_OVERLENGTH", 1},
+        {"INVALID_NAME_TYPE_DUPLICATE", 2}, {"INVALID_NAME_TYPE_ZEROLENGTH", 3},
         {"INVALID_NAME_TYPE_QUOTATION", 4},
     };
     for (const auto &[name, value] : constants) {
@@ -54,8 +56,12 @@ TEST_F(ProjectRecordTest, ConstantsReadInInterfaceOrder)
 TEST_F(ProjectRecordTest, TypeNamesCoverTheThreeProjectTypes)
 {
     const QList<QPair<qint32, QString>> names = {
-        {0, QStringLiteral("物料")}, {1, QStringLiteral("BOM")}, {2, QStringLiteral("工艺路线")},
-        {3, QString()},             {4, QString()},             {-1, QString()},
+        {0, QStringLiteral("物料")},
+        {1, QStringLiteral("BOM")},
+        {2, QStringLiteral("工艺路线")},
+        {3, QString()},
+        {4, QString()},
+        {-1, QString()},
         {99, QString()},
     };
     for (const auto &[type, name] : names) {
@@ -85,7 +91,8 @@ TEST_F(ProjectRecordTest, FieldMapIsHeldByReferenceWithoutBinding)
     project->putRef(QStringLiteral("FieldMap"), fieldMap);
     EXPECT_TRUE(project->get(QStringLiteral("FieldMap")).sameObject(Variant(fieldMap)));
     EXPECT_FALSE(fieldMap->LoadFieldMap());
-    EXPECT_AUTOMATION_ERROR(project->putRef(QStringLiteral("FieldMap"), Dictionary::create()), error::TypeMismatch);
+    EXPECT_AUTOMATION_ERROR(project->putRef(QStringLiteral("FieldMap"), Dictionary::create()),
+                            error::TypeMismatch);
     project->putRef(QStringLiteral("FieldMap"), Variant::nothing());
     EXPECT_TRUE(project->get(QStringLiteral("FieldMap")).isNothing());
 }
@@ -102,7 +109,8 @@ TEST_F(ProjectTypeWriteTest, UnboundFieldMapLoadsNothing)
 
 TEST_F(ProjectTypeWriteTest, ANewTypeReloadsAndTheSameTypeDoesNot)
 {
-    server.answer(server::GetEmptyFieldMap, [](Arguments &args) { return Variant(rows(CLng(args.at(1)) + 1)); });
+    server.answer(server::GetEmptyFieldMap,
+                  [](Arguments &args) { return Variant(rows(CLng(args.at(1)) + 1)); });
     const auto project = CProject::create();
     project->ClearProject();
     ASSERT_EQ(server.calls().size(), 1);
@@ -150,8 +158,9 @@ TEST_F(CloneAndBackupTest, CloneSharesTheRowVector)
     EXPECT_EQ(copy->FieldMap()->package(), shared);
 
     shared->item(1).objectAs<Dictionary>()->setValue(projectserver::row::FDefaultValue, QStringLiteral("01"));
-    EXPECT_EQ(copy->FieldMap()->package()->item(1).objectAs<Dictionary>()->value(projectserver::row::FDefaultValue),
-              Variant("01"));
+    EXPECT_EQ(
+        copy->FieldMap()->package()->item(1).objectAs<Dictionary>()->value(projectserver::row::FDefaultValue),
+        Variant("01"));
     EXPECT_TRUE(server.calls().isEmpty());
 }
 

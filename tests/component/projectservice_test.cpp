@@ -137,8 +137,8 @@ TEST_F(ProjectServiceTest, SaveProjectLearnsItsIdAndBacksUp)
 TEST_F(ProjectServiceTest, SaveProjectRefusedLeavesTheProjectAsItWas)
 {
     const QList<QPair<const char *, Variant>> answers = {
-        {"zero", Variant(0)},        {"minus one", Variant(-1)}, {"null", Variant::null()},
-        {"text", Variant("abc")},    {"nothing", Variant::nothing()},
+        {"zero", Variant(0)},     {"minus one", Variant(-1)},      {"null", Variant::null()},
+        {"text", Variant("abc")}, {"nothing", Variant::nothing()},
     };
     for (const auto &[name, answer] : answers) {
         SCOPED_TRACE(name);
@@ -156,7 +156,7 @@ TEST_F(ProjectServiceTest, SaveProjectRefusedLeavesTheProjectAsItWas)
 TEST_F(ProjectServiceTest, DeleteProjectAnswersTheServerAndLeavesTheRecord)
 {
     const QList<QPair<Variant, bool>> answers = {
-        {Variant(true), true}, {Variant(false), false}, {Variant(-1), true},
+        {Variant(true), true}, {Variant(false), false},  {Variant(-1), true},
         {Variant(0), false},   {Variant::null(), false}, {Variant("x"), false},
     };
     for (const auto &[answer, deleted] : answers) {

@@ -37,10 +37,14 @@ struct KindCase
 TEST_F(SubmessageTest, EveryKindIsAskedOnceAndSharedAfterwards)
 {
     const QList<KindCase> kinds = {
-        {"GetBomGroupData", &CSubmessage::GetBomGroupData},     {"GetItemGroupData", &CSubmessage::GetItemGroupData},
-        {"GetUOMData", &CSubmessage::GetUOMData},               {"GetICItemData", &CSubmessage::GetICItemData},
-        {"GetUnitGroupData", &CSubmessage::GetUnitGroupData},   {"GetResourceData", &CSubmessage::GetResourceData},
-        {"GetWorkCenterData", &CSubmessage::GetWorkCenterData}, {"GetAccountData", &CSubmessage::GetAccountData},
+        {"GetBomGroupData", &CSubmessage::GetBomGroupData},
+        {"GetItemGroupData", &CSubmessage::GetItemGroupData},
+        {"GetUOMData", &CSubmessage::GetUOMData},
+        {"GetICItemData", &CSubmessage::GetICItemData},
+        {"GetUnitGroupData", &CSubmessage::GetUnitGroupData},
+        {"GetResourceData", &CSubmessage::GetResourceData},
+        {"GetWorkCenterData", &CSubmessage::GetWorkCenterData},
+        {"GetAccountData", &CSubmessage::GetAccountData},
     };
     CSubmessage submessage;
     submessage.SetDsnString(login);

@@ -121,7 +121,8 @@ TEST_F(TextBoxTest, TheCaretIsPlacedAndReadInTheUnitsOfTheText)
     for (const CaretCase &row : cases) {
         SCOPED_TRACE(row.name);
         TextBox *box = makeBox(row.lines);
-        box->setText(row.lines == TextBox::Lines::Multi ? QStringLiteral("ab\r\ncd") : QStringLiteral("abcdef"));
+        box->setText(row.lines == TextBox::Lines::Multi ? QStringLiteral("ab\r\ncd")
+                                                        : QStringLiteral("abcdef"));
         box->setSelStart(row.set);
         EXPECT_EQ(box->selStart(), row.expected);
         typeText(box->editor(), QString::fromUtf8(row.typed));

@@ -19,8 +19,8 @@ namespace checkfixtures {
 
 using importcheck::CheckField;
 
-inline CheckField field(const QString &key, const QString &caption, const QString &valueType, qint32 flags = 0,
-                        const QString &mapping = {}, const QString &defaultValue = {},
+inline CheckField field(const QString &key, const QString &caption, const QString &valueType,
+                        qint32 flags = 0, const QString &mapping = {}, const QString &defaultValue = {},
                         const QString &sourceTable = {}, const QString &search = {})
 {
     return {caption, key, 1, flags, valueType, sourceTable, search, mapping, defaultValue};
@@ -46,21 +46,21 @@ inline std::shared_ptr<importcheck::BaseData> baseData()
                           {QStringLiteral("01.02"), QStringLiteral("控制柜类")},
                           {QStringLiteral("02.01"), QStringLiteral("机加件")},
                           {QStringLiteral("02.02"), QStringLiteral("机加件")}}));
-    data->setCodes({BaseDataSource::MeasureUnit, 0},
-                   codes({{QStringLiteral("PCS"), QStringLiteral("个")},
-                          {QStringLiteral("KG"), QStringLiteral("千克")},
-                          {QStringLiteral("M"), QStringLiteral("米")}}));
+    data->setCodes({BaseDataSource::MeasureUnit, 0}, codes({{QStringLiteral("PCS"), QStringLiteral("个")},
+                                                            {QStringLiteral("KG"), QStringLiteral("千克")},
+                                                            {QStringLiteral("M"), QStringLiteral("米")}}));
     data->setCodes({BaseDataSource::Submessage, 210},
-                   codes({{QStringLiteral("WG"), QStringLiteral("外购")}, {QStringLiteral("ZZ"), QStringLiteral("自制")}}));
+                   codes({{QStringLiteral("WG"), QStringLiteral("外购")},
+                          {QStringLiteral("ZZ"), QStringLiteral("自制")}}));
     data->setItems(codes({{QStringLiteral("1.01.001"), QStringLiteral("螺栓")},
                           {QStringLiteral("1.01.002"), QStringLiteral("螺母")}}));
     return data;
 }
 
 // The columns of the item exports.
-inline const QStringList itemHeader = {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("单位"),
-                                QStringLiteral("属性"), QStringLiteral("安全库存"), QStringLiteral("启用日期"),
-                                QStringLiteral("批次")};
+inline const QStringList itemHeader = {
+    QStringLiteral("代码"),     QStringLiteral("名称"),     QStringLiteral("单位"), QStringLiteral("属性"),
+    QStringLiteral("安全库存"), QStringLiteral("启用日期"), QStringLiteral("批次")};
 
 // An item project over the columns of itemHeader, with base data for its units and properties.
 inline importcheck::CheckSetup itemSetup(importcheck::Localizer localize = importcheck::chineseText)
@@ -80,8 +80,8 @@ inline importcheck::CheckSetup itemSetup(importcheck::Localizer localize = impor
               QStringLiteral("安全库存")),
         field(QStringLiteral("FUseDate"), QStringLiteral("启用日期"), QStringLiteral("DateTime"), 0,
               QStringLiteral("启用日期")),
-        field(QStringLiteral("FBatchManager"), QStringLiteral("是否采用业务批次管理"), QStringLiteral("BIT"), 0,
-              QStringLiteral("批次")),
+        field(QStringLiteral("FBatchManager"), QStringLiteral("是否采用业务批次管理"), QStringLiteral("BIT"),
+              0, QStringLiteral("批次")),
         field(QStringLiteral("FQtyDecimal"), QStringLiteral("数量精度"), QStringLiteral("SMALLINT"), 0, {},
               QStringLiteral("2")),
     };
@@ -93,8 +93,8 @@ inline importcheck::CheckSetup itemSetup(importcheck::Localizer localize = impor
 // The check's texts in English, from the build's translations.
 inline importcheck::Localizer englishTexts()
 {
-    const std::shared_ptr<const QTranslator> english =
-        suite::TranslationCatalog::instance().translations(QStringLiteral("V2Ododuviredi"), QStringLiteral("en"));
+    const std::shared_ptr<const QTranslator> english = suite::TranslationCatalog::instance().translations(
+        QStringLiteral("V2Ododuviredi"), QStringLiteral("en"));
     EXPECT_TRUE(english) << "no English translations in the build tree";
     return importcheck::prepareLocalizer([english](const QString &text) {
         const QString translated =

@@ -47,8 +47,8 @@ TEST(CodeTableTest, NamesTheNearestCodesOfAnUnknownValue)
 
 TEST(CodeTableTest, KeepsTheFirstNameOfACodeGivenTwice)
 {
-    const auto table = checkfixtures::codes({{QStringLiteral("A"), QStringLiteral("甲")},
-                                             {QStringLiteral("A"), QStringLiteral("乙")}});
+    const auto table = checkfixtures::codes(
+        {{QStringLiteral("A"), QStringLiteral("甲")}, {QStringLiteral("A"), QStringLiteral("乙")}});
     EXPECT_EQ(table->size(), 1);
     EXPECT_EQ(table->match(u"甲").kind, Kind::Name);
     EXPECT_EQ(table->match(u"乙").kind, Kind::Unknown);

@@ -30,13 +30,13 @@ class ExportFormatTest : public testing::TestWithParam<const char *>
 
 TEST_P(ExportFormatTest, FindsOneFaultOfEachCauseWhereItIs)
 {
-    const Report report = checkFile(exportPath(GetParam()), GetParam() == std::string("export.csv")
-                                                                 ? QStringLiteral("export")
-                                                                 : QStringLiteral("物料"),
-                                    checkfixtures::itemSetup());
+    const Report report =
+        checkFile(exportPath(GetParam()),
+                  GetParam() == std::string("export.csv") ? QStringLiteral("export") : QStringLiteral("物料"),
+                  checkfixtures::itemSetup());
     const QList<std::tuple<int, int, Cause>> expected = {
-        {3, 1, Cause::RequiredEmpty}, {4, 4, Cause::NotNumber},      {5, 4, Cause::OutOfRange},
-        {6, 5, Cause::NotDate},       {7, 6, Cause::NotBoolean},     {8, 2, Cause::UnknownCode},
+        {3, 1, Cause::RequiredEmpty},  {4, 4, Cause::NotNumber},     {5, 4, Cause::OutOfRange},
+        {6, 5, Cause::NotDate},        {7, 6, Cause::NotBoolean},    {8, 2, Cause::UnknownCode},
         {9, 2, Cause::ResolvedByName}, {10, 0, Cause::DuplicateKey},
     };
     EXPECT_EQ(findingsOf(report), expected);
@@ -49,7 +49,8 @@ TEST_P(ExportFormatTest, FindsOneFaultOfEachCauseWhereItIs)
     EXPECT_FALSE(report.cancelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, ExportFormatTest, testing::Values("export.xls", "export.xlsx", "export.csv"));
+INSTANTIATE_TEST_SUITE_P(EveryFormat, ExportFormatTest,
+                         testing::Values("export.xls", "export.xlsx", "export.csv"));
 
 TEST(FileCheckTest, HandsOnEveryRowWithTheValuesTheImportReceives)
 {
@@ -86,8 +87,9 @@ TEST_P(LargeExportTest, FindsFaultsFarApartInAWholeSheet)
     options.progress = [&](const templates::ReadProgress &step) { progress.push_back(step); };
     const Report report = checkFile(path, sheet, checkfixtures::itemSetup(), options);
     EXPECT_EQ(report.summary.rowsRead, 60000);
-    EXPECT_EQ(findingsOf(report), (QList<std::tuple<int, int, Cause>>{
-                                      {2, 4, Cause::NotNumber}, {30001, 4, Cause::NotNumber}, {60001, 4, Cause::NotNumber}}));
+    EXPECT_EQ(findingsOf(report),
+              (QList<std::tuple<int, int, Cause>>{
+                  {2, 4, Cause::NotNumber}, {30001, 4, Cause::NotNumber}, {60001, 4, Cause::NotNumber}}));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().done, progress.back().total);
     for (size_t i = 1; i < progress.size(); ++i)
@@ -102,7 +104,8 @@ TEST(FileCheckTest, ACancelledCheckStopsAndSaysSo)
     CheckOptions options;
     options.checkedRow = [&](const CheckedRow &) { ++rows; };
     options.cancelled = [&] { return rows >= 500; };
-    const Report report = checkFile(exportPath("large.csv"), QStringLiteral("large"), checkfixtures::itemSetup(), options);
+    const Report report =
+        checkFile(exportPath("large.csv"), QStringLiteral("large"), checkfixtures::itemSetup(), options);
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.summary.rowsRead, 500);
     EXPECT_EQ(rows, 500);
@@ -147,7 +150,8 @@ TEST(FileCheckTest, ACycleFoundAtTheEndRejectsRowsCountedGoodAndASecondReadKnows
                                          QStringLiteral("VARCHAR(80)"), 8, QStringLiteral("子项"))};
     setup.baseData = checkfixtures::baseData();
     const Report first = checkFile(path, QStringLiteral("bom"), setup);
-    EXPECT_EQ(findingsOf(first), (QList<std::tuple<int, int, Cause>>{{2, 1, Cause::Cycle}, {3, 1, Cause::Cycle}}));
+    EXPECT_EQ(findingsOf(first),
+              (QList<std::tuple<int, int, Cause>>{{2, 1, Cause::Cycle}, {3, 1, Cause::Cycle}}));
     EXPECT_EQ(first.summary.rowsWithFaults, 2);
     EXPECT_EQ(first.summary.rowsWithoutFault, 1);
 

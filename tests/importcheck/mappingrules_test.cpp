@@ -8,9 +8,9 @@ namespace {
 // The messages of the check before a save, by the letter the cases below use.
 const QString ColumnRequired = QStringLiteral(
     "第 %1 行 数据列:[%2] 是必录项，映射的 'PDM数据列' 不能为空，请选择相应映射的 'PDM数据列'！");
-const QString ColumnOrDefaultRequired =
-    QStringLiteral("第 %1 行 数据列:[%2] 是必录项，不选择映射的 'PDM数据' 列时，'默认值'不能为空，请选择相应映射的 "
-                   "'PDM数据列' 或者填写 '默认值'！");
+const QString ColumnOrDefaultRequired = QStringLiteral(
+    "第 %1 行 数据列:[%2] 是必录项，不选择映射的 'PDM数据' 列时，'默认值'不能为空，请选择相应映射的 "
+    "'PDM数据列' 或者填写 '默认值'！");
 const QString AboveZero = QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须大于 0 ！");
 const QString AtLeastZero = QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须大于等于 0 ！");
 const QString AtMostHundred = QStringLiteral("第 %1 行 数据列:[%2] 的默认值必须小于等于 100 ！");
@@ -61,8 +61,9 @@ TEST(MappingRulesTest, ARequiredFieldIsFedAndAQuantityDefaultIsInItsRange)
     };
     for (const MappingCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const CheckField field = checkfixtures::field(QString::fromUtf8(c.key), QStringLiteral("字段"), {}, c.flags,
-                                                      QString::fromUtf8(c.mapping), QString::fromUtf8(c.defaultValue));
+        const CheckField field =
+            checkfixtures::field(QString::fromUtf8(c.key), QStringLiteral("字段"), {}, c.flags,
+                                 QString::fromUtf8(c.mapping), QString::fromUtf8(c.defaultValue));
         EXPECT_EQ(mappingMessages(field), c.messages);
     }
 }
@@ -98,9 +99,9 @@ TEST(MappingRulesTest, TheSaveCheckAndTheRowCheckAgreeOnRequiredFields)
                                  .arg(QString::fromUtf8(mapping), QString::fromUtf8(defaultValue))
                                  .toStdString());
                 CheckSetup setup;
-                setup.fields = {checkfixtures::field(QStringLiteral("FName"), QStringLiteral("名称"),
-                                                     QStringLiteral("VARCHAR(80)"), flags, QString::fromUtf8(mapping),
-                                                     QString::fromUtf8(defaultValue))};
+                setup.fields = {checkfixtures::field(
+                    QStringLiteral("FName"), QStringLiteral("名称"), QStringLiteral("VARCHAR(80)"), flags,
+                    QString::fromUtf8(mapping), QString::fromUtf8(defaultValue))};
                 RowChecker checker(setup, header);
                 const CheckedRow row = checker.check(1, {QStringLiteral("v")});
                 EXPECT_EQ(row.rejected(), !mappingMessages(setup.fields.first()).isEmpty());

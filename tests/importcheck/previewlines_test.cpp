@@ -32,13 +32,29 @@ TEST(PreviewLinesTest, ACellShowsTheValueItsDefaultsDescriptionAndTheFaultsNamin
 {
     const QList<CellCase> cases = {
         {"a value from a column", {QStringLiteral("1.01"), 0}, "", {}, "1.01", Mark::None, ""},
-        {"a column's value takes no description", {QStringLiteral("PCS"), 2}, "个", {}, "PCS", Mark::None, ""},
+        {"a column's value takes no description",
+         {QStringLiteral("PCS"), 2},
+         "个",
+         {},
+         "PCS",
+         Mark::None,
+         ""},
         {"a default with its description", {QStringLiteral("PCS"), -1}, "个", {}, "PCS (个)", Mark::None, ""},
         {"a default without description", {QStringLiteral("PCS"), -1}, "", {}, "PCS", Mark::None, ""},
-        {"a fault", {QStringLiteral("x"), 0}, "", {faultAt(0, Cause::NotNumber, "不是数字")}, "x", Mark::Fault,
+        {"a fault",
+         {QStringLiteral("x"), 0},
+         "",
+         {faultAt(0, Cause::NotNumber, "不是数字")},
+         "x",
+         Mark::Fault,
          "不是数字"},
-        {"a warning", {QStringLiteral("KG"), 0}, "", {faultAt(0, Cause::ResolvedByName, "千克 → KG")}, "KG",
-         Mark::Warning, "千克 → KG"},
+        {"a warning",
+         {QStringLiteral("KG"), 0},
+         "",
+         {faultAt(0, Cause::ResolvedByName, "千克 → KG")},
+         "KG",
+         Mark::Warning,
+         "千克 → KG"},
         {"a fault after a warning marks a fault, and both are told",
          {QStringLiteral("KG"), 0},
          "",
@@ -87,8 +103,8 @@ TEST(PreviewLinesTest, ACellWithoutDescriptionListedShowsItsValue)
 TEST(PreviewLinesTest, LinesAreTheRowsInOrderThroughOneChecker)
 {
     CheckSetup setup;
-    setup.fields = {field(QStringLiteral("FNumber"), QStringLiteral("物料代码"), QStringLiteral("VARCHAR(20)"), 8,
-                          QStringLiteral("代码")),
+    setup.fields = {field(QStringLiteral("FNumber"), QStringLiteral("物料代码"),
+                          QStringLiteral("VARCHAR(20)"), 8, QStringLiteral("代码")),
                     field(QStringLiteral("FUnitID"), QStringLiteral("单位"), QStringLiteral("INT"), 0, {},
                           QStringLiteral("PCS"), QStringLiteral("t_MeasureUnit"))};
     setup.baseData = checkfixtures::baseData();

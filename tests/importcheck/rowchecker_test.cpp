@@ -24,11 +24,11 @@ const QStringList goodRow = cells({"1.01.003", "垫圈", "PCS", "WG", "10", "202
 struct RuleCase
 {
     const char *name;
-    int column;             // the cell changed in goodRow
+    int column; // the cell changed in goodRow
     const char *value;
     Cause cause;
-    const char *chinese;    // the fault's text in Chinese
-    const char *english;    // and in English
+    const char *chinese; // the fault's text in Chinese
+    const char *english; // and in English
 };
 
 void PrintTo(const RuleCase &c, std::ostream *out)
@@ -67,24 +67,30 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"RequiredEmpty", 1, " ", Cause::RequiredEmpty, "“物料名称”是必录项，不能为空。",
                  "\"物料名称\" is required and must not be empty."},
         RuleCase{"TextTooLong", 1, "一二三四五六七八九十一", Cause::OutOfRange,
-                 "长度为 11 个字符，超过了 10 个字符的上限。", "11 characters long, above the limit of 10 characters."},
+                 "长度为 11 个字符，超过了 10 个字符的上限。",
+                 "11 characters long, above the limit of 10 characters."},
         RuleCase{"NotNumber", 4, "十", Cause::NotNumber, "“十”不是数字。", "\"十\" is no number."},
-        RuleCase{"NotDate", 5, "2024-13-01", Cause::NotDate,
-                 "“2024-13-01”不是日期：可用的格式如 2024-01-31、2024/1/31、20240131、2024年1月31日。",
-                 "\"2024-13-01\" is no date: use forms such as 2024-01-31, 2024/1/31, 20240131 or 2024年1月31日."},
-        RuleCase{"NotBoolean", 6, "也许", Cause::NotBoolean, "“也许”不是是否值：应为 0/1、true/false、是/否 或 Y/N。",
+        RuleCase{
+            "NotDate", 5, "2024-13-01", Cause::NotDate,
+            "“2024-13-01”不是日期：可用的格式如 2024-01-31、2024/1/31、20240131、2024年1月31日。",
+            "\"2024-13-01\" is no date: use forms such as 2024-01-31, 2024/1/31, 20240131 or 2024年1月31日."},
+        RuleCase{"NotBoolean", 6, "也许", Cause::NotBoolean,
+                 "“也许”不是是否值：应为 0/1、true/false、是/否 或 Y/N。",
                  "\"也许\" is no yes/no value: use 0/1, true/false, 是/否 or Y/N."},
-        RuleCase{"UnknownCode", 2, "PSC", Cause::UnknownCode, "“PSC”不是“基本计量单位”的代码；相近的代码：PCS、KG、M。",
+        RuleCase{"UnknownCode", 2, "PSC", Cause::UnknownCode,
+                 "“PSC”不是“基本计量单位”的代码；相近的代码：PCS、KG、M。",
                  "\"PSC\" is no code of \"基本计量单位\"; the nearest codes: PCS, KG, M."},
         RuleCase{"ResolvedByName", 2, "千克", Cause::ResolvedByName, "千克 → KG", "千克 → KG"},
-        RuleCase{"AssistantDataByCategory", 3, "YCL", Cause::UnknownCode, "“YCL”不是“物料属性”的代码；相近的代码：WG、ZZ。",
+        RuleCase{"AssistantDataByCategory", 3, "YCL", Cause::UnknownCode,
+                 "“YCL”不是“物料属性”的代码；相近的代码：WG、ZZ。",
                  "\"YCL\" is no code of \"物料属性\"; the nearest codes: WG, ZZ."}));
 
 TEST(RowCheckerTest, TakesTheValuesTheImportWouldReceive)
 {
     RowChecker checker(itemSetup(), itemHeader);
     EXPECT_TRUE(checker.fileFaults().isEmpty());
-    const CheckedRow row = checker.check(1, cells({"1.01.003", "垫圈", "千克", "WG", "1.50", "2024/1/5", "y"}));
+    const CheckedRow row =
+        checker.check(1, cells({"1.01.003", "垫圈", "千克", "WG", "1.50", "2024/1/5", "y"}));
     ASSERT_EQ(row.values.size(), 8);
     QStringList taken;
     for (const FieldValue &value : row.values)
@@ -100,15 +106,17 @@ TEST(RowCheckerTest, TakesTheValuesTheImportWouldReceive)
 TEST(RowCheckerTest, NamesAmbiguousNamesWithTheirCodes)
 {
     CheckSetup setup;
-    setup.fields = {field(QStringLiteral("FBOMGroup"), QStringLiteral("BOM组别"), QStringLiteral("VARCHAR(80)"), 8,
-                          QStringLiteral("组别"), {}, QStringLiteral("ICBomGroup"))};
+    setup.fields = {field(QStringLiteral("FBOMGroup"), QStringLiteral("BOM组别"),
+                          QStringLiteral("VARCHAR(80)"), 8, QStringLiteral("组别"), {},
+                          QStringLiteral("ICBomGroup"))};
     setup.baseData = checkfixtures::baseData();
     RowChecker checker(setup, {QStringLiteral("组别")});
     const CheckedRow row = checker.check(1, {QStringLiteral("机加件")});
     ASSERT_EQ(row.faults.size(), 1);
     EXPECT_EQ(row.faults.first().cause, Cause::AmbiguousName);
     EXPECT_EQ(row.faults.first().text, QStringLiteral("“机加件”是“BOM组别”的多个代码的名称：02.01、02.02。"));
-    EXPECT_EQ(checker.check(2, {QStringLiteral("电机类")}).faults.first().text, QStringLiteral("电机类 → 01.01"));
+    EXPECT_EQ(checker.check(2, {QStringLiteral("电机类")}).faults.first().text,
+              QStringLiteral("电机类 → 01.01"));
 }
 
 TEST(RowCheckerTest, ARequiredFieldWithoutColumnOrDefaultFaultsEveryRow)
@@ -121,7 +129,8 @@ TEST(RowCheckerTest, ARequiredFieldWithoutColumnOrDefaultFaultsEveryRow)
         ASSERT_GE(row.faults.size(), 1);
         EXPECT_EQ(row.faults.first().cause, Cause::RequiredEmpty);
         EXPECT_EQ(row.faults.first().column, -1);
-        EXPECT_EQ(row.faults.first().text, QStringLiteral("“物料名称”是必录项，但既没有映射的列，也没有默认值。"));
+        EXPECT_EQ(row.faults.first().text,
+                  QStringLiteral("“物料名称”是必录项，但既没有映射的列，也没有默认值。"));
     }
 }
 
@@ -129,10 +138,10 @@ struct FedCase
 {
     const char *name;
     qint32 flags;
-    bool mapped;              // whether the field's column is in the sheet
-    const char *cell;         // the column's value in the row
+    bool mapped;      // whether the field's column is in the sheet
+    const char *cell; // the column's value in the row
     const char *defaultValue;
-    const char *fault;        // the text of the row's one fault, nullptr for none
+    const char *fault; // the text of the row's one fault, nullptr for none
 };
 
 TEST(RowCheckerTest, ARequiredFieldIsFedAsItsFlagsSay)
@@ -157,8 +166,9 @@ TEST(RowCheckerTest, ARequiredFieldIsFedAsItsFlagsSay)
     for (const FedCase &c : cases) {
         SCOPED_TRACE(c.name);
         CheckSetup setup;
-        setup.fields = {field(QStringLiteral("FName"), QStringLiteral("名称"), QStringLiteral("VARCHAR(80)"), c.flags,
-                              c.mapped ? QStringLiteral("名称") : QString(), QString::fromUtf8(c.defaultValue))};
+        setup.fields = {field(QStringLiteral("FName"), QStringLiteral("名称"), QStringLiteral("VARCHAR(80)"),
+                              c.flags, c.mapped ? QStringLiteral("名称") : QString(),
+                              QString::fromUtf8(c.defaultValue))};
         RowChecker checker(setup, header);
         const CheckedRow row = checker.check(1, {QString::fromUtf8(c.cell)});
         if (!c.fault) {
@@ -176,14 +186,16 @@ TEST(RowCheckerTest, ARequiredFieldIsFedAsItsFlagsSay)
 TEST(RowCheckerTest, AFieldThatNeedsAColumnSaysSoInEnglish)
 {
     CheckSetup setup;
-    setup.fields = {field(QStringLiteral("FName"), QStringLiteral("名称"), QStringLiteral("VARCHAR(80)"), 40, {},
-                          QStringLiteral("x"))};
+    setup.fields = {field(QStringLiteral("FName"), QStringLiteral("名称"), QStringLiteral("VARCHAR(80)"), 40,
+                          {}, QStringLiteral("x"))};
     setup.localize = checkfixtures::englishTexts();
     RowChecker checker(setup, {QStringLiteral("名称")});
     const CheckedRow row = checker.check(1, {QString()});
     ASSERT_EQ(row.faults.size(), 1);
-    EXPECT_EQ(row.faults.first().text,
-              QStringLiteral("\"名称\" is required and needs a mapped column; a default value does not stand in for one."));
+    EXPECT_EQ(
+        row.faults.first().text,
+        QStringLiteral(
+            "\"名称\" is required and needs a mapped column; a default value does not stand in for one."));
 }
 
 TEST(RowCheckerTest, ADefaultIsCheckedAsAValue)
@@ -228,7 +240,8 @@ TEST(RowCheckerTest, TellsTheFileOfMissingColumnsAndUnreadBaseData)
     const QList<std::pair<Cause, QString>> expected = {
         {Cause::CodesUnchecked, QStringLiteral("字段“物料属性”的基础资料无法读取，其代码未检查。")},
         {Cause::MissingColumn, QStringLiteral("映射的列“启用日期”在工作表中不存在（字段“启用日期”）。")},
-        {Cause::MissingColumn, QStringLiteral("映射的列“批次”在工作表中不存在（字段“是否采用业务批次管理”）。")},
+        {Cause::MissingColumn,
+         QStringLiteral("映射的列“批次”在工作表中不存在（字段“是否采用业务批次管理”）。")},
     };
     EXPECT_EQ(found, expected);
     EXPECT_EQ(checker.fieldColumns(), QList<int>({0, 1, 2, 3, 4, -1, -1, -1}))
@@ -245,8 +258,8 @@ CheckSetup bomSetup(std::shared_ptr<BaseData> baseData = checkfixtures::baseData
     setup.fields = {
         field(QStringLiteral("FItemID"), QStringLiteral("父项物料代码"), QStringLiteral("VARCHAR(80)"), 40,
               QStringLiteral("父项")),
-        field(QStringLiteral("FChildItemID"), QStringLiteral("子项物料代码"), QStringLiteral("VARCHAR(80)"), 40,
-              QStringLiteral("子项")),
+        field(QStringLiteral("FChildItemID"), QStringLiteral("子项物料代码"), QStringLiteral("VARCHAR(80)"),
+              40, QStringLiteral("子项")),
         field(QStringLiteral("FChildAuxQty"), QStringLiteral("用量"), QStringLiteral("Decimal(28,10)"), 8,
               QStringLiteral("用量"), QStringLiteral("1")),
     };
@@ -287,16 +300,12 @@ QList<int> rowsOf(const QList<Fault> &faults, Cause cause)
 TEST(BomStructureTest, NamesCyclesOfOneTwoAndFiveLinks)
 {
     const BomRun run = runBom({
-        cells({"P1", "1.01.001", "2"}), // row 2: fine
-        cells({"S", "S", "1"}),         // row 3: a part of itself
-        cells({"A", "B", "1"}),         // rows 4 and 5: A and B contain each other
-        cells({"B", "A", "1"}),
-        cells({"C1", "C2", "1"}),       // rows 6 to 10: five links around
-        cells({"C2", "C3", "1"}),
-        cells({"C3", "C4", "1"}),
-        cells({"C4", "C5", "1"}),
-        cells({"C5", "C1", "1"}),
-        cells({"C5", "1.01.002", "1"}), // row 11: leaves the cycle, on none itself
+        cells({"P1", "1.01.001", "2"}),                   // row 2: fine
+        cells({"S", "S", "1"}),                           // row 3: a part of itself
+        cells({"A", "B", "1"}),                           // rows 4 and 5: A and B contain each other
+        cells({"B", "A", "1"}), cells({"C1", "C2", "1"}), // rows 6 to 10: five links around
+        cells({"C2", "C3", "1"}), cells({"C3", "C4", "1"}), cells({"C4", "C5", "1"}),
+        cells({"C5", "C1", "1"}), cells({"C5", "1.01.002", "1"}), // row 11: leaves the cycle, on none itself
     });
     EXPECT_EQ(rowsOf(run.wholeFile, Cause::Cycle), QList<int>({3, 4, 5, 6, 7, 8, 9, 10}));
     QStringList texts;
@@ -313,10 +322,9 @@ TEST(BomStructureTest, NamesCyclesOfOneTwoAndFiveLinks)
 TEST(BomStructureTest, WarnsOfChildrenThatAreNeitherItemsNorParents)
 {
     const BomRun run = runBom({
-        cells({"P1", "X1", "1"}),       // row 2: X1 unknown
-        cells({"P1", "SUB", "1"}),      // row 3: SUB is a parent further down
-        cells({"SUB", "1.01.001", "1"}),
-        cells({"P2", "X1", "1"}),       // row 5: X1 again
+        cells({"P1", "X1", "1"}),                                  // row 2: X1 unknown
+        cells({"P1", "SUB", "1"}),                                 // row 3: SUB is a parent further down
+        cells({"SUB", "1.01.001", "1"}), cells({"P2", "X1", "1"}), // row 5: X1 again
     });
     EXPECT_EQ(rowsOf(run.wholeFile, Cause::UnknownChild), QList<int>({2, 5}));
     EXPECT_EQ(run.wholeFile.first().text,

@@ -52,16 +52,19 @@ TEST_F(RowExportTest, WritesTheRejectedRowsAsReadWithTheirReasonsAndTheOthersAsR
         SCOPED_TRACE(suffix);
         const QString rejects = folder.filePath(QStringLiteral("rejects.") + QString::fromLatin1(suffix));
         const QString records = folder.filePath(QStringLiteral("records.jsonl"));
-        const ExportCounts counts = exportRows(path, QStringLiteral("items"), setup, report, {rejects, false, records});
+        const ExportCounts counts =
+            exportRows(path, QStringLiteral("items"), setup, report, {rejects, false, records});
         EXPECT_TRUE(counts.completed);
         EXPECT_EQ(counts.rejectedRows, 2);
         EXPECT_EQ(counts.records, 2);
 
         const QString sheet = templates::sheetNames(rejects).first();
-        EXPECT_EQ(templates::headerNames(rejects, sheet), checkfixtures::itemHeader + QStringList{QStringLiteral("错误原因")});
+        EXPECT_EQ(templates::headerNames(rejects, sheet),
+                  checkfixtures::itemHeader + QStringList{QStringLiteral("错误原因")});
         const QList<QStringList> rows = templates::dataRows(rejects, sheet, 10);
         ASSERT_EQ(rows.size(), 2);
-        EXPECT_EQ(rows.at(0).mid(0, 7), QString::fromUtf8("1.01.002,螺母,千克,WG,十,2024-01-31,否").split(u','))
+        EXPECT_EQ(rows.at(0).mid(0, 7),
+                  QString::fromUtf8("1.01.002,螺母,千克,WG,十,2024-01-31,否").split(u','))
             << "the cells exactly as read";
         EXPECT_EQ(rows.at(0).at(7), QStringLiteral("C：千克 → KG\nE：“十”不是数字。"));
         EXPECT_EQ(rows.at(1).at(7), QStringLiteral("A：导入关键字“1.01.001”与第 2 行重复。"));
@@ -72,7 +75,8 @@ TEST_F(RowExportTest, WritesTheRejectedRowsAsReadWithTheirReasonsAndTheOthersAsR
         EXPECT_EQ(lines.at(0).value(QStringLiteral("FSecInv")).toDouble(), 10.0) << "numbers as numbers";
         EXPECT_EQ(lines.at(0).value(QStringLiteral("FBatchManager")).toDouble(), 1.0);
         EXPECT_EQ(lines.at(0).value(QStringLiteral("FQtyDecimal")).toDouble(), 2.0) << "the default applied";
-        EXPECT_EQ(lines.at(1).value(QStringLiteral("FUnitID")).toString(), QStringLiteral("KG")) << "the code resolved";
+        EXPECT_EQ(lines.at(1).value(QStringLiteral("FUnitID")).toString(), QStringLiteral("KG"))
+            << "the code resolved";
         EXPECT_TRUE(lines.at(1).value(QStringLiteral("FSecInv")).isNull()) << "an empty cell";
     }
 }
@@ -100,7 +104,8 @@ TEST_F(RowExportTest, ACancelledExportLeavesNoFilesAndKeepsAnEarlierOne)
     earlier.close();
     CheckOptions cancel;
     cancel.cancelled = [] { return true; };
-    const ExportCounts counts = exportRows(path, QStringLiteral("items"), setup, report, {rejects, false, records}, cancel);
+    const ExportCounts counts =
+        exportRows(path, QStringLiteral("items"), setup, report, {rejects, false, records}, cancel);
     EXPECT_FALSE(counts.completed);
     EXPECT_FALSE(QFile::exists(rejects));
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
@@ -112,9 +117,10 @@ TEST_F(RowExportTest, ARecordsFileThatCannotBeWrittenRaises)
 {
     const QString path = writeExport("1.01.001,螺栓,PCS,WG,10,2024/1/31,是\n");
     const Report report = checkFile(path, QStringLiteral("items"), setup);
-    EXPECT_AUTOMATION_ERROR(exportRows(path, QStringLiteral("items"), setup, report,
-                                       {{}, false, folder.filePath(QStringLiteral("no/such/folder/records.jsonl"))}),
-                            automation::error::GenericFailure);
+    EXPECT_AUTOMATION_ERROR(
+        exportRows(path, QStringLiteral("items"), setup, report,
+                   {{}, false, folder.filePath(QStringLiteral("no/such/folder/records.jsonl"))}),
+        automation::error::GenericFailure);
 }
 
 } // namespace

@@ -44,7 +44,8 @@ TEST_P(ValueRulesTest, TakesOrRefusesTheValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ValueRulesTest,
-    testing::Values(ValueCase{"INT", "FKFPeriod", " 12 ", "12", {}}, ValueCase{"INT", "FKFPeriod", "12.0", "12", {}},
+    testing::Values(ValueCase{"INT", "FKFPeriod", " 12 ", "12", {}},
+                    ValueCase{"INT", "FKFPeriod", "12.0", "12", {}},
                     ValueCase{"INT", "FKFPeriod", "1e3", "1000", {}},
                     ValueCase{"INT", "FKFPeriod", "12.5", "", Cause::NotNumber},
                     ValueCase{"INT", "FKFPeriod", "十二", "", Cause::NotNumber},
@@ -89,14 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"DateTime", "FUseDate", "2024-1-5x", "", Cause::NotDate},
                     ValueCase{"DateTime", "FUseDate", "45291", "", Cause::NotDate}));
 
-INSTANTIATE_TEST_SUITE_P(
-    YesNo, ValueRulesTest,
-    testing::Values(ValueCase{"BIT", "FIsKeyItem", "1", "1", {}}, ValueCase{"BIT", "FIsKeyItem", "true", "1", {}},
-                    ValueCase{"BIT", "FIsKeyItem", "TRUE", "1", {}}, ValueCase{"BIT", "FIsKeyItem", "是", "1", {}},
-                    ValueCase{"BIT", "FIsKeyItem", "y", "1", {}}, ValueCase{"BIT", "FIsKeyItem", "False", "0", {}},
-                    ValueCase{"BIT", "FIsKeyItem", "否", "0", {}}, ValueCase{"BIT", "FIsKeyItem", " N ", "0", {}},
-                    ValueCase{"BIT", "FIsKeyItem", "2", "", Cause::NotBoolean},
-                    ValueCase{"BIT", "FIsKeyItem", "对", "", Cause::NotBoolean}));
+INSTANTIATE_TEST_SUITE_P(YesNo, ValueRulesTest,
+                         testing::Values(ValueCase{"BIT", "FIsKeyItem", "1", "1", {}},
+                                         ValueCase{"BIT", "FIsKeyItem", "true", "1", {}},
+                                         ValueCase{"BIT", "FIsKeyItem", "TRUE", "1", {}},
+                                         ValueCase{"BIT", "FIsKeyItem", "是", "1", {}},
+                                         ValueCase{"BIT", "FIsKeyItem", "y", "1", {}},
+                                         ValueCase{"BIT", "FIsKeyItem", "False", "0", {}},
+                                         ValueCase{"BIT", "FIsKeyItem", "否", "0", {}},
+                                         ValueCase{"BIT", "FIsKeyItem", " N ", "0", {}},
+                                         ValueCase{"BIT", "FIsKeyItem", "2", "", Cause::NotBoolean},
+                                         ValueCase{"BIT", "FIsKeyItem", "对", "", Cause::NotBoolean}));
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ValueRulesTest,

@@ -75,10 +75,10 @@ QStringList words(const char *text)
 INSTANTIATE_TEST_SUITE_P(
     EveryProgram, BashCompletionTest,
     ::testing::Values(
-        CompletionCase{
-            "pdm-server", words(""),
-            words("serve init user grant revoke import-base-data locks unlock oplog backup restore migrate embedded "
-                  "help -h --help --version")},
+        CompletionCase{"pdm-server", words(""),
+                       words("serve init user grant revoke import-base-data locks unlock oplog backup "
+                             "restore migrate embedded "
+                             "help -h --help --version")},
         CompletionCase{"pdm-server", words("se"), words("serve")},
         CompletionCase{"pdm-server", words("serve --th"), words("--threads")},
         CompletionCase{"pdm-server", words("serve --threads "), {}},

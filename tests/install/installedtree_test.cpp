@@ -20,8 +20,8 @@ struct Finished
     QByteArray err;
 };
 
-Finished runToEnd(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-             const QByteArray &input = {})
+Finished runToEnd(const QString &program, const QStringList &arguments,
+                  const QProcessEnvironment &environment, const QByteArray &input = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -60,11 +60,10 @@ protected:
         ASSERT_TRUE(m_prefix.isValid());
         ASSERT_TRUE(m_data.isValid());
         ASSERT_FALSE(m_prefix.path().startsWith(QStringLiteral(PDM_BUILD_DIR)));
-        const Finished install =
-            runToEnd(QStringLiteral(PDM_CMAKE_COMMAND),
-                     {QStringLiteral("--install"), QStringLiteral(PDM_BUILD_DIR), QStringLiteral("--prefix"),
-                      m_prefix.path()},
-                     QProcessEnvironment::systemEnvironment());
+        const Finished install = runToEnd(QStringLiteral(PDM_CMAKE_COMMAND),
+                                          {QStringLiteral("--install"), QStringLiteral(PDM_BUILD_DIR),
+                                           QStringLiteral("--prefix"), m_prefix.path()},
+                                          QProcessEnvironment::systemEnvironment());
         ASSERT_EQ(install.exitCode, 0) << install.out.toStdString() << install.err.toStdString();
         m_installLog = install.out;
     }
@@ -167,11 +166,12 @@ TEST_F(InstalledTreeTest, HoldsTheProgramsTheirFilesAndDocumentsAndNothingElse)
 TEST_F(InstalledTreeTest, TheDesktopEntryRunsTheClientWithTheInstalledIcon)
 {
     const QList<QByteArray> lines =
-        contentOf(installed(QStringLiteral(PDM_INSTALLED_DATADIR "/applications/pdm-client.desktop"))).split('\n');
+        contentOf(installed(QStringLiteral(PDM_INSTALLED_DATADIR "/applications/pdm-client.desktop")))
+            .split('\n');
     EXPECT_TRUE(lines.contains("Exec=pdm-client"));
     EXPECT_TRUE(lines.contains("Icon=pdm-client"));
-    const QByteArray icon =
-        contentOf(installed(QStringLiteral(PDM_INSTALLED_DATADIR "/icons/hicolor/scalable/apps/pdm-client.svg")));
+    const QByteArray icon = contentOf(
+        installed(QStringLiteral(PDM_INSTALLED_DATADIR "/icons/hicolor/scalable/apps/pdm-client.svg")));
     EXPECT_TRUE(icon.contains("<svg")) << icon.left(200).toStdString();
 }
 
@@ -202,8 +202,8 @@ TEST_F(InstalledTreeTest, TheAutomationHostFindsTheInstalledTranslationsAndDemoT
 TEST_F(InstalledTreeTest, ServerInitCopiesTheInstalledDemoTemplatesBesideTheNewDatabase)
 {
     const QString database = QDir(dataFolder()).filePath(QStringLiteral("db.sqlite"));
-    const Finished init = runToEnd(program("pdm-server"), {QStringLiteral("init"), QStringLiteral("--db"), database},
-                              environment());
+    const Finished init = runToEnd(program("pdm-server"),
+                                   {QStringLiteral("init"), QStringLiteral("--db"), database}, environment());
     ASSERT_EQ(init.exitCode, 0) << init.out.toStdString() << init.err.toStdString();
     EXPECT_TRUE(QFileInfo(database).isFile());
     EXPECT_EQ(init.out.count("copied the demo template"), 4) << init.out.toStdString();

@@ -273,7 +273,8 @@ TEST_F(PostgresBackupTest, ADumpRestoredBringsBackWhatItHeld)
     const QString dump = filePath(QStringLiteral("projects.dump"));
     QByteArray output;
     ASSERT_EQ(runOn({QStringLiteral("backup"), dump}, &output), 0) << output.toStdString();
-    EXPECT_EQ(output.trimmed(), QStringLiteral("backed up %1 into %2").arg(databaseLocation(), dump).toUtf8());
+    EXPECT_EQ(output.trimmed(),
+              QStringLiteral("backed up %1 into %2").arg(databaseLocation(), dump).toUtf8());
     EXPECT_TRUE(contents(dump).startsWith("PGDMP")) << "pg_dump's custom format";
     EXPECT_EQ(runOn({QStringLiteral("backup"), dump}, &output), 2);
     callProject(project::DeleteProject, {bob, kept});

@@ -249,19 +249,26 @@ TEST_F(NetworkTest, LoginReadsThreeTextsAndNothingElse)
         QJsonArray params;
         const char *described;
     } refused[] = {
-        {"a recordset as the password", {bob, unreadFilter, machine}, "Argument 2: the password must be text"},
-        {"a list as the password", {bob, QJsonArray{0, 0, 0}, machine}, "Argument 2: the password must be text"},
+        {"a recordset as the password",
+         {bob, unreadFilter, machine},
+         "Argument 2: the password must be text"},
+        {"a list as the password",
+         {bob, QJsonArray{0, 0, 0}, machine},
+         "Argument 2: the password must be text"},
         {"a typed Long as the machine", {bob, bobPassword, typed(qint32(7))}, "Argument 3: the machine name"},
         {"a number as the user", {7, bobPassword, machine}, "Argument 1: the user name must be text"},
         {"a dictionary as the user", {typed(Dictionary::create()), bobPassword, machine}, "Argument 1"},
         {"null as the password", {bob, QJsonValue::Null, machine}, "Argument 2"},
         {"two arguments", {bob, bobPassword}, "takes the user name, the password and the machine"},
-        {"four arguments", {bob, bobPassword, machine, machine}, "takes the user name, the password and the machine"},
+        {"four arguments",
+         {bob, bobPassword, machine, machine},
+         "takes the user name, the password and the machine"},
     };
     for (const auto &call : refused) {
         SCOPED_TRACE(call.what);
         int status = 0;
-        const QJsonObject error = post(server.port(), request(login, call.params), &status).value("error").toObject();
+        const QJsonObject error =
+            post(server.port(), request(login, call.params), &status).value("error").toObject();
         EXPECT_EQ(error.value("code").toInt(), projectserver::rpc::InvalidParams);
         EXPECT_EQ(error.value("data").toObject().value("number").toInteger(), 5);
         EXPECT_TRUE(error.value("message").toString().contains(QLatin1StringView(call.described)))
@@ -296,8 +303,8 @@ TEST_F(NetworkTest, RequestsAreReadIntoBoundedMemory)
     };
     const auto call = [](const QString &method, const std::string &first, const std::string &second,
                          const std::string &third) {
-        return R"({"jsonrpc":"2.0","id":1,"method":")" + method.toStdString() + R"(","params":[)" + first + "," +
-               second + third + "]}";
+        return R"({"jsonrpc":"2.0","id":1,"method":")" + method.toStdString() + R"(","params":[)" + first +
+               "," + second + third + "]}";
     };
     const QString login = projectserver::SessionClass + u'.' + projectserver::session::Login;
     const QString validate = projectserver::ProjectProgId + u'.' + project::ValidateProjectName;
@@ -329,7 +336,8 @@ TEST_F(NetworkTest, RequestsAreReadIntoBoundedMemory)
             << error.value("message").toString().toStdString();
     }
     const qint32 id =
-        callProject(project::SaveProject, {bob, projectPackage(QStringLiteral("large"), 0, 20000)}).longValue();
+        callProject(project::SaveProject, {bob, projectPackage(QStringLiteral("large"), 0, 20000)})
+            .longValue();
     EXPECT_GT(id, 0);
     const auto loaded = callProject(project::LoadProject, {bob, id}).objectAs<Dictionary>();
     ASSERT_TRUE(loaded);

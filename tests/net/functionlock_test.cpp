@@ -69,16 +69,18 @@ TEST_P(FunctionLockTest, AnAdministratorReleasesLocksWhoeverHoldsThem)
     EXPECT_GT(alice.take(7.0).longValue(), 0);
     EXPECT_EQ(alice.take(8.0), Variant(qint32(0)));
 
-    ASSERT_EQ(runAdmin(QStringList{QStringLiteral("unlock"), QStringLiteral("--user"), QStringLiteral("bob")} + db, {},
-                       &said),
-              0);
+    ASSERT_EQ(
+        runAdmin(QStringList{QStringLiteral("unlock"), QStringLiteral("--user"), QStringLiteral("bob")} + db,
+                 {}, &said),
+        0);
     EXPECT_EQ(said, "released 2 of 2 locks\n");
     EXPECT_GT(alice.take(8.0).longValue(), 0);
     EXPECT_GT(alice.take(9.0).longValue(), 0);
 
-    for (const QStringList &wrong : {QStringList{QStringLiteral("unlock")}, QStringList{QStringLiteral("unlock"), QStringLiteral("x")},
-                                     QStringList{QStringLiteral("unlock"), QStringLiteral("-4")},
-                                     QStringList{QStringLiteral("unlock"), QStringLiteral("--user")}}) {
+    for (const QStringList &wrong :
+         {QStringList{QStringLiteral("unlock")}, QStringList{QStringLiteral("unlock"), QStringLiteral("x")},
+          QStringList{QStringLiteral("unlock"), QStringLiteral("-4")},
+          QStringList{QStringLiteral("unlock"), QStringLiteral("--user")}}) {
         SCOPED_TRACE(wrong.join(u' ').toStdString());
         EXPECT_EQ(runAdmin(wrong + db, {}, &said), 2);
     }

@@ -47,8 +47,9 @@ TEST_F(HttpLimitsTest, EachWaitEndsAtItsDeadline)
 
 TEST_F(HttpLimitsTest, AConnectionThatSendsNothingLeavesAtTheHeaderTime)
 {
-    restart({QStringLiteral("--max-connections"), QStringLiteral("16"), QStringLiteral("--connections-per-address"),
-             QStringLiteral("4"), QStringLiteral("--header-timeout"), QStringLiteral("1")});
+    restart({QStringLiteral("--max-connections"), QStringLiteral("16"),
+             QStringLiteral("--connections-per-address"), QStringLiteral("4"),
+             QStringLiteral("--header-timeout"), QStringLiteral("1")});
     const QString bob = login(QStringLiteral("bob"), bobPassword);
     std::vector<std::unique_ptr<RawConnection>> silent;
     for (const char *source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
@@ -87,13 +88,14 @@ TEST_F(HttpLimitsTest, RequestsAreJudgedByTheirHeaderBeforeTheirBody)
     };
     const QList<Case> cases = {
         {"form", "POST /rpc" + host + "Content-Type: application/x-www-form-urlencoded\r\n" + large, "415"},
-        {"multipart", "POST /rpc" + host + "Content-Type: multipart/form-data; boundary=x\r\n" + large, "415"},
+        {"multipart", "POST /rpc" + host + "Content-Type: multipart/form-data; boundary=x\r\n" + large,
+         "415"},
         {"delete", "DELETE /rpc" + host + json + large, "405"},
         {"another path", "POST /upload" + host + json + large, "404"},
         {"declared over the limit", partialHeader + large, "413"},
         {"gzip before chunked", partialHeader + "Transfer-Encoding: gzip, chunked\r\n", "501"},
-        {"gzip and chunked in two fields", partialHeader + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
-         "501"},
+        {"gzip and chunked in two fields",
+         partialHeader + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", "501"},
         {"identity", partialHeader + "Transfer-Encoding: identity\r\n", "501"},
         {"a coding alone", partialHeader + "Transfer-Encoding: gzip\r\n", "501"},
         {"malformed coding", partialHeader + "Transfer-Encoding: chunked;x=1\r\n", "400"},
@@ -149,7 +151,8 @@ TEST_F(HttpLimitsTest, BodiesOverTheLimitAreRefusedInEveryEncoding)
     {
         SCOPED_TRACE("declared length");
         RawConnection connection(server.port());
-        connection.send(partialHeader + "Content-Length: " + std::to_string(std::size_t(33) << 20) + "\r\n\r\n");
+        connection.send(partialHeader + "Content-Length: " + std::to_string(std::size_t(33) << 20) +
+                        "\r\n\r\n");
         const std::string answer = connection.receive(5s, "}");
         EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
         EXPECT_NE(answer.find("larger than the limit"), std::string::npos) << answer;
@@ -235,7 +238,8 @@ TEST(LoginRequestTest, OnlyLoginsArePickedOut)
         {"{\"params\":[\"" + std::string(1 << 20, 'x') + "\"],\"method\":\"Session.Logout\"}", false},
     };
     for (const auto &[body, picked] : cases) {
-        SCOPED_TRACE(body.substr(0, 80) + "..." + body.substr(body.size() - std::min<std::size_t>(body.size(), 40)));
+        SCOPED_TRACE(body.substr(0, 80) + "..." +
+                     body.substr(body.size() - std::min<std::size_t>(body.size(), 40)));
         EXPECT_EQ(server::RpcDispatcher::checksPassword(QByteArray::fromStdString(body)), picked);
     }
 }
@@ -261,9 +265,10 @@ TEST_F(HttpLimitsTest, TerminateLetsACallUnderWayAnswer)
 TEST_F(HttpLimitsTest, ExpectContinueIsAnswered)
 {
     const QString bob = login(QStringLiteral("bob"), bobPassword);
-    const std::string body = "{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"W2MPDMProject.CProject.GetProjectList\","
-                             "\"params\":[{\"type\":\"String\",\"value\":\"" +
-                             bob.toStdString() + "\"},{\"type\":\"Long\",\"value\":0}]}";
+    const std::string body =
+        "{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"W2MPDMProject.CProject.GetProjectList\","
+        "\"params\":[{\"type\":\"String\",\"value\":\"" +
+        bob.toStdString() + "\"},{\"type\":\"Long\",\"value\":0}]}";
     RawConnection connection(server.port());
     connection.send(partialHeader + "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) +
                     "\r\n\r\n");

@@ -30,9 +30,10 @@ TEST_P(StorageTest, KilledInTheMiddleOfSavesEveryProjectIsWholeAfterRestart)
     for (int w = 0; w < writers + inserters; ++w)
         logins.push_back(login(QStringLiteral("bob"), bobPassword));
     for (int w = 0; w < writers; ++w) {
-        ids.push_back(callProject(project::SaveProject,
-                                  {logins[w], projectPackage(QStringLiteral("durable %1").arg(w), 0, rowsPerProject)})
-                          .longValue());
+        ids.push_back(
+            callProject(project::SaveProject,
+                        {logins[w], projectPackage(QStringLiteral("durable %1").arg(w), 0, rowsPerProject)})
+                .longValue());
         ASSERT_GT(ids.back(), 0);
     }
 
@@ -50,10 +51,11 @@ TEST_P(StorageTest, KilledInTheMiddleOfSavesEveryProjectIsWholeAfterRestart)
                                                : QStringLiteral("durable %1").arg(w);
                 qint32 answer = 0;
                 try {
-                    answer = callProject(project::SaveProject,
-                                         {logins[w], projectPackage(name, inserting ? 0 : ids[w],
-                                                                    inserting ? 20 : rowsPerProject, generation)})
-                                 .longValue();
+                    answer =
+                        callProject(project::SaveProject,
+                                    {logins[w], projectPackage(name, inserting ? 0 : ids[w],
+                                                               inserting ? 20 : rowsPerProject, generation)})
+                            .longValue();
                 } catch (const AutomationError &) {
                     return;
                 }
@@ -83,7 +85,8 @@ TEST_P(StorageTest, KilledInTheMiddleOfSavesEveryProjectIsWholeAfterRestart)
         const auto stored = callProject(project::LoadProject, {reader, ids[w]}).objectAs<Dictionary>();
         ASSERT_TRUE(stored);
         const QString generation = stored->value(projectserver::package::Description).string();
-        EXPECT_GE(generation.section(u' ', 1).toInt(), lastAcknowledged[w].load()) << "an acknowledged save was lost";
+        EXPECT_GE(generation.section(u' ', 1).toInt(), lastAcknowledged[w].load())
+            << "an acknowledged save was lost";
         const auto rows = stored->value(projectserver::package::FieldMap).objectAs<Vector>();
         ASSERT_EQ(rows->count(), rowsPerProject);
         for (qsizetype i = 1; i <= rows->count(); ++i)
@@ -95,12 +98,13 @@ TEST_P(StorageTest, KilledInTheMiddleOfSavesEveryProjectIsWholeAfterRestart)
     QHash<QString, qint32> listed;
     const auto list = callProject(project::GetProjectList, {reader, qint32(0)}).objectAs<Recordset>();
     for (const auto &record : list->records()) {
-        EXPECT_FALSE(listed.contains(record.at(1).string())) << "the name " << record.at(1).string().toStdString()
-                                                             << " is held twice";
+        EXPECT_FALSE(listed.contains(record.at(1).string()))
+            << "the name " << record.at(1).string().toStdString() << " is held twice";
         listed.insert(record.at(1).string(), record.at(0).longValue());
     }
     for (auto won = inserted.cbegin(); won != inserted.cend(); ++won) {
-        EXPECT_EQ(listed.value(won.key()), won.value()) << "the acknowledged insert of " << won.key().toStdString();
+        EXPECT_EQ(listed.value(won.key()), won.value())
+            << "the acknowledged insert of " << won.key().toStdString();
         const auto rows = callProject(project::GetFieldMap, {reader, won.value()}).objectAs<Vector>();
         EXPECT_EQ(rows->count(), 20) << won.key().toStdString();
     }

@@ -30,22 +30,26 @@ enum class Outcome
 
 // One login attempt on a connection of its own from the address `from`; the password padded
 // to `passwordSize` characters when that is longer.
-Outcome attempt(int port, const char *from, const QString &user, const QString &password, qsizetype passwordSize = 0)
+Outcome attempt(int port, const char *from, const QString &user, const QString &password,
+                qsizetype passwordSize = 0)
 {
     const QByteArray body =
-        QJsonDocument(QJsonObject{{"jsonrpc", "2.0"},
-                                  {"id", 1},
-                                  {"method", "Session.Login"},
-                                  {"params", QJsonArray{user, password.leftJustified(passwordSize, u'#'), "flood"}}})
+        QJsonDocument(
+            QJsonObject{{"jsonrpc", "2.0"},
+                        {"id", 1},
+                        {"method", "Session.Login"},
+                        {"params", QJsonArray{user, password.leftJustified(passwordSize, u'#'), "flood"}}})
             .toJson(QJsonDocument::Compact);
     RawConnection connection(port, from);
-    connection.send("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                    "Content-Length: " +
-                    std::to_string(body.size()) + "\r\n\r\n" + body.toStdString());
+    connection.send(
+        "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nConnection: close\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body.toStdString());
     const std::string answer = connection.receive(30s);
     const std::size_t start = answer.find("\r\n\r\n");
     const QJsonObject reply =
-        QJsonDocument::fromJson(QByteArray::fromStdString(start == std::string::npos ? "" : answer.substr(start + 4)))
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(start == std::string::npos ? "" : answer.substr(start + 4)))
             .object();
     if (reply.contains("result"))
         return Outcome::LoggedIn;
@@ -75,7 +79,8 @@ TEST_F(LoginFloodTest, GuessesAtOneAccountAreRefusedBeforeTheirPasswordIsChecked
     std::array<std::atomic<int>, 5> outcomes{};
     for (int guess = 0; guess < 20; ++guess) {
         guessers.emplace_back([&] {
-            ++outcomes[size_t(attempt(server.port(), "127.0.0.1", QStringLiteral("alice"), QStringLiteral("guess")))];
+            ++outcomes[size_t(
+                attempt(server.port(), "127.0.0.1", QStringLiteral("alice"), QStringLiteral("guess")))];
         });
     }
     for (std::thread &guesser : guessers)
@@ -133,11 +138,12 @@ TEST_F(LoginFloodTest, ARightPasswordGetsInUnderAFloodFromOtherAddresses)
     std::vector<std::thread> flood;
     for (int i = 0; i < 400; ++i) {
         flood.emplace_back([&, i] {
-            const QString user = i % 3 == 0 ? QStringLiteral("alice")
+            const QString user = i % 3 == 0   ? QStringLiteral("alice")
                                  : i % 3 == 1 ? QStringLiteral("bob")
                                               : QStringLiteral("nobody%1").arg(i);
             while (flooding) {
-                const Outcome outcome = attempt(server.port(), addresses[i % 4], user, QStringLiteral("guess"));
+                const Outcome outcome =
+                    attempt(server.port(), addresses[i % 4], user, QStringLiteral("guess"));
                 if (outcome == Outcome::Wrong || outcome == Outcome::TooOftenForName)
                     ++answeredAfterAdmission;
                 if (outcome == Outcome::Other)
@@ -173,8 +179,8 @@ TEST_F(LoginFloodTest, LongLoginsDoNotHoldUpOtherCalls)
     for (int i = 0; i < 16; ++i) {
         flood.emplace_back([&, i] {
             while (flooding)
-                attempt(server.port(), "127.0.0.2", QStringLiteral("nobody%1").arg(i), QStringLiteral("guess"),
-                        64 * 1024);
+                attempt(server.port(), "127.0.0.2", QStringLiteral("nobody%1").arg(i),
+                        QStringLiteral("guess"), 64 * 1024);
         });
     }
     std::this_thread::sleep_for(300ms);

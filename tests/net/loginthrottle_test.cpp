@@ -63,17 +63,20 @@ TEST_F(LoginThrottleTest, TheAddressesThatTriedANameWaitButANewcomerMayTry)
 {
     const QString alice = QStringLiteral("alice");
     EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.1")), 0ms);
-    EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.1")), 0ms) << "one attempt of the address under way";
+    EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.1")), 0ms)
+        << "one attempt of the address under way";
     EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.1")), 500ms) << "no third at once";
     throttle.failed(alice);
     throttle.failed(alice);
     EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.1")), 1000ms);
     now += 500ms;
     EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.9")), 0ms) << "a newcomer";
-    EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.8")), 500ms) << "one newcomer per failure delay";
+    EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.8")), 500ms)
+        << "one newcomer per failure delay";
     now += 500ms;
     EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.1")), 0ms);
-    EXPECT_EQ(throttle.admitName(QStringLiteral("bob"), QStringLiteral("10.0.0.1")), 0ms) << "names count apart";
+    EXPECT_EQ(throttle.admitName(QStringLiteral("bob"), QStringLiteral("10.0.0.1")), 0ms)
+        << "names count apart";
     throttle.succeeded(alice, QStringLiteral("10.0.0.9"));
     EXPECT_EQ(throttle.admitName(alice, QStringLiteral("10.0.0.1")), 0ms) << "a success forgets the failures";
 }

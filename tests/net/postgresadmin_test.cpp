@@ -35,8 +35,8 @@ TEST(PostgresAdministrationTest, InitFillsAnEmptyDatabaseAndTheOtherCommandsNeed
     EXPECT_EQ(output.trimmed(), "created the project schema in " + empty.location().toUtf8());
     EXPECT_EQ(runOn(empty.location(), {QStringLiteral("init")}, &output), 2);
     EXPECT_TRUE(output.contains("holds the project schema already")) << output.toStdString();
-    EXPECT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("bob"), QStringLiteral("--db"),
-                        empty.location()},
+    EXPECT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("bob"),
+                        QStringLiteral("--db"), empty.location()},
                        "bob-pw\n"),
               0);
     EXPECT_EQ(runOn(empty.location(), {QStringLiteral("user"), QStringLiteral("list")}, &output), 0);
@@ -55,7 +55,8 @@ TEST(PostgresAdministrationTest, ALocationWithAPasswordIsRefused)
     const TestDatabase database(server::Dialect::Postgres);
     QUrl withPassword(database.location());
     withPassword.setPassword(QStringLiteral("s3cret-pw"));
-    for (const QString &command : {QStringLiteral("init"), QStringLiteral("locks"), QStringLiteral("serve")}) {
+    for (const QString &command :
+         {QStringLiteral("init"), QStringLiteral("locks"), QStringLiteral("serve")}) {
         QByteArray output;
         EXPECT_EQ(runOn(withPassword.toString(), {command}, &output), 2) << command.toStdString();
         EXPECT_TRUE(output.contains("PGPASSWORD")) << output.toStdString();

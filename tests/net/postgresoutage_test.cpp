@@ -21,7 +21,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(prepareDatabase(cluster.url()));
         // One call thread, so that the connection a restart ends is the one the next call finds.
-        server.start(cluster.url(), serveOptions() + QStringList{QStringLiteral("--threads"), QStringLiteral("1")});
+        server.start(cluster.url(),
+                     serveOptions() + QStringList{QStringLiteral("--threads"), QStringLiteral("1")});
     }
     void TearDown() override { server.kill(); }
 
@@ -116,7 +117,8 @@ TEST(PostgresOutage, ServeRefusesADatabaseItCannotReach)
     stopped.halt();
     const SilentPort silent;
     ASSERT_GT(silent.port(), 0);
-    const QString silentUrl = QStringLiteral("postgresql://postgres@127.0.0.1:%1/postgres").arg(silent.port());
+    const QString silentUrl =
+        QStringLiteral("postgresql://postgres@127.0.0.1:%1/postgres").arg(silent.port());
     for (const QString &url : {stopped.url(), silentUrl}) {
         SCOPED_TRACE(url.toStdString());
         QByteArray output;

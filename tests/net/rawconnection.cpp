@@ -143,7 +143,8 @@ bool RawConnection::closedWithin(std::chrono::milliseconds wait)
 {
     const auto end = std::chrono::steady_clock::now() + wait;
     while (!m_peerClosed && std::chrono::steady_clock::now() < end)
-        receive(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+        receive(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
     return m_peerClosed;
 }
 

@@ -40,7 +40,8 @@ using RemoteAutomationTest = NetworkTest;
 TEST_F(RemoteAutomationTest, TwoHostProcessesSeeEachOthersSaves)
 {
     server.start(databaseLocation(), serveOptions());
-    const QList<QJsonObject> saving = runRemoteHost(server.address(), R"({"id":1,"create":"R2OZAVurevuv.CProject","as":"p"}
+    const QList<QJsonObject> saving =
+        runRemoteHost(server.address(), R"({"id":1,"create":"R2OZAVurevuv.CProject","as":"p"}
 {"id":2,"call":"p","member":"ClearProject"}
 {"id":3,"put":"p","member":"ProjectName","value":"远程保存的方案"}
 {"id":4,"call":"p","member":"SaveProject"}
@@ -50,7 +51,8 @@ TEST_F(RemoteAutomationTest, TwoHostProcessesSeeEachOthersSaves)
     EXPECT_GT(savedId, 0);
 
     const QByteArray loading = QByteArrayLiteral(R"({"id":1,"create":"R2OZAVurevuv.CProject","as":"q"}
-{"id":2,"call":"q","member":"LoadProject","args":[)") + QByteArray::number(savedId) + R"(]}
+{"id":2,"call":"q","member":"LoadProject","args":[)") +
+                               QByteArray::number(savedId) + R"(]}
 {"id":3,"get":"q","member":"ProjectName"}
 )";
     const QList<QJsonObject> loaded = runRemoteHost(server.address(), loading);

@@ -27,7 +27,8 @@ TEST_F(NetworkTest, ARemoteLoginServesTheComponentThroughProxies)
     suite::registerSuiteClasses();
     QString published;
     {
-        const host::RemoteLogin remote(settingsFor(server.address()), QStringLiteral("bob"), bobPassword.toUtf8());
+        const host::RemoteLogin remote(settingsFor(server.address()), QStringLiteral("bob"),
+                                       bobPassword.toUtf8());
         published = MMTS::GetPropsString();
         EXPECT_EQ(published, remote.loginProperties());
         EXPECT_EQ(MMTS::GetPropsValue(QStringLiteral("UserName")), QStringLiteral("bob"));
@@ -35,8 +36,10 @@ TEST_F(NetworkTest, ARemoteLoginServesTheComponentThroughProxies)
         EXPECT_EQ(MMTS::GetPropsValue(QStringLiteral("UserID")), QString::number(remote.userId()));
 
         const ObjectPtr projects = CreateObject(projectserver::ProjectProgId);
-        EXPECT_TRUE(projects->call(projectserver::project::ValidateProjectName, {published, QStringLiteral("free name")})
-                        .boolean());
+        EXPECT_TRUE(
+            projects
+                ->call(projectserver::project::ValidateProjectName, {published, QStringLiteral("free name")})
+                .boolean());
         EXPECT_EQ(MNetControl::CreateGLData()->call(QStringLiteral("AccessCheck"),
                                                     {qint32(1015), qint32(47), qint32(0x10000)}),
                   Variant(true));
@@ -45,7 +48,8 @@ TEST_F(NetworkTest, ARemoteLoginServesTheComponentThroughProxies)
         EXPECT_GT(taskId, 0);
         const QString alice = login(QStringLiteral("alice"), alicePassword);
         EXPECT_EQ(call(projectserver::SessionClass, projectserver::session::TaskExec,
-                       {qint32(25), QStringLiteral("JH0901"), QStringLiteral("pc"), qint16(3), qint32(0), qint32(0), 3.0},
+                       {qint32(25), QStringLiteral("JH0901"), QStringLiteral("pc"), qint16(3), qint32(0),
+                        qint32(0), 3.0},
                        alice),
                   Variant(qint32(0)));
         EXPECT_TRUE(MNetControl::ReleaseFunc(taskId));

@@ -75,14 +75,16 @@ void NetworkTest::SetUp()
 void NetworkTest::prepareDatabase(const QString &db)
 {
     ASSERT_EQ(runAdmin({QStringLiteral("init"), QStringLiteral("--db"), db}), 0);
-    ASSERT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("alice"), QStringLiteral("--db"), db},
+    ASSERT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("alice"),
+                        QStringLiteral("--db"), db},
                        alicePassword.toUtf8() + '\n'),
               0);
-    ASSERT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("bob"), QStringLiteral("--db"), db},
+    ASSERT_EQ(runAdmin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("bob"),
+                        QStringLiteral("--db"), db},
                        bobPassword.toUtf8() + '\n'),
               0);
-    ASSERT_EQ(runAdmin({QStringLiteral("grant"), QStringLiteral("bob"), QStringLiteral("0x430000"), QStringLiteral("--db"),
-                        db}),
+    ASSERT_EQ(runAdmin({QStringLiteral("grant"), QStringLiteral("bob"), QStringLiteral("0x430000"),
+                        QStringLiteral("--db"), db}),
               0);
 }
 
@@ -99,12 +101,14 @@ QString NetworkTest::login(const QString &user, const QString &password, const S
 {
     const automation::Variant session = call(projectserver::SessionClass, projectserver::session::Login,
                                              {user, password, QStringLiteral("test-machine")}, {}, through);
-    const QString token = session.objectAs<automation::Dictionary>()->value(projectserver::session::Token).string();
+    const QString token =
+        session.objectAs<automation::Dictionary>()->value(projectserver::session::Token).string();
     return QStringLiteral("Language=chs;UserName=%1;Session={%2}").arg(user, token);
 }
 
-automation::Variant NetworkTest::call(const QString &progId, const QString &member, automation::Arguments args,
-                                      const QString &login, const ServerProcess *through) const
+automation::Variant NetworkTest::call(const QString &progId, const QString &member,
+                                      automation::Arguments args, const QString &login,
+                                      const ServerProcess *through) const
 {
     suite::RemoteObject object(newClient(through), progId, progId, login);
     return object.invoke(member, automation::CallKind::Method, args);
@@ -118,12 +122,14 @@ int NetworkTest::projectCount(const QString &login) const
 
 automation::Variant NetworkTest::LoginObject::take(const automation::Variant &object) const
 {
-    return test->call(projectserver::SessionClass, projectserver::session::TaskExec,
-                      {qint32(25), QStringLiteral("JH0901"), QStringLiteral("pc"), qint16(3), qint32(0), qint32(0), object},
-                      login, through);
+    return test->call(
+        projectserver::SessionClass, projectserver::session::TaskExec,
+        {qint32(25), QStringLiteral("JH0901"), QStringLiteral("pc"), qint16(3), qint32(0), qint32(0), object},
+        login, through);
 }
 
 automation::Variant NetworkTest::LoginObject::release(qint32 taskId) const
 {
-    return test->call(projectserver::SessionClass, projectserver::session::CommitTask, {taskId}, login, through);
+    return test->call(projectserver::SessionClass, projectserver::session::CommitTask, {taskId}, login,
+                      through);
 }

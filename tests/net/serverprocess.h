@@ -55,8 +55,8 @@ protected:
     QString filePath(const QString &name) const { return m_database->filePath(name); }
     QStringList serveOptions() const
     {
-        return {QStringLiteral("--failed-login-delay"), QStringLiteral("20"), QStringLiteral("--session-timeout"),
-                QString::number(sessionTimeout())};
+        return {QStringLiteral("--failed-login-delay"), QStringLiteral("20"),
+                QStringLiteral("--session-timeout"), QString::number(sessionTimeout())};
     }
     virtual int sessionTimeout() const { return 600; }
 

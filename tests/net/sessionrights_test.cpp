@@ -21,12 +21,13 @@ TEST_F(NetworkTest, LoginAcceptsTheRightPasswordOnly)
     EXPECT_EQ(answer->value(projectserver::session::Token).string().size(), 64);
     EXPECT_EQ(answer->value(projectserver::session::IdleTimeout), Variant(qint32(sessionTimeout())));
 
-    for (const auto &[user, password] : {std::pair{QStringLiteral("bob"), QStringLiteral("wrong-pw")},
-                                         std::pair{QStringLiteral("nobody"), bobPassword},
-                                         std::pair{QStringLiteral("bob"), QString()},
-                                         std::pair{QString(1 << 20, QLatin1Char('b')), bobPassword}}) {
+    for (const auto &[user, password] :
+         {std::pair{QStringLiteral("bob"), QStringLiteral("wrong-pw")},
+          std::pair{QStringLiteral("nobody"), bobPassword}, std::pair{QStringLiteral("bob"), QString()},
+          std::pair{QString(1 << 20, QLatin1Char('b')), bobPassword}}) {
         try {
-            call(projectserver::SessionClass, projectserver::session::Login, {user, password, QStringLiteral("m1")});
+            call(projectserver::SessionClass, projectserver::session::Login,
+                 {user, password, QStringLiteral("m1")});
             ADD_FAILURE() << "a wrong login was accepted for " << user.toStdString();
         } catch (const AutomationError &refused) {
             EXPECT_EQ(refused.number(), projectserver::errors::LoginRefused);
@@ -57,14 +58,13 @@ TEST_F(NetworkTest, RightsAreTestedByAccessCheckAndEnforcedOnSaveAndDelete)
                     {qint32(1015), qint32(47), mask}, alice);
     };
     const int before = projectCount(alice);
-    const qint32 storedId =
-        projectCount(alice) > 0 ? callProject(project::GetProjectList, {alice, qint32(0)})
-                                      .objectAs<Recordset>()
-                                      ->records()
-                                      .front()
-                                      .front()
-                                      .longValue()
-                                : 0;
+    const qint32 storedId = projectCount(alice) > 0 ? callProject(project::GetProjectList, {alice, qint32(0)})
+                                                          .objectAs<Recordset>()
+                                                          ->records()
+                                                          .front()
+                                                          .front()
+                                                          .longValue()
+                                                    : 0;
     ASSERT_GT(storedId, 0);
 
     struct Guarded
@@ -74,12 +74,19 @@ TEST_F(NetworkTest, RightsAreTestedByAccessCheckAndEnforcedOnSaveAndDelete)
     };
     const QList<Guarded> guarded = {
         {projectserver::rights::NewProject,
-         [&] { return callProject(project::SaveProject, {alice, projectPackage(QStringLiteral("new one"), 0, 3)}); }},
+         [&] {
+             return callProject(project::SaveProject,
+                                {alice, projectPackage(QStringLiteral("new one"), 0, 3)});
+         }},
         {projectserver::rights::ModifyProject,
          [&] {
-             return callProject(project::SaveProject, {alice, projectPackage(QStringLiteral("renamed"), storedId, 3)});
+             return callProject(project::SaveProject,
+                                {alice, projectPackage(QStringLiteral("renamed"), storedId, 3)});
          }},
-        {projectserver::rights::DeleteProject, [&] { return callProject(project::DeleteProject, {alice, storedId}); }},
+        {projectserver::rights::DeleteProject,
+         [&] {
+             return callProject(project::DeleteProject, {alice, storedId});
+         }},
     };
     for (const Guarded &action : guarded) {
         EXPECT_EQ(accessCheck(action.mask), Variant(false));
@@ -88,17 +95,18 @@ TEST_F(NetworkTest, RightsAreTestedByAccessCheckAndEnforcedOnSaveAndDelete)
     EXPECT_EQ(projectCount(alice), before);
     EXPECT_TRUE(callProject(project::ValidateProjectName, {alice, QStringLiteral("renamed")}).boolean());
 
-    ASSERT_EQ(runAdmin({QStringLiteral("grant"), QStringLiteral("alice"), QStringLiteral("0x20000"), QStringLiteral("--db"),
-                        databaseLocation()}),
+    ASSERT_EQ(runAdmin({QStringLiteral("grant"), QStringLiteral("alice"), QStringLiteral("0x20000"),
+                        QStringLiteral("--db"), databaseLocation()}),
               0);
     EXPECT_EQ(accessCheck(projectserver::rights::NewProject), Variant(true));
-    EXPECT_EQ(accessCheck(projectserver::rights::NewProject | projectserver::rights::DeleteProject), Variant(false));
+    EXPECT_EQ(accessCheck(projectserver::rights::NewProject | projectserver::rights::DeleteProject),
+              Variant(false));
     EXPECT_GT(guarded.at(0).run().longValue(), 0);
     EXPECT_AUTOMATION_ERROR(guarded.at(1).run(), projectserver::errors::NoRight);
     EXPECT_EQ(projectCount(alice), before + 1);
 
-    ASSERT_EQ(runAdmin({QStringLiteral("revoke"), QStringLiteral("alice"), QStringLiteral("131072"), QStringLiteral("--db"),
-                        databaseLocation()}),
+    ASSERT_EQ(runAdmin({QStringLiteral("revoke"), QStringLiteral("alice"), QStringLiteral("131072"),
+                        QStringLiteral("--db"), databaseLocation()}),
               0);
     EXPECT_EQ(accessCheck(projectserver::rights::NewProject), Variant(false));
 }
@@ -106,7 +114,8 @@ TEST_F(NetworkTest, RightsAreTestedByAccessCheckAndEnforcedOnSaveAndDelete)
 TEST_F(NetworkTest, WriteLogRecordsUserMachineAndCode)
 {
     const QString bob = login(QStringLiteral("bob"), bobPassword);
-    call(projectserver::GLDataProgId, projectserver::gldata::WriteLog, {QStringLiteral("K151102"), qint16(1)}, bob);
+    call(projectserver::GLDataProgId, projectserver::gldata::WriteLog, {QStringLiteral("K151102"), qint16(1)},
+         bob);
     QByteArray log;
     ASSERT_EQ(runAdmin({QStringLiteral("oplog"), QStringLiteral("--db"), databaseLocation()}, {}, &log), 0);
     EXPECT_TRUE(log.contains("\tbob\ttest-machine\tK151102\t1")) << log.toStdString();
@@ -175,16 +184,18 @@ TEST_P(StorageTest, TwoClientsSeeEachOthersSaves)
 {
     const QString bob = login(QStringLiteral("bob"), bobPassword);
     const QString otherBob = login(QStringLiteral("bob"), bobPassword);
-    const qint32 id = callProject(project::SaveProject, {bob, projectPackage(QStringLiteral("shared"), 0, 5, 1)})
-                          .longValue();
+    const qint32 id =
+        callProject(project::SaveProject, {bob, projectPackage(QStringLiteral("shared"), 0, 5, 1)})
+            .longValue();
     ASSERT_GT(id, 0);
     const auto loaded = callProject(project::LoadProject, {otherBob, id}).objectAs<Dictionary>();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->value(projectserver::package::ProjectName), Variant(QStringLiteral("shared")));
     EXPECT_EQ(loaded->value(projectserver::package::FieldMap).objectAs<Vector>()->count(), 5);
 
-    EXPECT_EQ(callProject(project::SaveProject, {otherBob, projectPackage(QStringLiteral("shared"), id, 2, 2)}),
-              Variant(id));
+    EXPECT_EQ(
+        callProject(project::SaveProject, {otherBob, projectPackage(QStringLiteral("shared"), id, 2, 2)}),
+        Variant(id));
     const auto reloaded = callProject(project::LoadProject, {bob, id}).objectAs<Dictionary>();
     EXPECT_EQ(reloaded->value(projectserver::package::Description), Variant(QStringLiteral("generation 2")));
     EXPECT_EQ(reloaded->value(projectserver::package::FieldMap).objectAs<Vector>()->count(), 2);

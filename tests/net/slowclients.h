@@ -66,8 +66,8 @@ inline qint32 refusalNumber(RawConnection &connection, std::chrono::milliseconds
 }
 
 // `count` connections from `source`, each having sent `first`.
-inline std::vector<std::unique_ptr<RawConnection>> openConnections(int port, int count, const std::string &first,
-                                                                   const char *source = "127.0.0.1")
+inline std::vector<std::unique_ptr<RawConnection>>
+openConnections(int port, int count, const std::string &first, const char *source = "127.0.0.1")
 {
     std::vector<std::unique_ptr<RawConnection>> connections;
     for (int i = 0; i < count; ++i) {
@@ -91,8 +91,7 @@ public:
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
               }
           })
-    {
-    }
+    {}
     ~Dribbler()
     {
         m_done = true;

@@ -15,8 +15,9 @@ protected:
     {
         ASSERT_TRUE(directory.isValid());
         ASSERT_TRUE(makeTestCertificate(directory.path(), request, &made));
-        server.start(databaseLocation(), serveOptions() + QStringList{QStringLiteral("--cert"), made.certificate,
-                                                                  QStringLiteral("--key"), made.key});
+        server.start(databaseLocation(),
+                     serveOptions() + QStringList{QStringLiteral("--cert"), made.certificate,
+                                                  QStringLiteral("--key"), made.key});
     }
 
     QString httpsAddress() const { return QStringLiteral("https://127.0.0.1:%1").arg(server.port()); }
@@ -63,7 +64,8 @@ void PrintTo(const Refusal &refusal, std::ostream *out)
 }
 
 class CertificateRefusalTest : public TlsTest, public ::testing::WithParamInterface<Refusal>
-{};
+{
+};
 
 TEST_P(CertificateRefusalTest, SaysWhyTheCertificateWasRefused)
 {
@@ -82,9 +84,13 @@ TEST_P(CertificateRefusalTest, SaysWhyTheCertificateWasRefused)
 INSTANTIATE_TEST_SUITE_P(
     Certificates, CertificateRefusalTest,
     ::testing::Values(Refusal{"SelfSigned", {}, false, "is not trusted: self-signed certificate"},
-                      Refusal{"Expired", {QStringLiteral("IP:127.0.0.1"), true}, true,
+                      Refusal{"Expired",
+                              {QStringLiteral("IP:127.0.0.1"), true},
+                              true,
                               "is not trusted: certificate has expired"},
-                      Refusal{"ForAnotherHost", {QStringLiteral("DNS:localhost"), false}, true,
+                      Refusal{"ForAnotherHost",
+                              {QStringLiteral("DNS:localhost"), false},
+                              true,
                               "is not for the host name \"127.0.0.1\""}),
     [](const ::testing::TestParamInfo<Refusal> &row) { return std::string(row.param.name); });
 
@@ -92,8 +98,8 @@ TEST_F(TlsTest, PlainHttpAwayFromLoopbackNeedsTheAdministratorsWord)
 {
     QProcess serve;
     serve.start(QStringLiteral(PDM_SERVER_EXECUTABLE),
-                {QStringLiteral("serve"), QStringLiteral("--db"), databaseLocation(), QStringLiteral("--listen"),
-                 QStringLiteral("0.0.0.0:0")});
+                {QStringLiteral("serve"), QStringLiteral("--db"), databaseLocation(),
+                 QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0")});
     ASSERT_TRUE(serve.waitForFinished(30000));
     EXPECT_NE(serve.exitCode(), 0);
     EXPECT_TRUE(serve.readAllStandardError().contains("--allow-plain-http"));

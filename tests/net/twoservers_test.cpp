@@ -32,17 +32,17 @@ TEST_P(StorageTest, TwoServersOnOneDatabaseServeAsOne)
     EXPECT_EQ(loginObject(bob, &second).release(held), Variant(true));
     EXPECT_GT(loginObject(alice).take(7.0).longValue(), 0);
 
-    const qint32 id =
-        call(projectserver::ProjectProgId, project::SaveProject, {bob, projectPackage(QStringLiteral("shared"), 0, 7, 1)},
-             {}, &second)
-            .longValue();
+    const qint32 id = call(projectserver::ProjectProgId, project::SaveProject,
+                           {bob, projectPackage(QStringLiteral("shared"), 0, 7, 1)}, {}, &second)
+                          .longValue();
     ASSERT_GT(id, 0);
     const auto loaded = callProject(project::LoadProject, {bob, id}).objectAs<Dictionary>();
     ASSERT_TRUE(loaded) << "a save through one server is loaded at once through the other";
     EXPECT_EQ(loaded->value(projectserver::package::FieldMap).objectAs<Vector>()->count(), 7);
-    EXPECT_EQ(callProject(project::SaveProject, {bob, projectPackage(QStringLiteral("shared"), id, 3, 2)}), Variant(id));
-    const auto reloaded =
-        call(projectserver::ProjectProgId, project::LoadProject, {bob, id}, {}, &second).objectAs<Dictionary>();
+    EXPECT_EQ(callProject(project::SaveProject, {bob, projectPackage(QStringLiteral("shared"), id, 3, 2)}),
+              Variant(id));
+    const auto reloaded = call(projectserver::ProjectProgId, project::LoadProject, {bob, id}, {}, &second)
+                              .objectAs<Dictionary>();
     EXPECT_EQ(reloaded->value(projectserver::package::Description), Variant(QStringLiteral("generation 2")));
     EXPECT_EQ(reloaded->value(projectserver::package::FieldMap).objectAs<Vector>()->count(), 3);
     EXPECT_EQ(call(projectserver::ProjectProgId, project::SaveProject,
@@ -50,7 +50,8 @@ TEST_P(StorageTest, TwoServersOnOneDatabaseServeAsOne)
               Variant(qint32(0)))
         << "the name is held through either server";
 
-    EXPECT_EQ(call(projectserver::SessionClass, projectserver::session::Logout, {}, bob, &second), Variant(true));
+    EXPECT_EQ(call(projectserver::SessionClass, projectserver::session::Logout, {}, bob, &second),
+              Variant(true));
     EXPECT_AUTOMATION_ERROR(callProject(project::GetProjectList, {bob, qint32(0)}),
                             projectserver::errors::SessionRefused);
 }

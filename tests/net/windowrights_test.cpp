@@ -98,7 +98,8 @@ protected:
     QString heldLocks() const
     {
         QByteArray locks;
-        EXPECT_EQ(runAdmin({QStringLiteral("locks"), QStringLiteral("--db"), databaseLocation()}, {}, &locks), 0);
+        EXPECT_EQ(runAdmin({QStringLiteral("locks"), QStringLiteral("--db"), databaseLocation()}, {}, &locks),
+                  0);
         return QString::fromUtf8(locks).trimmed();
     }
 

@@ -92,11 +92,15 @@ struct DiffCase
 
 TEST(ProjectDiffTest, EachKindOfChangeIsFoundInTheOrderOfTheFieldMap)
 {
-    const auto row = [](ProjectFile &file, int index) -> automation::Dictionary & { return *file.rows[index]; };
+    const auto row = [](ProjectFile &file, int index) -> automation::Dictionary & {
+        return *file.rows[index];
+    };
     const QList<DiffCase> cases = {
         {"nothing changed", [](ProjectFile &) {}, {}, {}},
-        {"renamed", [](ProjectFile &file) { file.projectName = QStringLiteral("物料导入（新）"); },
-         {QStringLiteral("ProjectName")}, {}},
+        {"renamed",
+         [](ProjectFile &file) { file.projectName = QStringLiteral("物料导入（新）"); },
+         {QStringLiteral("ProjectName")},
+         {}},
         {"every property",
          [](ProjectFile &file) {
              file.projectName += u'2';
@@ -108,7 +112,9 @@ TEST(ProjectDiffTest, EachKindOfChangeIsFoundInTheOrderOfTheFieldMap)
          {QStringLiteral("ProjectName"), QStringLiteral("Description"), QStringLiteral("ProjectType"),
           QStringLiteral("TemplatePath"), QStringLiteral("Source")},
          {}},
-        {"a mapping", [&](ProjectFile &file) { row(file, 2).setValue(FMapping, QStringLiteral("型号")); }, {},
+        {"a mapping",
+         [&](ProjectFile &file) { row(file, 2).setValue(FMapping, QStringLiteral("型号")); },
+         {},
          {QStringLiteral("~FModel[FMappingFieldName]")}},
         {"a default and an update flag",
          [&](ProjectFile &file) {
@@ -117,7 +123,9 @@ TEST(ProjectDiffTest, EachKindOfChangeIsFoundInTheOrderOfTheFieldMap)
          },
          {},
          {QStringLiteral("~FUnitID[FDefaultValue,FIsUpdate]")}},
-        {"the kind of a value alone", [&](ProjectFile &file) { row(file, 3).setValue(FIsUpdate, qint32(0)); }, {},
+        {"the kind of a value alone",
+         [&](ProjectFile &file) { row(file, 3).setValue(FIsUpdate, qint32(0)); },
+         {},
          {QStringLiteral("~FUnitID[FIsUpdate]")}},
         {"a further key added, a server key changed",
          [&](ProjectFile &file) {
@@ -126,7 +134,9 @@ TEST(ProjectDiffTest, EachKindOfChangeIsFoundInTheOrderOfTheFieldMap)
          },
          {},
          {QStringLiteral("~FName[FCaption,FNote]")}},
-        {"a mapping key missing", [&](ProjectFile &file) { row(file, 0).remove(FDefault); }, {},
+        {"a mapping key missing",
+         [&](ProjectFile &file) { row(file, 0).remove(FDefault); },
+         {},
          {QStringLiteral("~FNumber[FDefaultValue]")}},
         {"rows added at the start and the end",
          [](ProjectFile &file) {
@@ -144,11 +154,15 @@ TEST(ProjectDiffTest, EachKindOfChangeIsFoundInTheOrderOfTheFieldMap)
          {},
          {QStringLiteral("-FNumber"), QStringLiteral("-FName"), QStringLiteral("-FUnitID")}},
         {"a row replaced by one of another key",
-         [](ProjectFile &file) { file.rows[1] = mappedRow(QStringLiteral("FFullName"), QStringLiteral("物料名称")); },
+         [](ProjectFile &file) {
+             file.rows[1] = mappedRow(QStringLiteral("FFullName"), QStringLiteral("物料名称"));
+         },
          {},
          {QStringLiteral("-FName"), QStringLiteral("+FFullName")}},
         {"keys compared exactly",
-         [](ProjectFile &file) { file.rows[2] = mappedRow(QStringLiteral("fmodel"), QStringLiteral("规格")); },
+         [](ProjectFile &file) {
+             file.rows[2] = mappedRow(QStringLiteral("fmodel"), QStringLiteral("规格"));
+         },
          {},
          {QStringLiteral("-FModel"), QStringLiteral("+fmodel")}},
     };
@@ -175,7 +189,8 @@ TEST(ProjectDiffTest, RowsSharingAnFKeyPairUpInOrder)
 
     const ProjectDiff diff = diffProjects(before, after);
 
-    EXPECT_EQ(rowsOf(diff), (QStringList{QStringLiteral("~FQty[FMappingFieldName]"), QStringLiteral("+FQty")}));
+    EXPECT_EQ(rowsOf(diff),
+              (QStringList{QStringLiteral("~FQty[FMappingFieldName]"), QStringLiteral("+FQty")}));
     ASSERT_EQ(diff.rows.size(), 2);
     EXPECT_EQ(diff.rows.at(0).before->value(FMapping), Variant(QStringLiteral("B")));
     EXPECT_EQ(diff.rows.at(0).after->value(FMapping), Variant(QStringLiteral("C")));
@@ -198,12 +213,13 @@ TEST(ProjectDiffTest, TwoDifferentProjectsShowEveryDifference)
 
     const ProjectDiff diff = diffProjects(items, bom);
 
-    EXPECT_EQ(propertiesOf(diff), (QStringList{QStringLiteral("ProjectName"), QStringLiteral("ProjectType")}));
+    EXPECT_EQ(propertiesOf(diff),
+              (QStringList{QStringLiteral("ProjectName"), QStringLiteral("ProjectType")}));
     EXPECT_EQ(diff.properties.at(1).before, Variant(qint32(1)));
     EXPECT_EQ(diff.properties.at(1).after, Variant(qint32(2)));
-    EXPECT_EQ(rowsOf(diff), (QStringList{QStringLiteral("+FParentID"), QStringLiteral("~FNumber[FMappingFieldName]"),
-                                         QStringLiteral("-FName"), QStringLiteral("-FModel"),
-                                         QStringLiteral("-FUnitID")}));
+    EXPECT_EQ(rowsOf(diff),
+              (QStringList{QStringLiteral("+FParentID"), QStringLiteral("~FNumber[FMappingFieldName]"),
+                           QStringLiteral("-FName"), QStringLiteral("-FModel"), QStringLiteral("-FUnitID")}));
 }
 
 } // namespace

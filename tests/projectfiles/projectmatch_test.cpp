@@ -16,7 +16,11 @@ namespace {
 // One line of a ranking: id, found/mapped, and the missing columns joined by "|".
 QString lineOf(const ProjectFit &fit)
 {
-    return QStringLiteral("%1 %2/%3 %4").arg(fit.id).arg(fit.found).arg(fit.mapped).arg(fit.missing.join(u'|'));
+    return QStringLiteral("%1 %2/%3 %4")
+        .arg(fit.id)
+        .arg(fit.found)
+        .arg(fit.mapped)
+        .arg(fit.missing.join(u'|'));
 }
 
 QStringList linesOf(const Ranking &ranking)
@@ -50,7 +54,8 @@ StoredMapping project(qint32 id, const char *name, const QStringList &columns)
 const QStringList abcd = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
 class RankingTest : public ::testing::TestWithParam<RankingCase>
-{};
+{
+};
 
 TEST_P(RankingTest, RanksByShareThenFoundThenNameThenId)
 {
@@ -75,12 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     true},
         // 2/3 and 4/6 are the same share: more columns found goes first.
-        RankingCase{"equal shares: more found first",
-                    {project(1, "small", {"A", "B", "X"}), project(2, "large", {"A", "B", "C", "D", "X", "Y"})},
-                    abcd,
-                    {"2 4/6 X|Y", "1 2/3 X"},
-                    {},
-                    true},
+        RankingCase{
+            "equal shares: more found first",
+            {project(1, "small", {"A", "B", "X"}), project(2, "large", {"A", "B", "C", "D", "X", "Y"})},
+            abcd,
+            {"2 4/6 X|Y", "1 2/3 X"},
+            {},
+            true},
         RankingCase{"equal share and found: by name, then by id",
                     {project(7, "乙", {"A"}), project(5, "甲", {"B"}), project(4, "乙", {"C"}),
                      project(6, "B", {"D"}), project(3, "a", {"A"})},
@@ -167,8 +173,9 @@ protected:
         });
         server.answer(member::GetFieldMap, [](automation::Arguments &args) {
             auto fieldMap = automation::Vector::create();
-            fieldMap->add(fieldRow({{row::FKey, QStringLiteral("FNumber")},
-                                    {row::FMappingFieldName, QStringLiteral("列%1").arg(args.at(1).longValue())}}));
+            fieldMap->add(
+                fieldRow({{row::FKey, QStringLiteral("FNumber")},
+                          {row::FMappingFieldName, QStringLiteral("列%1").arg(args.at(1).longValue())}}));
             return Variant(fieldMap);
         });
     }
@@ -177,8 +184,11 @@ protected:
     {
         QStringList lines;
         for (const StoredMapping &project : projects)
-            lines.append(QStringLiteral("%1 %2 %3 %4").arg(project.id).arg(project.name).arg(project.type).arg(
-                project.columns.join(u'|')));
+            lines.append(QStringLiteral("%1 %2 %3 %4")
+                             .arg(project.id)
+                             .arg(project.name)
+                             .arg(project.type)
+                             .arg(project.columns.join(u'|')));
         return lines;
     }
 
@@ -189,7 +199,8 @@ TEST_F(StoredMappingsTest, TheListOnceThenTheFieldMapOfEachProjectOfTheType)
 {
     EXPECT_EQ(summary(storedMappings(QStringLiteral("Session={t}"), 0)),
               QStringList({QStringLiteral("3 物料甲 0 列3"), QStringLiteral("9 物料丙 0 列9")}));
-    EXPECT_EQ(server.calledMembers(), QStringList({member::GetProjectList, member::GetFieldMap, member::GetFieldMap}));
+    EXPECT_EQ(server.calledMembers(),
+              QStringList({member::GetProjectList, member::GetFieldMap, member::GetFieldMap}));
     server.clearCalls();
     EXPECT_EQ(summary(storedMappings(QStringLiteral("Session={t}"))).size(), 3);
 }
@@ -204,7 +215,8 @@ TEST_F(StoredMappingsTest, AListWithoutItsFieldsIsAWrongAnswer)
 {
     server.answer(member::GetProjectList, [](automation::Arguments &) {
         auto list = automation::Recordset::create();
-        list->appendField(projectserver::projectlist::FInterID, qint32(automation::Recordset::FieldType::Integer));
+        list->appendField(projectserver::projectlist::FInterID,
+                          qint32(automation::Recordset::FieldType::Integer));
         list->open();
         return Variant(list);
     });

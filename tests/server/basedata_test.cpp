@@ -54,8 +54,8 @@ TEST_P(LookupTest, AnswersAFreshOpenRecordsetOfCodesAndNames)
     QSet<QString> seen;
     const QList<Variant> numbers = columnOf(*first, basedata::FNumber);
     const QList<Variant> names = columnOf(*first, basedata::FName);
-    const QList<Variant> classes = c.classField.isEmpty() ? QList<Variant>(numbers.size(), qint32(0))
-                                                          : columnOf(*first, c.classField);
+    const QList<Variant> classes =
+        c.classField.isEmpty() ? QList<Variant>(numbers.size(), qint32(0)) : columnOf(*first, c.classField);
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         EXPECT_FALSE(numbers.at(i).string().isEmpty());
         EXPECT_FALSE(names.at(i).string().isEmpty());
@@ -69,9 +69,10 @@ TEST_P(LookupTest, AnswersAFreshOpenRecordsetOfCodesAndNames)
 INSTANTIATE_TEST_SUITE_P(
     Members, LookupTest,
     casesOnEveryBackend(::testing::Values(
-        LookupCase{submessage::GetSubmessageData, basedata::FTypeID, 30}, LookupCase{submessage::GetBomGroupData, {}, 10},
-        LookupCase{submessage::GetItemGroupData, {}, 10}, LookupCase{submessage::GetUOMData, {}, 20},
-        LookupCase{submessage::GetICItemData, {}, 20}, LookupCase{submessage::GetUnitGroupData, {}, 8},
+        LookupCase{submessage::GetSubmessageData, basedata::FTypeID, 30},
+        LookupCase{submessage::GetBomGroupData, {}, 10}, LookupCase{submessage::GetItemGroupData, {}, 10},
+        LookupCase{submessage::GetUOMData, {}, 20}, LookupCase{submessage::GetICItemData, {}, 20},
+        LookupCase{submessage::GetUnitGroupData, {}, 8},
         LookupCase{submessage::GetItemData, QStringLiteral("FItemClassID"), 40},
         LookupCase{submessage::GetResourceData, {}, 10}, LookupCase{submessage::GetWorkCenterData, {}, 10},
         LookupCase{submessage::GetAccountData, {}, 20})),
@@ -109,7 +110,8 @@ TEST_P(BaseDataTest, ItemsOfOneClassOrAll)
     EXPECT_LT(materials->recordCount(), all->recordCount());
     for (const Variant &itemClass : columnOf(*materials, QStringLiteral("FItemClassID")))
         EXPECT_EQ(itemClass, Variant(qint32(4)));
-    EXPECT_EQ(columnOf(*materials, basedata::FNumber), columnOf(*lookup(submessage::GetICItemData), basedata::FNumber));
+    EXPECT_EQ(columnOf(*materials, basedata::FNumber),
+              columnOf(*lookup(submessage::GetICItemData), basedata::FNumber));
     EXPECT_EQ(lookup(submessage::GetItemData, {u"2"})->recordCount(),
               lookup(submessage::GetItemData, {qint32(2)})->recordCount());
 }
@@ -129,9 +131,9 @@ TEST_P(BaseDataTest, RecordsComeInNumberOrder)
 // would give (the PostgreSQL test databases sort by an ICU locale).
 TEST_P(BaseDataTest, NumbersSortByCodePoint)
 {
-    const QStringList byCodePoint = {QStringLiteral("10"), QStringLiteral("9"),  QStringLiteral("A-2"),
-                                     QStringLiteral("A1"), QStringLiteral("B"),  QStringLiteral("Z"),
-                                     QStringLiteral("_x"), QStringLiteral("a"),  QStringLiteral("b"),
+    const QStringList byCodePoint = {QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("A-2"),
+                                     QStringLiteral("A1"), QStringLiteral("B"), QStringLiteral("Z"),
+                                     QStringLiteral("_x"), QStringLiteral("a"), QStringLiteral("b"),
                                      QStringLiteral("ä")};
     QList<server::BaseDataEntry> units;
     for (const qsizetype i : {6, 8, 1, 9, 0, 3, 7, 5, 2, 4})
@@ -154,9 +156,11 @@ TEST_P(BaseDataTest, WrongArgumentsRaise)
     }
     EXPECT_AUTOMATION_ERROR(callSubmessage(submessage::GetItemData, {login(), Dictionary::create()}),
                             error::InvalidProcedureCall);
-    EXPECT_AUTOMATION_ERROR(callSubmessage(submessage::GetUOMData, {login(), qint32(1)}), error::WrongArgumentCount);
+    EXPECT_AUTOMATION_ERROR(callSubmessage(submessage::GetUOMData, {login(), qint32(1)}),
+                            error::WrongArgumentCount);
     EXPECT_AUTOMATION_ERROR(callSubmessage(submessage::GetUOMData, {}), error::WrongArgumentCount);
-    EXPECT_AUTOMATION_ERROR(callSubmessage(submessage::GetUOMData, {Variant::null()}), error::InvalidProcedureCall);
+    EXPECT_AUTOMATION_ERROR(callSubmessage(submessage::GetUOMData, {Variant::null()}),
+                            error::InvalidProcedureCall);
 }
 
 } // namespace

@@ -26,20 +26,33 @@ struct GoodFile
 TEST(BaseDataCsvTest, ReadsHeaderNamedColumnsAndQuotedFields)
 {
     const QList<GoodFile> files = {
-        {"plain", BaseDataKind::Unit, "FNumber,FName\nPCS,个\nKG,千克\n", {{"0", "PCS", "个"}, {"0", "KG", "千克"}}},
-        {"columns in another order, byte-order mark, CR LF", BaseDataKind::Account,
-         "\xEF\xBB\xBF" "FName,FNumber\r\n原材料,1403\r\n", {{"0", "1403", "原材料"}}},
-        {"quoted commas, quotes and line breaks", BaseDataKind::BomGroup,
+        {"plain",
+         BaseDataKind::Unit,
+         "FNumber,FName\nPCS,个\nKG,千克\n",
+         {{"0", "PCS", "个"}, {"0", "KG", "千克"}}},
+        {"columns in another order, byte-order mark, CR LF",
+         BaseDataKind::Account,
+         "\xEF\xBB\xBF"
+         "FName,FNumber\r\n原材料,1403\r\n",
+         {{"0", "1403", "原材料"}}},
+        {"quoted commas, quotes and line breaks",
+         BaseDataKind::BomGroup,
          "FNumber,FName\n01.01,\"电机, 成品\"\n01.02,\"带\"\"引号\"\"的\n名称\"\n",
          {{"0", "01.01", "电机, 成品"}, {"0", "01.02", "带\"引号\"的\n名称"}}},
-        {"submessage classes", BaseDataKind::Submessage, "FTypeID,FNumber,FName\n210,ZH,组合件\n3,YCL,原材料\n",
+        {"submessage classes",
+         BaseDataKind::Submessage,
+         "FTypeID,FNumber,FName\n210,ZH,组合件\n3,YCL,原材料\n",
          {{"210", "ZH", "组合件"}, {"3", "YCL", "原材料"}}},
-        {"items without a class column", BaseDataKind::Item, "FNumber,FName\n1.01.001,螺栓\n", {{"0", "1.01.001", "螺栓"}}},
+        {"items without a class column",
+         BaseDataKind::Item,
+         "FNumber,FName\n1.01.001,螺栓\n",
+         {{"0", "1.01.001", "螺栓"}}},
         {"header only", BaseDataKind::Unit, "FNumber,FName\n", {}},
     };
     for (const GoodFile &file : files) {
         SCOPED_TRACE(file.name);
-        EXPECT_EQ(entriesOf(parseBaseDataCsv(file.content, file.kind, QStringLiteral("test.csv"))), file.expected);
+        EXPECT_EQ(entriesOf(parseBaseDataCsv(file.content, file.kind, QStringLiteral("test.csv"))),
+                  file.expected);
     }
 }
 

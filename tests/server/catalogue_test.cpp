@@ -10,8 +10,8 @@ namespace row = projectserver::row;
 
 namespace {
 
-const QStringList serverKeys = {row::FKey,          row::FCaption,      row::FPage,  row::FNeedSave,
-                                row::FValueType,    row::FSrcTableName, row::FSrcFieldName, row::FSearch};
+const QStringList serverKeys = {row::FKey,       row::FCaption,      row::FPage,         row::FNeedSave,
+                                row::FValueType, row::FSrcTableName, row::FSrcFieldName, row::FSearch};
 
 const QStringList mappingKeys = {row::FMappingFieldName, row::FDefaultValue, row::FIsUpdate};
 
@@ -20,13 +20,17 @@ class CatalogueCalls : public ServerTest
 protected:
     QList<std::shared_ptr<Dictionary>> emptyRows(qint32 type) const
     {
-        const auto answer = asVector(callProject(member::GetEmptyFieldMap, member::getEmptyFieldMapArgs(login(), type)));
+        const auto answer =
+            asVector(callProject(member::GetEmptyFieldMap, member::getEmptyFieldMapArgs(login(), type)));
         QList<std::shared_ptr<Dictionary>> rows;
         for (const Variant &item : answer->items())
             rows.append(item.objectAs<Dictionary>());
         return rows;
     }
-    QList<std::shared_ptr<Dictionary>> allCatalogueRows() const { return emptyRows(0) + emptyRows(1) + emptyRows(2); }
+    QList<std::shared_ptr<Dictionary>> allCatalogueRows() const
+    {
+        return emptyRows(0) + emptyRows(1) + emptyRows(2);
+    }
     QStringList keysOf(qint32 type) const
     {
         QStringList keys;
@@ -59,8 +63,9 @@ TEST_P(CatalogueShapeTest, RowsCarryTheServerKeysThenEmptyMappings)
         SCOPED_TRACE(fieldRow->value(row::FKey).debugString().toStdString());
         EXPECT_EQ(fieldRow->keys(), serverKeys + mappingKeys);
         for (const QString &key : serverKeys)
-            EXPECT_EQ(fieldRow->value(key).type(),
-                      key == row::FPage || key == row::FNeedSave ? Variant::Type::Long : Variant::Type::String)
+            EXPECT_EQ(fieldRow->value(key).type(), key == row::FPage || key == row::FNeedSave
+                                                       ? Variant::Type::Long
+                                                       : Variant::Type::String)
                 << key.toStdString();
         EXPECT_EQ(fieldRow->value(row::FMappingFieldName), Variant(u""));
         EXPECT_EQ(fieldRow->value(row::FDefaultValue), Variant(u""));
@@ -71,16 +76,18 @@ TEST_P(CatalogueShapeTest, RowsCarryTheServerKeysThenEmptyMappings)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, CatalogueShapeTest,
-                         casesOnEveryBackend(::testing::Values(CatalogueSize{0, 22, 32}, CatalogueSize{1, 17, 26},
-                                                               CatalogueSize{2, 12, 20})),
-                         nameOnBackend([](const CatalogueSize &size) { return "Type" + std::to_string(size.type); }));
+INSTANTIATE_TEST_SUITE_P(
+    Types, CatalogueShapeTest,
+    casesOnEveryBackend(::testing::Values(CatalogueSize{0, 22, 32}, CatalogueSize{1, 17, 26},
+                                          CatalogueSize{2, 12, 20})),
+    nameOnBackend([](const CatalogueSize &size) { return "Type" + std::to_string(size.type); }));
 
 TEST_P(CatalogueTest, UnknownTypesHaveNoRows)
 {
     for (const qint32 type : {3, -1, 1000})
         EXPECT_TRUE(emptyRows(type).isEmpty()) << type;
-    EXPECT_EQ(callProject(member::GetEmptyFieldMap, {login(), u"2"}).objectAs<Vector>()->count(), emptyRows(2).size());
+    EXPECT_EQ(callProject(member::GetEmptyFieldMap, {login(), u"2"}).objectAs<Vector>()->count(),
+              emptyRows(2).size());
 }
 
 TEST_P(CatalogueTest, EveryFlagValueTypeAndSourceIsExercised)
@@ -105,15 +112,16 @@ TEST_P(CatalogueTest, EveryFlagValueTypeAndSourceIsExercised)
         EXPECT_TRUE(flags.contains(flag)) << flag;
     for (const char *type : {"DateTime", "INT", "SMALLINT", "BIT", "Decimal(28,10)", "VARCHAR(80)"})
         EXPECT_TRUE(valueTypes.contains(QLatin1String(type))) << type;
-    for (const char *table : {"t_Submessage", "ICBomGroup", "t_Item", "t_MeasureUnit", "vwUnitGroup", "t_Account",
-                              "ItemUnit"})
+    for (const char *table :
+         {"t_Submessage", "ICBomGroup", "t_Item", "t_MeasureUnit", "vwUnitGroup", "t_Account", "ItemUnit"})
         EXPECT_TRUE(sources.contains(QLatin1String(table))) << table;
     EXPECT_TRUE(freeRow);
 }
 
 TEST_P(CatalogueTest, SubmessageRowsSearchTypesThatHaveEntries)
 {
-    const auto submessages = asRecordset(callSubmessage(projectserver::submessage::GetSubmessageData, {login(), qint32(0)}));
+    const auto submessages =
+        asRecordset(callSubmessage(projectserver::submessage::GetSubmessageData, {login(), qint32(0)}));
     const QList<Variant> types = columnOf(*submessages, projectserver::basedata::FTypeID);
     QSet<QString> searched;
     for (const auto &fieldRow : allCatalogueRows()) {
@@ -165,8 +173,10 @@ TEST_P(CatalogueTest, SyncAddsTheMissingItemCustomFieldsOnce)
     EXPECT_EQ(keysOf(1), bomBefore);
 
     const server::FieldCatalogue catalogue(database);
-    catalogue.defineItemCustomField(QStringLiteral("F_120"), QStringLiteral("颜色"), QStringLiteral("VARCHAR(80)"));
-    catalogue.defineItemCustomField(QStringLiteral("FName"), QStringLiteral("名称"), QStringLiteral("VARCHAR(80)"));
+    catalogue.defineItemCustomField(QStringLiteral("F_120"), QStringLiteral("颜色"),
+                                    QStringLiteral("VARCHAR(80)"));
+    catalogue.defineItemCustomField(QStringLiteral("FName"), QStringLiteral("名称"),
+                                    QStringLiteral("VARCHAR(80)"));
     EXPECT_EQ(catalogue.syncItemCustomFields(), 1);
     EXPECT_EQ(keysOf(0), after + QStringList{QStringLiteral("F_120")});
     EXPECT_EQ(keysOf(0).count(QStringLiteral("FName")), 1);
@@ -174,7 +184,8 @@ TEST_P(CatalogueTest, SyncAddsTheMissingItemCustomFieldsOnce)
 
 TEST_P(CatalogueTest, ExampleProjectsLoadWithFilledRows)
 {
-    const auto projects = asRecordset(callProject(member::GetProjectList, member::getProjectListArgs(login(), 0)));
+    const auto projects =
+        asRecordset(callProject(member::GetProjectList, member::getProjectListArgs(login(), 0)));
     ASSERT_GE(projects->records().size(), 2u);
     QSet<qint32> types;
     for (const auto &record : projects->records()) {
@@ -182,7 +193,8 @@ TEST_P(CatalogueTest, ExampleProjectsLoadWithFilledRows)
         const qint32 type = record.at(2).longValue();
         SCOPED_TRACE(record.at(1).string().toStdString());
         types.insert(type);
-        const auto package = callProject(member::LoadProject, member::loadProjectArgs(login(), id)).objectAs<Dictionary>();
+        const auto package =
+            callProject(member::LoadProject, member::loadProjectArgs(login(), id)).objectAs<Dictionary>();
         ASSERT_TRUE(package);
         const auto rows = asVector(package->value(projectserver::package::FieldMap));
         EXPECT_EQ(rows->count(), emptyRows(type).size());
@@ -208,10 +220,12 @@ TEST_P(CatalogueTest, ExampleDefaultsAreCodesOfTheirBaseData)
         {QStringLiteral("vwUnitGroup"), projectserver::submessage::GetUnitGroupData},
         {QStringLiteral("t_Account"), projectserver::submessage::GetAccountData},
     };
-    const auto submessages = asRecordset(callSubmessage(projectserver::submessage::GetSubmessageData, {login()}));
+    const auto submessages =
+        asRecordset(callSubmessage(projectserver::submessage::GetSubmessageData, {login()}));
     const auto projects = asRecordset(callProject(member::GetProjectList, {login()}));
     for (const auto &record : projects->records()) {
-        const auto rows = asVector(callProject(member::GetFieldMap, member::getFieldMapArgs(login(), record.at(0).longValue())));
+        const auto rows = asVector(
+            callProject(member::GetFieldMap, member::getFieldMapArgs(login(), record.at(0).longValue())));
         for (const Variant &item : rows->items()) {
             const QString table = rowValue(item, row::FSrcTableName).string();
             const QString value = rowValue(item, row::FDefaultValue).string();

@@ -14,11 +14,13 @@ namespace {
 TEST(CheckedSessionTest, ACheckHoldsForItsCallOnly)
 {
     QTemporaryDir directory;
-    const auto database =
-        server::Database::open(server::DatabaseSettings::sqlite(directory.filePath(QStringLiteral("s.sqlite"))));
+    const auto database = server::Database::open(
+        server::DatabaseSettings::sqlite(directory.filePath(QStringLiteral("s.sqlite"))));
     const server::SessionStore sessions(database);
-    const QString first = QStringLiteral("Session={%1}").arg(sessions.open(QStringLiteral("ann"), QStringLiteral("m")).token);
-    const QString second = QStringLiteral("Session={%1}").arg(sessions.open(QStringLiteral("ben"), QStringLiteral("m")).token);
+    const QString first =
+        QStringLiteral("Session={%1}").arg(sessions.open(QStringLiteral("ann"), QStringLiteral("m")).token);
+    const QString second =
+        QStringLiteral("Session={%1}").arg(sessions.open(QStringLiteral("ben"), QStringLiteral("m")).token);
     const qint32 ann = sessions.check(first, QStringLiteral("test"));
     {
         const server::CallerSession call(

@@ -49,7 +49,8 @@ TEST_F(EmbeddedServerTest, AFreshPathIsCreatedSeededAndServedThroughTheRegistry)
 
     const QString properties = embedded.loginProperties(QStringLiteral("chs"));
     EXPECT_EQ(server::loginPropertyValue(properties, login::Language), QStringLiteral("chs"));
-    EXPECT_EQ(server::loginPropertyValue(properties, login::UserName), server::EmbeddedServer::operatingSystemUser());
+    EXPECT_EQ(server::loginPropertyValue(properties, login::UserName),
+              server::EmbeddedServer::operatingSystemUser());
     EXPECT_EQ(server::loginPropertyValue(properties, login::UserID), QString::number(embedded.userId()));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"))
                     .match(server::loginPropertyValue(properties, login::Session))
@@ -67,9 +68,10 @@ TEST_F(EmbeddedServerTest, AFreshPathIsCreatedSeededAndServedThroughTheRegistry)
                               .objectAs<Recordset>();
     ASSERT_TRUE(projects);
     ASSERT_EQ(projects->recordCount(), 3);
-    const auto stored = clientCall(projectserver::ProjectProgId, member::GetFieldMap,
-                                   member::getFieldMapArgs(properties, projects->records().front().at(0).longValue()))
-                            .objectAs<Vector>();
+    const auto stored =
+        clientCall(projectserver::ProjectProgId, member::GetFieldMap,
+                   member::getFieldMapArgs(properties, projects->records().front().at(0).longValue()))
+            .objectAs<Vector>();
     ASSERT_TRUE(stored);
     EXPECT_GT(stored->count(), 0);
     const auto units = clientCall(projectserver::SubmessageProgId, projectserver::submessage::GetUOMData,
@@ -90,8 +92,9 @@ TEST_F(EmbeddedServerTest, EndingRestoresTheRegistryAndEndsTheSession)
         server::EmbeddedServer embedded(path());
         properties = embedded.loginProperties(QStringLiteral("chs"));
         EXPECT_NE(CreateObject(projectserver::ProjectProgId), fake);
-        saved = clientCall(projectserver::ProjectProgId, member::SaveProject,
-                           member::saveProjectArgs(properties, packageOf(QStringLiteral("嵌入"), 0, vectorOf({}))))
+        saved = clientCall(
+                    projectserver::ProjectProgId, member::SaveProject,
+                    member::saveProjectArgs(properties, packageOf(QStringLiteral("嵌入"), 0, vectorOf({}))))
                     .longValue();
         EXPECT_GT(saved, 0);
     }
@@ -102,9 +105,10 @@ TEST_F(EmbeddedServerTest, EndingRestoresTheRegistryAndEndsTheSession)
     EXPECT_AUTOMATION_ERROR(clientCall(projectserver::ProjectProgId, member::GetProjectList,
                                        member::getProjectListArgs(properties, 0)),
                             projectserver::errors::SessionRefused);
-    const auto projects = clientCall(projectserver::ProjectProgId, member::GetProjectList,
-                                     member::getProjectListArgs(reopened.loginProperties(QStringLiteral("chs")), 0))
-                              .objectAs<Recordset>();
+    const auto projects =
+        clientCall(projectserver::ProjectProgId, member::GetProjectList,
+                   member::getProjectListArgs(reopened.loginProperties(QStringLiteral("chs")), 0))
+            .objectAs<Recordset>();
     ASSERT_TRUE(projects);
     EXPECT_EQ(projects->recordCount(), 4);
     EXPECT_EQ(projects->records().back().at(0), Variant(saved));

@@ -72,11 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                                           {projectserver::row::FNeedSave, qint32(168)},
                                           {projectserver::row::FIsUpdate, u"1"}})},
         RowCase{"NoEntries", dictionaryOf({})},
-        RowCase{"EscapedTexts", dictionaryOf({{QStringLiteral("quote\"key"), u"a\"b\\c/d"},
-                                              {QStringLiteral("controls"), QStringLiteral("\n\r\t\b\f") + QChar(1) + QChar(0x1f)},
-                                              {QStringLiteral("empty"), u""},
-                                              {QStringLiteral("wide"), QStringLiteral("中文 😀 \u2028 \u00e9")},
-                                              {QStringLiteral(""), u"empty key"}})},
+        RowCase{
+            "EscapedTexts",
+            dictionaryOf({{QStringLiteral("quote\"key"), u"a\"b\\c/d"},
+                          {QStringLiteral("controls"), QStringLiteral("\n\r\t\b\f") + QChar(1) + QChar(0x1f)},
+                          {QStringLiteral("empty"), u""},
+                          {QStringLiteral("wide"), QStringLiteral("中文 😀 \u2028 \u00e9")},
+                          {QStringLiteral(""), u"empty key"}})},
         RowCase{"Integers", dictionaryOf({{QStringLiteral("i0"), qint16(0)},
                                           {QStringLiteral("iMin"), std::numeric_limits<qint16>::min()},
                                           {QStringLiteral("iMax"), std::numeric_limits<qint16>::max()},
@@ -101,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FieldRowCodecTest, RowsWithDatesOrObjectsReadBack)
 {
     for (const auto &row :
-         {dictionaryOf({{QStringLiteral("when"), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)}}),
+         {dictionaryOf(
+              {{QStringLiteral("when"), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)}}),
           dictionaryOf({{QStringLiteral("nested"), dictionaryOf({{QStringLiteral("x"), qint32(1)}})}}),
           dictionaryOf({{QStringLiteral("list"), vectorOf({QStringLiteral("a"), qint16(2)})}})}) {
         SCOPED_TRACE(typedJson(row).toStdString());
@@ -198,8 +201,12 @@ TEST(FieldRowCodecTest, LoneSurrogatesSurviveTheStoredText)
 
 TEST(FieldRowCodecTest, SharingWithThePreviousRowKeepsEachRowsOwnValues)
 {
-    const auto previous = dictionaryOf({{QStringLiteral("FKey"), u"A"}, {QStringLiteral("FCaption"), u"same"}, {QStringLiteral("FPage"), qint32(1)}});
-    const auto next = dictionaryOf({{QStringLiteral("FCaption"), u"same"}, {QStringLiteral("FKey"), u"B"}, {QStringLiteral("Extra"), u"A"}});
+    const auto previous = dictionaryOf({{QStringLiteral("FKey"), u"A"},
+                                        {QStringLiteral("FCaption"), u"same"},
+                                        {QStringLiteral("FPage"), qint32(1)}});
+    const auto next = dictionaryOf({{QStringLiteral("FCaption"), u"same"},
+                                    {QStringLiteral("FKey"), u"B"},
+                                    {QStringLiteral("Extra"), u"A"}});
     const auto read = decodeFieldRow(encodeFieldRow(next), previous.get());
     EXPECT_EQ(typedJson(read), typedJson(next));
 }
@@ -211,8 +218,9 @@ TEST(FieldRowCodecTest, ANegativeZeroNumberKeepsItsSign)
     for (const char *number : {"-0", "-0.0", "-0e+300"}) {
         for (const char *kind : {"Double", "Single"}) {
             const QString text =
-                QStringLiteral("{\"class\":\"Dictionary\",\"entries\":[{\"key\":\"f\",\"value\":{\"type\":\"%1\","
-                               "\"value\":%2}}],\"type\":\"Object\"}")
+                QStringLiteral(
+                    "{\"class\":\"Dictionary\",\"entries\":[{\"key\":\"f\",\"value\":{\"type\":\"%1\","
+                    "\"value\":%2}}],\"type\":\"Object\"}")
                     .arg(QLatin1String(kind), QLatin1String(number));
             SCOPED_TRACE(text.toStdString());
             const auto row = decodeFieldRow(text);
@@ -226,11 +234,15 @@ TEST(FieldRowCodecTest, DamagedTextRaisesAStorageError)
 {
     const QString good = encodeFieldRow(dictionaryOf({{QStringLiteral("a"), qint32(1)}}));
     for (const QString &text :
-         {QString(), QStringLiteral("{"), QStringLiteral("[]"), QStringLiteral("{\"type\":\"Long\",\"value\":5}"),
-          good.chopped(1), QString(good).replace(QStringLiteral("\"value\":1"), QStringLiteral("\"value\":99999999999")),
-          QString(good).replace(QStringLiteral("Long"), QStringLiteral("Integer")).replace(u'1', QStringLiteral("70000")),
+         {QString(), QStringLiteral("{"), QStringLiteral("[]"),
+          QStringLiteral("{\"type\":\"Long\",\"value\":5}"), good.chopped(1),
+          QString(good).replace(QStringLiteral("\"value\":1"), QStringLiteral("\"value\":99999999999")),
+          QString(good)
+              .replace(QStringLiteral("Long"), QStringLiteral("Integer"))
+              .replace(u'1', QStringLiteral("70000")),
           QString(good).replace(QStringLiteral("Dictionary"), QStringLiteral("Vector")),
-          QString(good).replace(QStringLiteral("]"), QStringLiteral(",") + good.mid(good.indexOf(u'[') + 1))}) {
+          QString(good).replace(QStringLiteral("]"),
+                                QStringLiteral(",") + good.mid(good.indexOf(u'[') + 1))}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_AUTOMATION_ERROR(decodeFieldRow(text), error::GenericFailure);
     }

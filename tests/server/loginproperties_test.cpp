@@ -39,9 +39,9 @@ TEST(LoginPropertiesTest, ReadsEntriesByName)
 // inputs that once broke the entries after them.
 TEST(LoginPropertiesTest, WrittenEntriesReadBackAsTheyWere)
 {
-    for (const QString &value : {QStringLiteral("plain"), QStringLiteral("with;semicolon"), QStringLiteral("{braced"),
-                                 QString(), QStringLiteral("中文 名"), QStringLiteral("a=b"), QStringLiteral(" {"),
-                                 QStringLiteral("\t{x ")}) {
+    for (const QString &value :
+         {QStringLiteral("plain"), QStringLiteral("with;semicolon"), QStringLiteral("{braced"), QString(),
+          QStringLiteral("中文 名"), QStringLiteral("a=b"), QStringLiteral(" {"), QStringLiteral("\t{x ")}) {
         SCOPED_TRACE(value.toStdString());
         const QString entry = loginPropertyEntry(QStringLiteral("Name"), value);
         const QString properties = QStringLiteral("First=1;") + entry + QStringLiteral(";Last=2");

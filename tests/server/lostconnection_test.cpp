@@ -80,8 +80,8 @@ const LossCase lossCases[] = {
          }
      },
      1, 0, "not run again"},
-    {"SecondLossIsRaised",
-     [](const Database &database, int) { endOwnConnection(database); }, 2, 0, "connection to the project database was lost"},
+    {"SecondLossIsRaised", [](const Database &database, int) { endOwnConnection(database); }, 2, 0,
+     "connection to the project database was lost"},
 };
 
 class PostgresLostConnectionTest : public ::testing::TestWithParam<LossCase>
@@ -95,7 +95,9 @@ protected:
 
     int marks() const
     {
-        return Statement(database->connection(), QStringLiteral("SELECT COUNT(*) FROM marks")).scalar().toInt();
+        return Statement(database->connection(), QStringLiteral("SELECT COUNT(*) FROM marks"))
+            .scalar()
+            .toInt();
     }
 
     TestDatabase place{server::Dialect::Postgres};

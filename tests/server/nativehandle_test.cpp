@@ -39,7 +39,8 @@ TEST(NativeHandleOutsideTest, AConnectionNoDatabaseOpenedHasNone)
 {
     const TestDatabase place(server::Dialect::Sqlite);
     {
-        QSqlDatabase elsewhere = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("elsewhere"));
+        QSqlDatabase elsewhere =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("elsewhere"));
         elsewhere.setDatabaseName(place.location());
         ASSERT_TRUE(elsewhere.open());
         EXPECT_THROW(Database::nativeHandle(elsewhere), automation::AutomationError);

@@ -22,7 +22,8 @@ std::shared_ptr<Vector> numberedRows(int count, const QString &label)
 {
     QList<Variant> rows;
     for (int i = 1; i <= count; ++i)
-        rows.append(dictionaryOf({{row::FKey, QStringLiteral("%1-%2").arg(label).arg(i)}, {row::FPage, qint32(1)}}));
+        rows.append(
+            dictionaryOf({{row::FKey, QStringLiteral("%1-%2").arg(label).arg(i)}, {row::FPage, qint32(1)}}));
     return vectorOf(rows);
 }
 
@@ -108,7 +109,8 @@ TEST_P(UnstorableRowTest, UpdateFailsWholeAndKeepsThePreviousState)
     } catch (const AutomationError &raised) {
         EXPECT_EQ(raised.number(), error::InvalidProcedureCall);
         EXPECT_EQ(raised.source(), projectserver::ProjectProgId);
-        EXPECT_TRUE(raised.description().contains(QLatin1String("Row 5"))) << raised.description().toStdString();
+        EXPECT_TRUE(raised.description().contains(QLatin1String("Row 5")))
+            << raised.description().toStdString();
     }
     EXPECT_EQ(stored(id), before);
     EXPECT_EQ(rowCount(), rowsBefore);
@@ -127,15 +129,15 @@ TEST_P(UnstorableRowTest, InsertFailsWholeAndStoresNothing)
     EXPECT_GT(save(packageOf(QStringLiteral("never"), 1, numberedRows(2, QStringLiteral("ok")))), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, UnstorableRowTest,
-    casesOnEveryBackend(::testing::Values(
-        UnstorableRow{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
-        UnstorableRow{"Infinite", std::numeric_limits<float>::infinity()},
-        UnstorableRow{"ObjectOfAnotherClass",
-                      Variant(std::make_shared<server::ProjectService>(nullptr, server::CallerSession(nullptr)))},
-        UnstorableRow{"InvalidDate", QDateTime()})),
-    nameOnBackend([](const UnstorableRow &row) { return row.label; }));
+INSTANTIATE_TEST_SUITE_P(Values, UnstorableRowTest,
+                         casesOnEveryBackend(::testing::Values(
+                             UnstorableRow{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
+                             UnstorableRow{"Infinite", std::numeric_limits<float>::infinity()},
+                             UnstorableRow{"ObjectOfAnotherClass",
+                                           Variant(std::make_shared<server::ProjectService>(
+                                               nullptr, server::CallerSession(nullptr)))},
+                             UnstorableRow{"InvalidDate", QDateTime()})),
+                         nameOnBackend([](const UnstorableRow &row) { return row.label; }));
 
 // A project holds at most projectserver::MaxFieldRows rows: a save of more, new or of a stored
 // project, is refused whole with error 5 from the project class.
@@ -209,10 +211,12 @@ TEST_P(ProjectSaveTest, TextsTheColumnsWouldChangeAreRefusedNotChanged)
     ASSERT_GT(gear, 0);
     const int projectsBefore = projectCount();
     const QString byteOrderMark(QChar(0xFEFF));
-    const QList<QString> refused = {byteOrderMark + QStringLiteral("Gear"), QStringLiteral("Ge") + QChar(0xD800) + QStringLiteral("ar"),
-                                    QStringLiteral("Gear") + QChar(0xDC00), QString(QChar(0xDC00)) + QChar(0xD800),
-                                    QStringLiteral("Ge") + QChar(0) + QStringLiteral("ar")};
-    for (const QString &key : {package::ProjectName, package::Description, package::TemplatePath, package::Source}) {
+    const QList<QString> refused = {
+        byteOrderMark + QStringLiteral("Gear"), QStringLiteral("Ge") + QChar(0xD800) + QStringLiteral("ar"),
+        QStringLiteral("Gear") + QChar(0xDC00), QString(QChar(0xDC00)) + QChar(0xD800),
+        QStringLiteral("Ge") + QChar(0) + QStringLiteral("ar")};
+    for (const QString &key :
+         {package::ProjectName, package::Description, package::TemplatePath, package::Source}) {
         for (const QString &text : refused) {
             SCOPED_TRACE((key + u' ' + QString::number(text.size())).toStdString());
             auto projectPackage = packageOf(QStringLiteral("Other"), 0, numberedRows(1, QStringLiteral("o")));
@@ -224,7 +228,8 @@ TEST_P(ProjectSaveTest, TextsTheColumnsWouldChangeAreRefusedNotChanged)
     const QString kept = QStringLiteral("G") + byteOrderMark + QStringLiteral("ear 😀");
     const qint32 id = save(packageOf(kept, 0, numberedRows(1, QStringLiteral("k"))));
     ASSERT_GT(id, 0);
-    const auto loaded = callProject(member::LoadProject, member::loadProjectArgs(login(), id)).objectAs<Dictionary>();
+    const auto loaded =
+        callProject(member::LoadProject, member::loadProjectArgs(login(), id)).objectAs<Dictionary>();
     EXPECT_EQ(loaded->value(package::ProjectName), Variant(kept));
 }
 
@@ -277,8 +282,8 @@ TEST_P(ProjectSaveTest, DuplicateNameAnswersZeroAndChangesNothing)
 TEST_P(ProjectSaveTest, NamesAreUniqueInTheDatabaseItself)
 {
     QSqlQuery insert(database->connection());
-    ASSERT_TRUE(insert.prepare(QStringLiteral(
-        "INSERT INTO projects (name, description, project_type, template_path, source) VALUES (?, '', 0, '', '')")));
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO projects (name, description, project_type, "
+                                              "template_path, source) VALUES (?, '', 0, '', '')")));
     insert.addBindValue(QStringLiteral("物料导入-标准件"));
     EXPECT_FALSE(insert.exec());
 }
@@ -371,10 +376,13 @@ TEST_P(NameRaceTest, ExactlyOneOfTwoClientsWins)
         EXPECT_EQ((answers[0] > 0) + (answers[1] > 0), 1) << answers[0] << " " << answers[1];
         EXPECT_EQ(answers[0] == 0 || answers[1] == 0, true);
         const qint32 winner = std::max(answers[0], answers[1]);
-        EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(winner)).toInt(),
-                  20);
+        EXPECT_EQ(
+            sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(winner))
+                .toInt(),
+            20);
     }
-    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects WHERE name LIKE '竞争 %'")).toInt(), rounds);
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects WHERE name LIKE '竞争 %'")).toInt(),
+              rounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Connections, NameRaceTest, casesOnEveryBackend(::testing::Values(false, true)),
@@ -432,27 +440,32 @@ TEST_F(PostgresRowLockTest, ASaveWaitsOnlyForTheRowsOfItsOwnProject)
 
     const auto holder = server::Database::connect(settings());
     server::Transaction holding(*holder, server::Transaction::Mode::Write);
-    server::Statement(holding.connection(), QStringLiteral("UPDATE projects SET description = ? WHERE id = ?"))
-        .exec({QStringLiteral("in the middle of a save"), held});
     server::Statement(holding.connection(),
-                      QStringLiteral("INSERT INTO projects (name, description, project_type, template_path, source) "
-                                     "VALUES (?, '', 0, '', '')"))
+                      QStringLiteral("UPDATE projects SET description = ? WHERE id = ?"))
+        .exec({QStringLiteral("in the middle of a save"), held});
+    server::Statement(
+        holding.connection(),
+        QStringLiteral("INSERT INTO projects (name, description, project_type, template_path, source) "
+                       "VALUES (?, '', 0, '', '')"))
         .exec({QStringLiteral("pending")});
 
-    EXPECT_EQ(save(impatient, packageOf(QStringLiteral("other"), 2, numberedRows(5, QStringLiteral("p")), other)),
-              other);
+    EXPECT_EQ(
+        save(impatient, packageOf(QStringLiteral("other"), 2, numberedRows(5, QStringLiteral("p")), other)),
+        other);
     EXPECT_GT(save(impatient, packageOf(QStringLiteral("new"), 1, numberedRows(5, QStringLiteral("n")))), 0);
     EXPECT_AUTOMATION_ERROR(
         save(impatient, packageOf(QStringLiteral("held"), 2, numberedRows(5, QStringLiteral("w")), held)),
         error::GenericFailure);
-    EXPECT_AUTOMATION_ERROR(save(impatient, packageOf(QStringLiteral("pending"), 1, numberedRows(1, QStringLiteral("w")))),
-                            error::GenericFailure);
+    EXPECT_AUTOMATION_ERROR(
+        save(impatient, packageOf(QStringLiteral("pending"), 1, numberedRows(1, QStringLiteral("w")))),
+        error::GenericFailure);
 
     holding.rollback();
     const auto heldRows = numberedRows(4, QStringLiteral("after"));
     EXPECT_EQ(save(impatient, packageOf(QStringLiteral("held"), 2, heldRows, held)), held);
     EXPECT_EQ(storedRows(held), typedJson(heldRows));
-    EXPECT_GT(save(impatient, packageOf(QStringLiteral("pending"), 1, numberedRows(1, QStringLiteral("w")))), 0);
+    EXPECT_GT(save(impatient, packageOf(QStringLiteral("pending"), 1, numberedRows(1, QStringLiteral("w")))),
+              0);
 }
 
 // A save merges its rows into the stored ones: rows left as they were keep their stored version
@@ -463,8 +476,9 @@ TEST_F(PostgresRowLockTest, ARowLeftAsItWasIsNeitherWrittenNorLocked)
     const auto rows = numberedRows(6, QStringLiteral("r"));
     const qint32 id = save(packageOf(QStringLiteral("merged"), 1, rows));
     const auto versions = [&] {
-        return sqlValue(QStringLiteral("SELECT string_agg(ordinal || ':' || xmin || ':' || xmax, ' ' ORDER BY ordinal) "
-                                       "FROM field_rows WHERE project_id = %1")
+        return sqlValue(QStringLiteral(
+                            "SELECT string_agg(ordinal || ':' || xmin || ':' || xmax, ' ' ORDER BY ordinal) "
+                            "FROM field_rows WHERE project_id = %1")
                             .arg(id))
             .toString()
             .split(u' ');

@@ -16,10 +16,14 @@ class ProjectCalls : public ServerTest
 protected:
     qint32 save(const Variant &projectPackage) const
     {
-        return callProject(member::SaveProject, projectserver::project::saveProjectArgs(login(), projectPackage))
+        return callProject(member::SaveProject,
+                           projectserver::project::saveProjectArgs(login(), projectPackage))
             .longValue();
     }
-    Variant load(qint32 id) const { return callProject(member::LoadProject, member::loadProjectArgs(login(), id)); }
+    Variant load(qint32 id) const
+    {
+        return callProject(member::LoadProject, member::loadProjectArgs(login(), id));
+    }
     std::shared_ptr<Vector> fieldMap(qint32 id) const
     {
         return asVector(callProject(member::GetFieldMap, member::getFieldMapArgs(login(), id)));
@@ -30,7 +34,8 @@ protected:
     }
     bool nameIsFree(const QString &name) const
     {
-        return callProject(member::ValidateProjectName, member::validateProjectNameArgs(login(), name)).boolean();
+        return callProject(member::ValidateProjectName, member::validateProjectNameArgs(login(), name))
+            .boolean();
     }
     QList<Variant> listedIds() const { return columnOf(*list(0), projectserver::projectlist::FInterID); }
 };
@@ -60,7 +65,8 @@ std::shared_ptr<Vector> richRows(int count)
             {QStringLiteral("XNull"), Variant::null()},
             {QStringLiteral("XEmpty"), Variant()},
             {QStringLiteral("XNothing"), Variant::nothing()},
-            {QStringLiteral("XNested"), dictionaryOf({{QStringLiteral("list"), vectorOf({qint32(tag), u"二"})}})},
+            {QStringLiteral("XNested"),
+             dictionaryOf({{QStringLiteral("list"), vectorOf({qint32(tag), u"二"})}})},
         }));
     }
     return vectorOf(rows);
@@ -76,9 +82,9 @@ TEST_P(ProjectServiceTest, SaveThenLoadKeepsEveryValueRowOrderAndKind)
     const Variant loaded = load(id);
     const auto received = loaded.objectAs<Dictionary>();
     ASSERT_TRUE(received);
-    EXPECT_EQ(received->keys(), (QStringList{package::ProjectName, package::Description, package::FInterID,
-                                             package::ProjectType, package::TemplatePath, package::Source,
-                                             package::FieldMap}));
+    EXPECT_EQ(received->keys(),
+              (QStringList{package::ProjectName, package::Description, package::FInterID,
+                           package::ProjectType, package::TemplatePath, package::Source, package::FieldMap}));
     EXPECT_EQ(received->value(package::FInterID), Variant(id));
     for (const QString &key : {package::ProjectName, package::Description, package::ProjectType,
                                package::TemplatePath, package::Source}) {
@@ -118,7 +124,8 @@ TEST_P(ProjectServiceTest, SaveOfAnExistingIdReplacesTheProjectAndAllItsRows)
     EXPECT_EQ(received->value(package::ProjectType), Variant(qint32(2)));
     EXPECT_EQ(typedJson(received->value(package::FieldMap)), typedJson(replacement));
     EXPECT_TRUE(nameIsFree(QStringLiteral("旧名")));
-    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(id)).toInt(), 4);
+    EXPECT_EQ(
+        sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(id)).toInt(), 4);
 }
 
 TEST_P(ProjectServiceTest, SaveWithAnEmptyFieldMapClearsTheRows)
@@ -157,7 +164,8 @@ TEST_P(PackageWithoutRowsTest, InsertStoresNoRows)
     EXPECT_EQ(fieldMap(id)->count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(NothingOrAbsent, PackageWithoutRowsTest, casesOnEveryBackend(::testing::Values(false, true)),
+INSTANTIATE_TEST_SUITE_P(NothingOrAbsent, PackageWithoutRowsTest,
+                         casesOnEveryBackend(::testing::Values(false, true)),
                          nameOnBackend([](bool keyAbsent) { return keyAbsent ? "KeyAbsent" : "Nothing"; }));
 
 TEST_P(ProjectServiceTest, PackageDefaultsApplyToAbsentKeys)
@@ -197,7 +205,9 @@ TEST_P(ProjectServiceTest, DeleteRemovesTheProjectWithItsRowsOnly)
 
     EXPECT_TRUE(load(gone).isNothing());
     EXPECT_EQ(fieldMap(gone)->count(), 0);
-    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(gone)).toInt(), 0);
+    EXPECT_EQ(
+        sqlValue(QStringLiteral("SELECT COUNT(*) FROM field_rows WHERE project_id = %1").arg(gone)).toInt(),
+        0);
     EXPECT_EQ(fieldMap(kept)->count(), 3);
     EXPECT_TRUE(nameIsFree(QStringLiteral("goes")));
     EXPECT_EQ(callProject(member::DeleteProject, member::deleteProjectArgs(login(), gone)), Variant(false));
@@ -371,7 +381,8 @@ TEST_P(ProjectServiceTest, HugeTextsTravelWhole)
     const qint32 id = save(sent);
     const auto received = load(id).objectAs<Dictionary>();
     EXPECT_EQ(received->value(package::Description), Variant(description));
-    EXPECT_EQ(rowValue(asVector(received->value(package::FieldMap))->item(1), row::FCaption), Variant(caption));
+    EXPECT_EQ(rowValue(asVector(received->value(package::FieldMap))->item(1), row::FCaption),
+              Variant(caption));
 }
 
 TEST_P(ProjectServiceTest, FieldMapPageSelectsTheRowsOfOnePage)
@@ -442,22 +453,27 @@ Arguments withExistingPackage(const QString &login, const QString &key, const Va
 }
 
 const WrongArgumentCase wrongArgumentCases[] = {
-    {"PackageIsLong", member::SaveProject, [](const QString &l) { return withPackage(l, qint32(5)); }, "Dictionary"},
-    {"PackageIsNothing", member::SaveProject, [](const QString &l) { return withPackage(l, Variant::nothing()); },
+    {"PackageIsLong", member::SaveProject, [](const QString &l) { return withPackage(l, qint32(5)); },
      "Dictionary"},
-    {"PackageIsAVector", member::SaveProject, [](const QString &l) { return withPackage(l, Vector::create()); },
-     "Dictionary"},
+    {"PackageIsNothing", member::SaveProject,
+     [](const QString &l) { return withPackage(l, Variant::nothing()); }, "Dictionary"},
+    {"PackageIsAVector", member::SaveProject,
+     [](const QString &l) { return withPackage(l, Vector::create()); }, "Dictionary"},
     {"FieldMapIsADictionary", member::SaveProject,
-     [](const QString &l) { return withExistingPackage(l, package::FieldMap, Dictionary::create()); }, "FieldMap"},
+     [](const QString &l) { return withExistingPackage(l, package::FieldMap, Dictionary::create()); },
+     "FieldMap"},
     {"FieldMapIsText", member::SaveProject,
      [](const QString &l) { return withExistingPackage(l, package::FieldMap, u"rows"); }, "FieldMap"},
     {"RowIsText", member::SaveProject,
      [](const QString &l) {
-         return withExistingPackage(l, package::FieldMap, vectorOf({dictionaryOf({}), u"row", dictionaryOf({})}));
+         return withExistingPackage(l, package::FieldMap,
+                                    vectorOf({dictionaryOf({}), u"row", dictionaryOf({})}));
      },
      "Row 2"},
     {"RowIsNothing", member::SaveProject,
-     [](const QString &l) { return withExistingPackage(l, package::FieldMap, vectorOf({Variant::nothing()})); },
+     [](const QString &l) {
+         return withExistingPackage(l, package::FieldMap, vectorOf({Variant::nothing()}));
+     },
      "Row 1"},
     {"NameIsNull", member::SaveProject,
      [](const QString &l) { return withExistingPackage(l, package::ProjectName, Variant::null()); },
@@ -469,27 +485,60 @@ const WrongArgumentCase wrongArgumentCases[] = {
      [](const QString &l) { return withExistingPackage(l, package::FInterID, u"one"); }, "FInterID"},
     {"TypeOverflows", member::SaveProject,
      [](const QString &l) { return withExistingPackage(l, package::ProjectType, 1e12); }, "ProjectType"},
-    {"LoadIdIsText", member::LoadProject, [](const QString &l) { return Arguments{l, u"x"}; }, "FInterID"},
-    {"LoadIdIsNull", member::LoadProject, [](const QString &l) { return Arguments{l, Variant::null()}; }, "FInterID"},
-    {"DeleteIdIsAnObject", member::DeleteProject, [](const QString &l) { return Arguments{l, Vector::create()}; },
+    {"LoadIdIsText", member::LoadProject,
+     [](const QString &l) {
+         return Arguments{l, u"x"};
+     },
      "FInterID"},
-    {"DeleteIdOverflows", member::DeleteProject, [](const QString &l) { return Arguments{l, u"1e99"}; },
+    {"LoadIdIsNull", member::LoadProject,
+     [](const QString &l) {
+         return Arguments{l, Variant::null()};
+     },
      "FInterID"},
-    {"NameToCheckIsNull", member::ValidateProjectName, [](const QString &l) { return Arguments{l, Variant::null()}; },
+    {"DeleteIdIsAnObject", member::DeleteProject,
+     [](const QString &l) {
+         return Arguments{l, Vector::create()};
+     },
+     "FInterID"},
+    {"DeleteIdOverflows", member::DeleteProject,
+     [](const QString &l) {
+         return Arguments{l, u"1e99"};
+     },
+     "FInterID"},
+    {"NameToCheckIsNull", member::ValidateProjectName,
+     [](const QString &l) {
+         return Arguments{l, Variant::null()};
+     },
      "name"},
     {"NameToCheckIsNothing", member::ValidateProjectName,
-     [](const QString &l) { return Arguments{l, Variant::nothing()}; }, "name"},
-    {"FieldMapIdIsText", member::GetFieldMap, [](const QString &l) { return Arguments{l, u"x", qint16(0)}; },
+     [](const QString &l) {
+         return Arguments{l, Variant::nothing()};
+     },
+     "name"},
+    {"FieldMapIdIsText", member::GetFieldMap,
+     [](const QString &l) {
+         return Arguments{l, u"x", qint16(0)};
+     },
      "FInterID"},
-    {"FieldMapPageIsText", member::GetFieldMap, [](const QString &l) { return Arguments{l, qint32(1), u"x"}; },
+    {"FieldMapPageIsText", member::GetFieldMap,
+     [](const QString &l) {
+         return Arguments{l, qint32(1), u"x"};
+     },
      "page"},
-    {"EmptyMapTypeIsText", member::GetEmptyFieldMap, [](const QString &l) { return Arguments{l, u"BOM"}; },
+    {"EmptyMapTypeIsText", member::GetEmptyFieldMap,
+     [](const QString &l) {
+         return Arguments{l, u"BOM"};
+     },
      "type"},
-    {"ListIdIsAnObject", member::GetProjectList, [](const QString &l) { return Arguments{l, Dictionary::create()}; },
+    {"ListIdIsAnObject", member::GetProjectList,
+     [](const QString &l) {
+         return Arguments{l, Dictionary::create()};
+     },
      "FInterID"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calls, WrongArgumentTest, casesOnEveryBackend(::testing::ValuesIn(wrongArgumentCases)),
+INSTANTIATE_TEST_SUITE_P(Calls, WrongArgumentTest,
+                         casesOnEveryBackend(::testing::ValuesIn(wrongArgumentCases)),
                          nameOnBackend([](const WrongArgumentCase &c) { return c.label; }));
 
 TEST_P(ProjectServiceTest, NumericTextAndOtherNumberKindsConvert)
@@ -509,8 +558,8 @@ TEST_P(ProjectServiceTest, WrongArgumentCountsRaise450)
     };
     for (const Case &c : {Case{member::LoadProject, {login()}}, Case{member::SaveProject, {login()}},
                           Case{member::DeleteProject, {login(), 1, 2}}, Case{member::SyncItemCustomField, {}},
-                          Case{member::GetFieldMap, {login(), 1, 0, 0}}, Case{member::GetEmptyFieldMap, {login()}},
-                          Case{member::GetProjectList, {}}}) {
+                          Case{member::GetFieldMap, {login(), 1, 0, 0}},
+                          Case{member::GetEmptyFieldMap, {login()}}, Case{member::GetProjectList, {}}}) {
         SCOPED_TRACE(c.member.toStdString());
         EXPECT_AUTOMATION_ERROR(callProject(c.member, c.args), error::WrongArgumentCount);
     }

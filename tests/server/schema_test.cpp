@@ -1,9 +1,9 @@
 #include "serverfixture.h"
 
 #include "server/projectstore.h"
+#include "server/schema.h"
 #include "server/seed.h"
 #include "server/sqlstatement.h"
-#include "server/schema.h"
 #include "server/storage.h"
 #include "server/transaction.h"
 
@@ -64,8 +64,9 @@ TEST_P(SchemaTest, ANewDatabaseIsAtTheLatestVersionWithEveryTable)
     EXPECT_GE(Schema::latestVersion(), 2);
     const QStringList tableList = database->connection().tables();
     const QSet<QString> tables(tableList.begin(), tableList.end());
-    for (const char *table : {"schema_version", "projects", "field_rows", "import_fields", "item_custom_fields",
-                              "base_data", "users", "sessions", "function_locks", "operation_log"})
+    for (const char *table :
+         {"schema_version", "projects", "field_rows", "import_fields", "item_custom_fields", "base_data",
+          "users", "sessions", "function_locks", "operation_log"})
         EXPECT_TRUE(tables.contains(QLatin1String(table))) << table;
 }
 
@@ -77,8 +78,9 @@ TEST_P(SchemaTest, TheDatabasesCatalogueNamesEveryForeignKey)
     QSet<QString> references;
     while (keys.next())
         references.insert(keys.value(0).toString() + QStringLiteral(" -> ") + keys.value(1).toString());
-    EXPECT_EQ(references, (QSet<QString>{QStringLiteral("field_rows -> projects"), QStringLiteral("sessions -> users"),
-                                         QStringLiteral("function_locks -> sessions")}));
+    EXPECT_EQ(references,
+              (QSet<QString>{QStringLiteral("field_rows -> projects"), QStringLiteral("sessions -> users"),
+                             QStringLiteral("function_locks -> sessions")}));
 }
 
 TEST_P(SchemaTest, AReadOnlyDatabaseIsReadButNeverWritten)
@@ -113,7 +115,8 @@ TEST_P(SchemaTest, ReopeningKeepsTheDataAndDoesNotSeedAgain)
     ASSERT_EQ(projects.size(), 4);
     EXPECT_EQ(projects.back().id, id);
     QSqlQuery count(reopened->connection());
-    ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM import_fields WHERE project_type = 0")) && count.next());
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM import_fields WHERE project_type = 0")) &&
+                count.next());
     EXPECT_EQ(count.value(0).toInt(), server::seededCatalogue(0).size());
 }
 
@@ -125,7 +128,8 @@ TEST_P(SchemaTest, ADatabaseOfANewerSchemaIsRefusedNamingBothVersions)
         Database::open(settings());
         ADD_FAILURE() << "the newer database was opened";
     } catch (const AutomationError &raised) {
-        EXPECT_TRUE(raised.description().contains(QString::number(newer))) << raised.description().toStdString();
+        EXPECT_TRUE(raised.description().contains(QString::number(newer)))
+            << raised.description().toStdString();
         EXPECT_TRUE(raised.description().contains(QString::number(Schema::latestVersion())));
     }
     EXPECT_EQ(version(*Database::connect(settings())), newer);
@@ -140,9 +144,11 @@ TEST_P(SchemaTest, AnOlderDatabaseIsMigratedWithItsData)
         transaction.commit();
         EXPECT_EQ(version(*old), 1);
         EXPECT_FALSE(old->connection().tables().contains(QStringLiteral("sessions")));
-        auto fieldRow = dictionaryOf({{projectserver::row::FKey, u"FNumber"}, {QStringLiteral("XOld"), qint16(7)}});
+        auto fieldRow =
+            dictionaryOf({{projectserver::row::FKey, u"FNumber"}, {QStringLiteral("XOld"), qint16(7)}});
         server::FieldRows rows{fieldRow};
-        EXPECT_EQ(server::ProjectStore(old).save({0, QStringLiteral("旧版本方案"), QStringLiteral("d"), 1, {}, {}}, rows),
+        EXPECT_EQ(server::ProjectStore(old).save(
+                      {0, QStringLiteral("旧版本方案"), QStringLiteral("d"), 1, {}, {}}, rows),
                   1);
     }
     const auto migrated = Database::open(settings());
@@ -177,7 +183,8 @@ TEST_P(SchemaTest, EachThreadGetsItsOwnConnection)
     std::thread([&] {
         there = database->connection().connectionName();
         QSqlQuery query(database->connection());
-        worked = query.exec(QStringLiteral("SELECT COUNT(*) FROM projects")) && query.next() && query.value(0).toInt() == 3;
+        worked = query.exec(QStringLiteral("SELECT COUNT(*) FROM projects")) && query.next() &&
+                 query.value(0).toInt() == 3;
     }).join();
     EXPECT_NE(there, here);
     EXPECT_TRUE(worked);

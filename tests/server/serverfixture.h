@@ -30,13 +30,17 @@ protected:
     {
         m_testDatabase = std::make_unique<TestDatabase>(backend());
         database = server::Database::open(settings());
-        session = server::SessionStore(database).open(QStringLiteral("tester"), QStringLiteral("test-machine"));
+        session =
+            server::SessionStore(database).open(QStringLiteral("tester"), QStringLiteral("test-machine"));
     }
 
     virtual server::Dialect backend() const = 0;
     // The test's database, for opening it again beside `database`.
     server::DatabaseSettings settings() const { return m_testDatabase->settings(); }
-    QString login() const { return QStringLiteral("Language=chs;UserName=tester;Session={%1}").arg(session.token); }
+    QString login() const
+    {
+        return QStringLiteral("Language=chs;UserName=tester;Session={%1}").arg(session.token);
+    }
 
     automation::Variant callProject(const QString &member, automation::Arguments args) const
     {
@@ -101,7 +105,8 @@ inline std::shared_ptr<automation::Dictionary> packageOf(const QString &name, qi
 // Compact typed JSON: equal texts mean equal keys, order, kinds and values.
 inline QString typedJson(const automation::Variant &value)
 {
-    return QString::fromUtf8(QJsonDocument(automation::toJson(value).toObject()).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(automation::toJson(value).toObject()).toJson(QJsonDocument::Compact));
 }
 
 inline std::shared_ptr<automation::Vector> asVector(const automation::Variant &value)

@@ -17,7 +17,8 @@ protected:
     server::SessionStore sessions() const { return server::SessionStore(database); }
     QString lastSeen() const
     {
-        return sqlValue(QStringLiteral("SELECT last_seen FROM sessions WHERE user_id = %1").arg(session.userId))
+        return sqlValue(
+                   QStringLiteral("SELECT last_seen FROM sessions WHERE user_id = %1").arg(session.userId))
             .toString();
     }
 };
@@ -54,18 +55,33 @@ TEST_P(RefusedLoginTest, EveryCallIsRefusedAndChangesNothing)
     const QString refused = testCase().login(session.token);
     const int projects = sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt();
     const auto sent = packageOf(QStringLiteral("refused"), 0, vectorOf({}));
-    expectRefused([&] { return callProject(member::SaveProject, {refused, sent}); }, projectserver::ProjectProgId);
-    expectRefused([&] { return callProject(member::GetProjectList, {refused, qint32(0)}); },
+    expectRefused(
+        [&] {
+            return callProject(member::SaveProject, {refused, sent});
+        },
+        projectserver::ProjectProgId);
+    expectRefused(
+        [&] {
+            return callProject(member::GetProjectList, {refused, qint32(0)});
+        },
+        projectserver::ProjectProgId);
+    expectRefused([&] { return callProject(member::SyncItemCustomField, {refused}); },
                   projectserver::ProjectProgId);
-    expectRefused([&] { return callProject(member::SyncItemCustomField, {refused}); }, projectserver::ProjectProgId);
-    expectRefused([&] { return callProject(member::DeleteProject, {refused, qint32(1)}); },
-                  projectserver::ProjectProgId);
+    expectRefused(
+        [&] {
+            return callProject(member::DeleteProject, {refused, qint32(1)});
+        },
+        projectserver::ProjectProgId);
     expectRefused([&] { return callSubmessage(projectserver::submessage::GetUOMData, {refused}); },
                   projectserver::SubmessageProgId);
-    expectRefused([&] { return callSubmessage(projectserver::submessage::GetSubmessageData, {refused, qint32(210)}); },
-                  projectserver::SubmessageProgId);
+    expectRefused(
+        [&] {
+            return callSubmessage(projectserver::submessage::GetSubmessageData, {refused, qint32(210)});
+        },
+        projectserver::SubmessageProgId);
     EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(), projects);
-    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM import_fields WHERE field_key = 'F_101'")).toInt(), 0);
+    EXPECT_EQ(
+        sqlValue(QStringLiteral("SELECT COUNT(*) FROM import_fields WHERE field_key = 'F_101'")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,20 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLogin{"Empty", [](const QString &) { return QString(); }},
         RefusedLogin{"NoSessionEntry", [](const QString &) { return QStringLiteral("Language=chs"); }},
         RefusedLogin{"EmptySession", [](const QString &) { return QStringLiteral("Session=;A=1"); }},
-        RefusedLogin{"UnknownToken", [](const QString &) { return QStringLiteral("Session={%1}").arg(QString(64, u'a')); }},
-        RefusedLogin{"TokenWithAnotherName", [](const QString &token) { return QStringLiteral("Sessions={%1}").arg(token); }},
+        RefusedLogin{"UnknownToken",
+                     [](const QString &) { return QStringLiteral("Session={%1}").arg(QString(64, u'a')); }},
+        RefusedLogin{"TokenWithAnotherName",
+                     [](const QString &token) { return QStringLiteral("Sessions={%1}").arg(token); }},
         RefusedLogin{"TruncatedToken",
                      [](const QString &token) { return QStringLiteral("Session=%1").arg(token.chopped(1)); }},
         RefusedLogin{"TokenInAnotherCase",
                      [](const QString &token) { return QStringLiteral("Session=%1").arg(token.toUpper()); }},
-        RefusedLogin{"SqlInTheToken", [](const QString &) { return QStringLiteral("Session={x' OR '1'='1}"); }})),
+        RefusedLogin{"SqlInTheToken",
+                     [](const QString &) { return QStringLiteral("Session={x' OR '1'='1}"); }})),
     nameOnBackend([](const RefusedLogin &c) { return c.label; }));
 
 TEST_P(SessionTest, TheSessionEntryIsFoundInAnyOfTheLoginForms)
 {
-    for (const QString &form : {QStringLiteral("Session=%1"), QStringLiteral("Language=chs;Session={%1};UserID=1"),
-                                QStringLiteral(" session = { %1 } ;Language=chs"), QStringLiteral("SESSION=%1;"),
-                                QStringLiteral("Other={a;Session=x};Session=%1")}) {
+    for (const QString &form :
+         {QStringLiteral("Session=%1"), QStringLiteral("Language=chs;Session={%1};UserID=1"),
+          QStringLiteral(" session = { %1 } ;Language=chs"), QStringLiteral("SESSION=%1;"),
+          QStringLiteral("Other={a;Session=x};Session=%1")}) {
         SCOPED_TRACE(form.toStdString());
         const QString withToken = form.arg(session.token);
         EXPECT_NO_THROW(callProject(member::GetProjectList, {withToken, qint32(0)}));
@@ -127,7 +147,8 @@ TEST_P(SessionTest, AnEndedSessionIsRefused)
 
 TEST_P(SessionTest, SessionsOfOneUserShareItAndEndSeparately)
 {
-    const server::OpenedSession second = sessions().open(QStringLiteral("tester"), QStringLiteral("other-machine"));
+    const server::OpenedSession second =
+        sessions().open(QStringLiteral("tester"), QStringLiteral("other-machine"));
     const server::OpenedSession stranger = sessions().open(QStringLiteral("另一个用户"), QString());
     EXPECT_EQ(second.userId, session.userId);
     EXPECT_NE(stranger.userId, session.userId);
@@ -135,7 +156,8 @@ TEST_P(SessionTest, SessionsOfOneUserShareItAndEndSeparately)
     EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 2);
     EXPECT_EQ(sqlValue(QStringLiteral("SELECT rights FROM users WHERE id = %1").arg(session.userId)).toInt(),
               server::SessionStore::allRights);
-    EXPECT_TRUE(sqlValue(QStringLiteral("SELECT password_hash FROM users WHERE id = %1").arg(session.userId)).isNull());
+    EXPECT_TRUE(sqlValue(QStringLiteral("SELECT password_hash FROM users WHERE id = %1").arg(session.userId))
+                    .isNull());
 
     sessions().end(session.token);
     EXPECT_NO_THROW(sessions().check(QStringLiteral("Session=%1").arg(second.token), QStringLiteral("test")));
@@ -148,7 +170,8 @@ TEST_P(SessionTest, TokensAreLongRandomAndNotStoredInClear)
     EXPECT_EQ(session.token.size(), 64);
     EXPECT_NE(sessions().open(QStringLiteral("tester"), QString()).token, session.token);
     QSqlQuery everything(database->connection());
-    ASSERT_TRUE(everything.exec(QStringLiteral("SELECT token_hash, machine, created, last_seen FROM sessions")));
+    ASSERT_TRUE(
+        everything.exec(QStringLiteral("SELECT token_hash, machine, created, last_seen FROM sessions")));
     while (everything.next())
         for (int column = 0; column < 4; ++column)
             EXPECT_FALSE(everything.value(column).toString().contains(session.token));
@@ -156,7 +179,8 @@ TEST_P(SessionTest, TokensAreLongRandomAndNotStoredInClear)
 
 TEST_P(SessionTest, AUserNameIsRequired)
 {
-    EXPECT_AUTOMATION_ERROR(sessions().open(QStringLiteral("  "), QStringLiteral("m")), error::InvalidProcedureCall);
+    EXPECT_AUTOMATION_ERROR(sessions().open(QStringLiteral("  "), QStringLiteral("m")),
+                            error::InvalidProcedureCall);
 }
 
 // A session keeps no text longer than a user name may be, whichever way it is opened.
@@ -168,7 +192,8 @@ TEST_P(SessionTest, NamesLongerThanAUserNameAreRefusedAndNothingIsStored)
     EXPECT_AUTOMATION_ERROR(sessions().open(tooLong, QStringLiteral("m")), error::InvalidProcedureCall);
     EXPECT_AUTOMATION_ERROR(sessions().open(QStringLiteral("tester"), tooLong), error::InvalidProcedureCall);
     const server::OpenedSession session = sessions().open(longest, longest);
-    EXPECT_AUTOMATION_ERROR(sessions().openFor(session.userId, longest, tooLong), error::InvalidProcedureCall);
+    EXPECT_AUTOMATION_ERROR(sessions().openFor(session.userId, longest, tooLong),
+                            error::InvalidProcedureCall);
     EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM sessions")).toInt(), sessionsBefore + 1);
 }
 

@@ -53,8 +53,8 @@ TEST(SessionProcessTest, TellsEndedProcessesFromRunningOnesAndUnreadableKeys)
         {"this process and its parent", current + u' ' + sessionprocess::keyOf(getppid()), false},
         {"a process that has ended", ended, true},
         {"a running one and an ended one", current + u' ' + ended, true},
-        {"an earlier boot", QStringLiteral("00000000-0000-0000-0000-000000000000/%1/%2").arg(parts.at(1), parts.at(2)),
-         true},
+        {"an earlier boot",
+         QStringLiteral("00000000-0000-0000-0000-000000000000/%1/%2").arg(parts.at(1), parts.at(2)), true},
         {"its id taken by a later process", QStringLiteral("%1/%2/1").arg(parts.at(0), parts.at(1)), true},
         {"no key", QString(), false},
         {"a key that cannot be read", QStringLiteral("not a key"), false},
@@ -74,15 +74,15 @@ protected:
     {
         const server::OpenedSession opened =
             server::SessionStore(database).open(user, QSysInfo::machineHostName(), holders);
-        const QString login = server::loginPropertyString(QStringLiteral("chs"), opened.userName, opened.userId,
-                                                          opened.token);
+        const QString login =
+            server::loginPropertyString(QStringLiteral("chs"), opened.userName, opened.userId, opened.token);
         return server::SessionStore(database).verify(login, QStringLiteral("test"));
     }
     qint32 take(const server::SessionUser &user, double project) const
     {
         return server::FunctionLocks(database, server::SessionStore(database))
-            .take(user, 25, QStringLiteral("JH0901"), server::FunctionLocks::objectKey(project, QStringLiteral("test")),
-                  QStringLiteral("pc"));
+            .take(user, 25, QStringLiteral("JH0901"),
+                  server::FunctionLocks::objectKey(project, QStringLiteral("test")), QStringLiteral("pc"));
     }
     int sessionCount() const { return sqlValue(QStringLiteral("SELECT COUNT(*) FROM sessions")).toInt(); }
 };
@@ -95,7 +95,8 @@ TEST_P(EndedHolderTest, ALockOfASessionWhoseProcessEndedIsFreeAtTheNextTake)
     QProcess holder;
     holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(holder.waitForStarted());
-    const server::SessionUser crashed = openHeldBy(QStringLiteral("bob"), sessionprocess::keyOf(holder.processId()));
+    const server::SessionUser crashed =
+        openHeldBy(QStringLiteral("bob"), sessionprocess::keyOf(holder.processId()));
     const server::SessionUser running = openHeldBy(QStringLiteral("carol"), sessionprocess::currentKey());
     const server::SessionUser remote = openHeldBy(QStringLiteral("dave"), QString());
     ASSERT_GT(take(crashed, 1.0), 0);
@@ -107,8 +108,11 @@ TEST_P(EndedHolderTest, ALockOfASessionWhoseProcessEndedIsFreeAtTheNextTake)
     const server::SessionUser alice = openHeldBy(QStringLiteral("alice"), QString());
     EXPECT_GT(take(alice, 1.0), 0) << "the crashed holder's lock is free";
     EXPECT_EQ(take(alice, 2.0), server::FunctionLocks::heldByOtherUser) << "a running holder keeps its lock";
-    EXPECT_EQ(take(alice, 3.0), server::FunctionLocks::heldByOtherUser) << "a session without a process waits for its time-out";
-    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE user_id = %1").arg(crashed.userId)).toInt(), 0);
+    EXPECT_EQ(take(alice, 3.0), server::FunctionLocks::heldByOtherUser)
+        << "a session without a process waits for its time-out";
+    EXPECT_EQ(sqlValue(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE user_id = %1").arg(crashed.userId))
+                  .toInt(),
+              0);
 }
 
 TEST_P(EndedHolderTest, OpeningASessionEndsTheSessionsOfEndedProcesses)

@@ -98,10 +98,30 @@ TEST(CellTextTest, WritesEveryNumberAsQtWritesItsShortestForm)
                    ? QString::number(qint64(value))
                    : QString::number(value, 'g', QLocale::FloatingPointShortest);
     };
-    QList<double> values = {0.0,     -0.0,    1e-5,    1e-4,     0.001,    0.000594778, 123456.7, 1234567.8,
-                            1.5e16,  1.5e20,  1e21,    1e22,     1.25e-7,  5e-324,      1e-100,   1.7976931348623157e308,
-                            0.1,     100000.5, 9999999.5, 12345678901234.5, 169864818427456600000.0, 1e100,
-                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    QList<double> values = {0.0,
+                            -0.0,
+                            1e-5,
+                            1e-4,
+                            0.001,
+                            0.000594778,
+                            123456.7,
+                            1234567.8,
+                            1.5e16,
+                            1.5e20,
+                            1e21,
+                            1e22,
+                            1.25e-7,
+                            5e-324,
+                            1e-100,
+                            1.7976931348623157e308,
+                            0.1,
+                            100000.5,
+                            9999999.5,
+                            12345678901234.5,
+                            169864818427456600000.0,
+                            1e100,
+                            std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
     std::mt19937_64 random(20261218);
     for (int i = 0; i < 200000; ++i) {
         values.append(std::uniform_real_distribution<double>(0, 1)(random) *

@@ -19,7 +19,8 @@ const PlainCase plainCases[] = {
      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-     "<sheetData><row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"2\"><v>1.5</v></c>"
+     "<sheetData><row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+     "s=\"2\"><v>1.5</v></c>"
      "<c r=\"C1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 物料 </t></is></c></row></sheetData>"
      "<drawing r:id=\"rId1\"/></worksheet>",
      true},
@@ -29,7 +30,8 @@ const PlainCase plainCases[] = {
     {"the five entities and character references in texts and attributes",
      "<a name=\"&lt;&amp;&gt;&quot;&apos;&#x41;&#66;\">&lt;x&gt; &amp; &#29289;&#x6599; &#13;&#9;</a>", true},
     {"single-quoted attributes with blanks around the equals sign", "<a  t = 'v'  s='2' ></a >", true},
-    {"a U+FEFF in a text and an attribute", "<a t=\"\xEF\xBB\xBFx\"><b/>\xEF\xBB\xBF<b/>\xEF\xBB\xBF\xEF\xBB\xBFy</a>", true},
+    {"a U+FEFF in a text and an attribute",
+     "<a t=\"\xEF\xBB\xBFx\"><b/>\xEF\xBB\xBF<b/>\xEF\xBB\xBF\xEF\xBB\xBFy</a>", true},
     {"UTF-8 texts and line breaks in texts", "<a>第一行\n第二行\t\xF0\x9F\x98\x80</a>", true},
     {"empty elements, blanks after the document", "<a><b/><c></c></a>\n\n", true},
     {"an empty document element", "<a t=\"1\"/>", true},
@@ -65,7 +67,8 @@ const PlainCase plainCases[] = {
     {"text after the document element", "<a/>x", false},
     {"two document elements", "<a/><b/>", false},
     {"a duplicate attribute", "<a t=\"1\" t=\"2\"/>", false},
-    {"one local name under two prefixes", "<a xmlns:x=\"urn:1\" xmlns:y=\"urn:1\" x:id=\"1\" y:id=\"2\"/>", false},
+    {"one local name under two prefixes", "<a xmlns:x=\"urn:1\" xmlns:y=\"urn:1\" x:id=\"1\" y:id=\"2\"/>",
+     false},
     {"an undeclared prefix", "<a x:id=\"1\"/>", false},
     {"a prefixed element", "<x:a xmlns:x=\"urn:x\"/>", false},
     {"an attribute without a value", "<a t/>", false},

@@ -10,7 +10,7 @@ namespace {
 
 // The attributes the lines show, by local name: those the workbook readers ask for. The plain
 // reader answers only such questions, and treats a missing and an empty attribute alike.
-const QStringList attributeNames = {QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("s"),
+const QStringList attributeNames = {QStringLiteral("r"),  QStringLiteral("t"),     QStringLiteral("s"),
                                     QStringLiteral("id"), QStringLiteral("space"), QStringLiteral("name")};
 
 // Collects the lines; texts that arrive in several tokens become one line.

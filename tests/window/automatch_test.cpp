@@ -58,9 +58,9 @@ TEST_F(AutoMatchTest, EmptyOpenCellsTakeTheirColumnsAndTheUserIsToldHowMany)
         showExport(QStringLiteral("MODIFY"));
         messages.clear();
         click("AutoMatch");
-        EXPECT_EQ(mappingColumn(), QStringList({QStringLiteral("ITEM CODE"), QStringLiteral("名 称"),
-                                                QStringLiteral("Ｑｔｙ"), QStringLiteral("Note"), QString(),
-                                                QString(), QString()}));
+        EXPECT_EQ(mappingColumn(),
+                  QStringList({QStringLiteral("ITEM CODE"), QStringLiteral("名 称"), QStringLiteral("Ｑｔｙ"),
+                               QStringLiteral("Note"), QString(), QString(), QString()}));
         EXPECT_EQ(messages, QStringList{QStringLiteral("已自动匹配 3 个字段的PDM数据列。")});
 
         // The matched cells are the project's as a user's choice is.
@@ -129,11 +129,12 @@ TEST_F(AutoMatchTest, OnlyWhileEditingAndUndoIsGoneOnceEditingEnds)
 TEST_F(AutoMatchTest, WithoutASheetThereIsNothingToMatch)
 {
     runModal([&] {
-        showRows({field(QStringLiteral("FName"), QStringLiteral("名称"))}, workbook("matching.xls"), QString(),
-                 QStringLiteral("MODIFY"));
+        showRows({field(QStringLiteral("FName"), QStringLiteral("名称"))}, workbook("matching.xls"),
+                 QString(), QStringLiteral("MODIFY"));
         messages.clear();
         click("AutoMatch");
-        EXPECT_EQ(messages, QStringList{QStringLiteral("没有可供匹配的PDM数据列，请先选择模板文件和字段来源。")});
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("没有可供匹配的PDM数据列，请先选择模板文件和字段来源。")});
         EXPECT_TRUE(window->vsMap->cellText(2, 1).isEmpty());
     });
 }

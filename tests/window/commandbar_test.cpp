@@ -100,14 +100,13 @@ TEST_F(CommandBarTest, TheLayoutKeepsItsBandsAndSeparators)
     QStringList toolBar;
     for (const controls::CommandTool *tool : window.mnuMain->band(QStringLiteral("Toolbar"))->tools())
         toolBar.append((tool->hasSeparatorBefore() ? QStringLiteral("| ") : QString()) + tool->name());
-    EXPECT_EQ(toolBar, QStringList({QStringLiteral("New"), QStringLiteral("SaveBar"),
-                                    QStringLiteral("Delete"), QStringLiteral("| Modify"),
-                                    QStringLiteral("Copy"), QStringLiteral("| AutoMatch"),
-                                    QStringLiteral("| btnSyncItem"),
-                                    QStringLiteral("| menuReturn"), QStringLiteral("| Close")}));
-    for (const char *name :
-         {"New", "SaveBar", "Delete", "ExportProject", "ImportProject", "Modify", "Copy", "AutoMatch", "UndoAutoMatch",
-          "btnSyncItem", "menuReturn", "Close"}) {
+    EXPECT_EQ(toolBar,
+              QStringList({QStringLiteral("New"), QStringLiteral("SaveBar"), QStringLiteral("Delete"),
+                           QStringLiteral("| Modify"), QStringLiteral("Copy"), QStringLiteral("| AutoMatch"),
+                           QStringLiteral("| btnSyncItem"), QStringLiteral("| menuReturn"),
+                           QStringLiteral("| Close")}));
+    for (const char *name : {"New", "SaveBar", "Delete", "ExportProject", "ImportProject", "Modify", "Copy",
+                             "AutoMatch", "UndoAutoMatch", "btnSyncItem", "menuReturn", "Close"}) {
         SCOPED_TRACE(name);
         for (const controls::CommandTool *tool : window.mnuMain->tools(QString::fromUtf8(name)))
             EXPECT_FALSE(tool->icon().isNull());

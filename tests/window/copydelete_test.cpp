@@ -1,5 +1,5 @@
-#include "editingfixture.h"
 #include "automation/recordset.h"
+#include "editingfixture.h"
 #include "model/CProject.h"
 
 using namespace automation;

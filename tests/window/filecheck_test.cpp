@@ -36,24 +36,27 @@ struct ListedFault
     friend bool operator==(const ListedFault &, const ListedFault &) = default;
     friend void PrintTo(const ListedFault &fault, std::ostream *out)
     {
-        *out << "row " << fault.row << " cause " << int(fault.cause) << " field " << fault.fieldKey.toStdString()
-             << " column " << fault.column;
+        *out << "row " << fault.row << " cause " << int(fault.cause) << " field "
+             << fault.fieldKey.toStdString() << " column " << fault.column;
     }
 };
 
 const QList<ListedFault> ExpectedFaults = {
-    {3, Cause::RequiredEmpty, "FName", 1},
-    {4, Cause::NotNumber, "FGrossWeight", 2},     {4, Cause::ResolvedByName, "FUnitID", 6},
-    {5, Cause::OutOfRange, "FQtyDecimal", 3},     {6, Cause::NotDate, "FUseDate", 4},
-    {7, Cause::NotBoolean, "FBatchManager", 5},   {8, Cause::UnknownCode, "FUnitID", 6},
-    {9, Cause::ResolvedByName, "FUnitID", 6},     {10, Cause::DuplicateKey, "FNumber", 0},
+    {3, Cause::RequiredEmpty, "FName", 1},    {4, Cause::NotNumber, "FGrossWeight", 2},
+    {4, Cause::ResolvedByName, "FUnitID", 6}, {5, Cause::OutOfRange, "FQtyDecimal", 3},
+    {6, Cause::NotDate, "FUseDate", 4},       {7, Cause::NotBoolean, "FBatchManager", 5},
+    {8, Cause::UnknownCode, "FUnitID", 6},    {9, Cause::ResolvedByName, "FUnitID", 6},
+    {10, Cause::DuplicateKey, "FNumber", 0},
 };
 
 // The rejected rows of the export as read, with the reasons' first lines.
 const QList<QStringList> RejectedRows = {
-    {"A02", "", "1", "2", "2024-01-31", "1", "PCS"},     {"A03", "Nut", "heavy", "2", "2024-01-31", "0", "个"},
-    {"A04", "Pin", "1", "40000", "2024-01-31", "0", "PCS"}, {"A05", "Key", "1", "2", "someday", "0", "PCS"},
-    {"A06", "Ring", "1", "2", "2024-01-31", "maybe", "PCS"}, {"A07", "Seal", "1", "2", "2024-01-31", "1", "打"},
+    {"A02", "", "1", "2", "2024-01-31", "1", "PCS"},
+    {"A03", "Nut", "heavy", "2", "2024-01-31", "0", "个"},
+    {"A04", "Pin", "1", "40000", "2024-01-31", "0", "PCS"},
+    {"A05", "Key", "1", "2", "someday", "0", "PCS"},
+    {"A06", "Ring", "1", "2", "2024-01-31", "maybe", "PCS"},
+    {"A07", "Seal", "1", "2", "2024-01-31", "1", "打"},
     {"A01", "Bolt", "1.5", "2", "2024-01-31", "1", "PCS"},
 };
 
@@ -160,7 +163,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(CheckHeader.join(u',').toUtf8() + '\n');
         for (int number = 0; number < 400000; ++number)
-            file.write(QStringLiteral("L%1,Part %1,%2,2,2024-01-31,1,PCS\n").arg(number).arg(number % 7).toUtf8());
+            file.write(
+                QStringLiteral("L%1,Part %1,%2,2,2024-01-31,1,PCS\n").arg(number).arg(number % 7).toUtf8());
         file.close();
         showRows(itemRows(), path, QStringLiteral("large"));
         showPage();
@@ -193,7 +197,8 @@ TEST_P(FileCheckKindTest, EachFaultIsCountedAndListedByRowColumnAndField)
         showPage();
         EXPECT_FALSE(panel().saveButton()->isEnabled());
         checkWholeFile();
-        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("已读取 9 行：2 行无错误，7 行有错误，2 条警告。")))
+        EXPECT_TRUE(panel().summaryText().startsWith(
+            QStringLiteral("已读取 9 行：2 行无错误，7 行有错误，2 条警告。")))
             << panel().summaryText().toStdString();
         EXPECT_TRUE(panel().summaryText().contains(QStringLiteral("按名称取代码（2）")))
             << panel().summaryText().toStdString();
@@ -208,7 +213,8 @@ TEST_P(FileCheckKindTest, EachFaultIsCountedAndListedByRowColumnAndField)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTemplateKind, FileCheckKindTest,
-                         ::testing::Values(TemplateKind{"check.xls", "Items"}, TemplateKind{"check.xlsx", "Items"},
+                         ::testing::Values(TemplateKind{"check.xls", "Items"},
+                                           TemplateKind{"check.xlsx", "Items"},
                                            TemplateKind{"check.csv", "check"}));
 
 TEST_F(FileCheckTest, TheCauseBoxFiltersTheList)
@@ -283,12 +289,12 @@ TEST_F(FileCheckTest, ThePreviewMarksTheCellsTheWholeFileCheckFinds)
         showPage();
         checkWholeFile();
         std::set<std::tuple<int, int, int>> found;
-        const QStringList keys = {"FNumber", "FName", "FGrossWeight", "FQtyDecimal", "FUseDate", "FBatchManager",
-                                  "FUnitID", "FHelpCode"};
+        const QStringList keys = {"FNumber",  "FName",         "FGrossWeight", "FQtyDecimal",
+                                  "FUseDate", "FBatchManager", "FUnitID",      "FHelpCode"};
         for (const importcheck::Fault &fault : panel().listedFaults()) {
             if (fault.row > 0)
-                found.insert({fault.row, fault.field, int(importcheck::isWarning(fault.cause) ? Mark::Warning
-                                                                                              : Mark::Fault)});
+                found.insert({fault.row, fault.field,
+                              int(importcheck::isWarning(fault.cause) ? Mark::Warning : Mark::Fault)});
         }
         const R2OZAVurevuv::PreviewTable &preview = window->pagPreview->table();
         ASSERT_EQ(preview.rowCount(), 9);
@@ -315,7 +321,8 @@ TEST_F(FileCheckTest, ABomCheckFindsTheCycleAndTheUnknownChild)
                  workbook("check.xls"), QStringLiteral("BOM"));
         showPage();
         checkWholeFile();
-        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("已读取 4 行：2 行无错误，2 行有错误，1 条警告。")))
+        EXPECT_TRUE(panel().summaryText().startsWith(
+            QStringLiteral("已读取 4 行：2 行无错误，2 行有错误，1 条警告。")))
             << panel().summaryText().toStdString();
         const QList<ListedFault> faults = listed();
         ASSERT_EQ(faults.size(), 3);
@@ -341,7 +348,8 @@ TEST_F(FileCheckTest, EscapeCancelsARunOnALargeFileAndTheWindowGoesOn)
         EXPECT_TRUE(running());
         QTest::keyClick(panel().cancelButton(), Qt::Key_Escape);
         waitForTheRun();
-        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("检查已取消。"))) << panel().summaryText().toStdString();
+        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("检查已取消。")))
+            << panel().summaryText().toStdString();
         EXPECT_FALSE(panel().saveButton()->isEnabled());
         EXPECT_TRUE(panel().checkButton()->isEnabled());
 
@@ -350,7 +358,8 @@ TEST_F(FileCheckTest, EscapeCancelsARunOnALargeFileAndTheWindowGoesOn)
         fileAnswers.push_back(workbook("check.csv"));
         panel().chooseFileButton()->click();
         waitForTheRun();
-        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("已读取 9 行："))) << panel().summaryText().toStdString();
+        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("已读取 9 行：")))
+            << panel().summaryText().toStdString();
     });
 }
 
@@ -371,7 +380,8 @@ TEST_F(FileCheckTest, AChangeOfTheEditStateStopsARunFirst)
         WindowProbe::setEditState(*window, QStringLiteral("MODIFY"));
         WindowProbe::editUI(*window);
         EXPECT_FALSE(running());
-        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("检查已取消。"))) << panel().summaryText().toStdString();
+        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("检查已取消。")))
+            << panel().summaryText().toStdString();
     });
 }
 
@@ -387,7 +397,8 @@ TEST_F(FileCheckTest, AnotherFileIsCheckedWithTheSameMappingOnTheSheetThePickedO
         waitForTheRun();
         ASSERT_EQ(fileRequests.size(), 1);
         EXPECT_EQ(fileRequests.first().purpose, controls::FileDialogRequest::Purpose::Open);
-        EXPECT_TRUE(panel().sourceText().contains(QStringLiteral("工作表“check”"))) << panel().sourceText().toStdString();
+        EXPECT_TRUE(panel().sourceText().contains(QStringLiteral("工作表“check”")))
+            << panel().sourceText().toStdString();
         EXPECT_EQ(listed(), ExpectedFaults);
 
         // Two sheets, neither the project's: the user picks one.
@@ -453,7 +464,8 @@ TEST_F(FileCheckTest, ADamagedFileIsSaidAndNothingIsListed)
         showRows(itemRows(), copy, QStringLiteral("Items"));
         showPage();
         checkWholeFile();
-        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("无法检查文件："))) << panel().summaryText().toStdString();
+        EXPECT_TRUE(panel().summaryText().startsWith(QStringLiteral("无法检查文件：")))
+            << panel().summaryText().toStdString();
         EXPECT_TRUE(panel().checkButton()->isEnabled());
     });
 }

@@ -12,8 +12,7 @@ namespace {
 class ImportPreviewTest : public GridTest
 {
 protected:
-    static Row mapped(Row row, const char *column, qint32 needSave = 0,
-                      const char *valueType = "VARCHAR(80)")
+    static Row mapped(Row row, const char *column, qint32 needSave = 0, const char *valueType = "VARCHAR(80)")
     {
         row.mapping = QString::fromUtf8(column);
         row.needSave = needSave;
@@ -41,10 +40,12 @@ protected:
         return {mapped(field(QStringLiteral("FNumber"), QStringLiteral("物料代码")), "Code", required),
                 mapped(field(QStringLiteral("FName"), QStringLiteral("名称")), "Name", required),
                 mapped(field(QStringLiteral("FAuxQty"), QStringLiteral("数量")), "Qty", 0, "Decimal(28,10)"),
-                mapped(field(QStringLiteral("FScrap"), QStringLiteral("损耗率(%)")), "Scrap", 0, "Decimal(28,10)"),
+                mapped(field(QStringLiteral("FScrap"), QStringLiteral("损耗率(%)")), "Scrap", 0,
+                       "Decimal(28,10)"),
                 // Codes of base data, though the field's type is a number.
-                withSource(mapped(field(QStringLiteral("FUnitGroupID"), QStringLiteral("单位组")), "Name", 0, "INT"),
-                           "vwUnitGroup"),
+                withSource(
+                    mapped(field(QStringLiteral("FUnitGroupID"), QStringLiteral("单位组")), "Name", 0, "INT"),
+                    "vwUnitGroup"),
                 withDefault(field(QStringLiteral("FUnit"), QStringLiteral("单位")), "01", "ItemUnit"),
                 withDefault(field(QStringLiteral("FNote"), QStringLiteral("备注")), "无"),
                 withDefault(field(QStringLiteral("FMode"), QStringLiteral("方式")), "", "", required)};
@@ -88,15 +89,18 @@ TEST_F(ImportPreviewTest, EachDataRowAsTheMappingImportsItWithFaultsInRed)
         // The sheet has three data rows: fewer than a preview takes.
         ASSERT_EQ(preview().lineCount(), 3);
         EXPECT_EQ(preview().message(),
-                  QStringLiteral("按当前映射导入的前 3 行数据；红色：导入时会被拒绝的值，琥珀色：按名称取得的代码。"));
+                  QStringLiteral(
+                      "按当前映射导入的前 3 行数据；红色：导入时会被拒绝的值，琥珀色：按名称取得的代码。"));
         const QString unit = QStringLiteral("01 (取物料的基本计量单位)");
         EXPECT_EQ(line(0), QStringList({QStringLiteral("1.01"), QStringLiteral("Bolt"), QStringLiteral("2"),
-                                        QStringLiteral("5"), QStringLiteral("Bolt"), unit, QStringLiteral("无"),
-                                        QString()}));
-        EXPECT_EQ(line(1), QStringList({QStringLiteral("1.02"), QString(), QStringLiteral("abc"),
-                                        QStringLiteral("100"), QString(), unit, QStringLiteral("无"), QString()}));
-        EXPECT_EQ(line(2), QStringList({QStringLiteral("1.03"), QStringLiteral("Nut"), QStringLiteral("-1"),
-                                        QString(), QStringLiteral("Nut"), unit, QStringLiteral("无"), QString()}));
+                                        QStringLiteral("5"), QStringLiteral("Bolt"), unit,
+                                        QStringLiteral("无"), QString()}));
+        EXPECT_EQ(line(1),
+                  QStringList({QStringLiteral("1.02"), QString(), QStringLiteral("abc"),
+                               QStringLiteral("100"), QString(), unit, QStringLiteral("无"), QString()}));
+        EXPECT_EQ(line(2),
+                  QStringList({QStringLiteral("1.03"), QStringLiteral("Nut"), QStringLiteral("-1"), QString(),
+                               QStringLiteral("Nut"), unit, QStringLiteral("无"), QString()}));
         // Required and empty; a quantity that is no number or out of its range; a name that is no
         // code of the unit groups.
         EXPECT_EQ(marked(0), QList<int>({4, 7}));
@@ -165,7 +169,8 @@ TEST_F(ImportPreviewTest, AFieldMapWhoseRowsCannotBeReadIsSaidInsteadOfShown)
 {
     runModal([&] {
         showRows(itemRows(), workbook("preview.xls"), QStringLiteral("Items"));
-        WindowProbe::project(*window).FieldMap()->package()->setItem(2, automation::Variant(QStringLiteral("不是行")));
+        WindowProbe::project(*window).FieldMap()->package()->setItem(
+            2, automation::Variant(QStringLiteral("不是行")));
         showPreview();
         EXPECT_TRUE(preview().message().startsWith(QStringLiteral("无法显示导入预览：")));
         EXPECT_EQ(preview().lineCount(), 0);

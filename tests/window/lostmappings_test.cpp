@@ -38,16 +38,16 @@ protected:
 TEST_F(LostMappingsTest, ShowingTheProjectNamesTheRowsThatLostTheirColumnOnce)
 {
     runModal([&] {
-        const qint32 id = saveThenRenameColumns({mapped("FNumber", "物料代码", "ItemCode"),
-                                                 mapped("FName", "名称", "Name"), mapped("FQty", "数量", "Qty"),
-                                                 field(QStringLiteral("FNote"), QStringLiteral("备注"))});
+        const qint32 id = saveThenRenameColumns(
+            {mapped("FNumber", "物料代码", "ItemCode"), mapped("FName", "名称", "Name"),
+             mapped("FQty", "数量", "Qty"), field(QStringLiteral("FNote"), QStringLiteral("备注"))});
         ASSERT_GT(id, 0);
         clickNode(1);
         listed.clear();
         listsShown = 0;
         clickNode(id);
-        EXPECT_EQ(listed, QStringList{QStringLiteral(
-                              "|模板的数据源中已没有以下字段映射的列：[物料代码] 映射的列“ItemCode”；[数量] 映射的列“Qty”")});
+        EXPECT_EQ(listed, QStringList{QStringLiteral("|模板的数据源中已没有以下字段映射的列：[物料代码] "
+                                                     "映射的列“ItemCode”；[数量] 映射的列“Qty”")});
         EXPECT_EQ(listsShown, 1);
         EXPECT_EQ(window->vsMap->cellText(2, 2), QStringLiteral("Name"));
         EXPECT_TRUE(window->vsMap->cellText(2, 1).isEmpty());

@@ -8,7 +8,8 @@ namespace box = suite::messagebox;
 
 namespace {
 
-const QString ChangedMeanwhile = QStringLiteral("此方案在显示之后已被其他用户修改，现在显示的是保存的最新内容。");
+const QString ChangedMeanwhile =
+    QStringLiteral("此方案在显示之后已被其他用户修改，现在显示的是保存的最新内容。");
 constexpr qint32 UpdateColumn = 5;
 
 // Two windows on the one embedded database: the window under test (B) and another one (A) that
@@ -63,7 +64,8 @@ TEST_F(ModifyStoredTest, ModifyStartsFromTheStoredProjectAndSaysWhenItChanged)
     const auto description = [](R2OZAVurevuv::frmPDMProject &w) { return w.txtDesc->text(); };
     const auto updateFlag = [](R2OZAVurevuv::frmPDMProject &w) { return w.vsMap->cellText(UpdateColumn, 1); };
     const ChangeCase cases[] = {
-        {"the description", [](R2OZAVurevuv::frmPDMProject &a) { a.txtDesc->setText(QStringLiteral("A改过的说明")); },
+        {"the description",
+         [](R2OZAVurevuv::frmPDMProject &a) { a.txtDesc->setText(QStringLiteral("A改过的说明")); },
          description, [](R2OZAVurevuv::CProject &p) { return p.Description(); }},
         {"the name",
          [](R2OZAVurevuv::frmPDMProject &a) { a.txtName->setText(QStringLiteral("A改过的名称")); },

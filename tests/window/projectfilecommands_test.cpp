@@ -101,8 +101,9 @@ TEST_F(ProjectFileCommandsTest, AnImportedProjectIsShownAndSelectedWithItsUnknow
         EXPECT_EQ(asked.first().purpose, controls::FileDialogRequest::Purpose::Open);
         EXPECT_TRUE(asked.first().fileMustExist);
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages.first(), QStringLiteral("已导入方案“导入的方案”。\r\n"
-                                                   "目标数据库的导入字段中没有以下字段，这些行未导入：FNoSuchField"));
+        EXPECT_EQ(messages.first(),
+                  QStringLiteral("已导入方案“导入的方案”。\r\n"
+                                 "目标数据库的导入字段中没有以下字段，这些行未导入：FNoSuchField"));
         const qint32 id = idOf(QStringLiteral("导入的方案"));
         ASSERT_GT(id, 3);
         EXPECT_EQ(window->tvwProjectName->count(), nodesBefore + 1);
@@ -163,16 +164,23 @@ TEST_F(ProjectFileCommandsTest, ATakenNameIsAskedForAgainAsACopyAsksForItsName)
     const QString taken = QStringLiteral("已存在相同的方案名称，请修改方案名称!");
     const TakenNameCase cases[] = {
         {"cancel stores nothing", {QString()}, {QStringLiteral("%1_01")}, "", {}},
-        {"the proposal as it is", {QStringLiteral("%1_01")}, {QStringLiteral("%1_01")}, "%1_01",
+        {"the proposal as it is",
+         {QStringLiteral("%1_01")},
+         {QStringLiteral("%1_01")},
+         "%1_01",
          {QStringLiteral("已导入方案“%1_01”。")}},
         {"the proposal now taken is refused like a typed name",
          {QStringLiteral("%1_01"), QStringLiteral("另一个名称")},
-         {QStringLiteral("%1_01"), QStringLiteral("%1_01")}, "另一个名称",
+         {QStringLiteral("%1_01"), QStringLiteral("%1_01")},
+         "另一个名称",
          {taken, QStringLiteral("已导入方案“另一个名称”。")}},
         {"a typed taken name is offered again, then cancelled",
-         {QStringLiteral("%1"), QString()}, {QStringLiteral("%1_01"), QStringLiteral("%1")}, "", {taken}},
-        {"ten refused names end the import",
-         QStringList(10, QStringLiteral("%1")), [] {
+         {QStringLiteral("%1"), QString()},
+         {QStringLiteral("%1_01"), QStringLiteral("%1")},
+         "",
+         {taken}},
+        {"ten refused names end the import", QStringList(10, QStringLiteral("%1")),
+         [] {
              QStringList offered = {QStringLiteral("%1_01")};
              offered += QStringList(9, QStringLiteral("%1"));
              return offered;
@@ -182,7 +190,9 @@ TEST_F(ProjectFileCommandsTest, ATakenNameIsAskedForAgainAsACopyAsksForItsName)
     runModal([&] {
         const QString path = exportItemProject();
         const QString fileName = window->txtName->text();
-        const auto named = [&](const QString &text) { return text.contains(u"%1") ? text.arg(fileName) : text; };
+        const auto named = [&](const QString &text) {
+            return text.contains(u"%1") ? text.arg(fileName) : text;
+        };
         for (const TakenNameCase &c : cases) {
             SCOPED_TRACE(c.name);
             clickNode(1);

@@ -29,7 +29,8 @@ TEST_F(PropertyFieldsTest, ApostrophesTypedOrPastedGoAndTheCaretStaysWithTheText
         {"pasted in the middle", false, "abcd", 2, true, "p'q'r", "abpqrcd", 5},
         {"pasted at the start", false, "abcd", 0, true, "''x", "xabcd", 1},
         {"typed into the description", true, "第一行\r\n第二行", 5, false, "'n'", "第一行\r\nn第二行", 6},
-        {"pasted into the description", true, "第一行\r\n第二行", 8, true, "a'\nb'", "第一行\r\n第二行a\r\nb", 12},
+        {"pasted into the description", true, "第一行\r\n第二行", 8, true, "a'\nb'", "第一行\r\n第二行a\r\nb",
+         12},
     };
     runModal([&] {
         click("New");

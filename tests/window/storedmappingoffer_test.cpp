@@ -60,14 +60,14 @@ protected:
     // The FNote row of the new project as its grid shows it: column, default, update flag.
     QStringList noteRow() const
     {
-        return {window->vsMap->cellText(2, 1), window->vsMap->cellText(3, 1),
-                window->vsMap->cellText(5, 1)};
+        return {window->vsMap->cellText(2, 1), window->vsMap->cellText(3, 1), window->vsMap->cellText(5, 1)};
     }
 
     static const QString offer;
 };
 
-const QString StoredMappingOfferTest::offer = QStringLiteral("从方案 旧物料方案 开始（5 个映射列中找到 4 个）");
+const QString StoredMappingOfferTest::offer =
+    QStringLiteral("从方案 旧物料方案 开始（5 个映射列中找到 4 个）");
 
 TEST_F(StoredMappingOfferTest, AcceptedTheNewProjectTakesTheStoredMappingOfItsRows)
 {
@@ -77,7 +77,8 @@ TEST_F(StoredMappingOfferTest, AcceptedTheNewProjectTakesTheStoredMappingOfItsRo
         chooseExport();
         EXPECT_EQ(messages, QStringList{offer});
         EXPECT_EQ(buttons, QList<qint32>{suite::messagebox::YesNo | suite::messagebox::Question});
-        EXPECT_EQ(noteRow(), QStringList({QStringLiteral("Note"), QStringLiteral("无"), QStringLiteral("1")}));
+        EXPECT_EQ(noteRow(),
+                  QStringList({QStringLiteral("Note"), QStringLiteral("无"), QStringLiteral("1")}));
 
         // The grid is what the new project saves.
         WindowProbe::getProjectData(*window);
@@ -130,7 +131,8 @@ TEST_F(StoredMappingOfferTest, AnotherTypeChosenAfterTheSheetIsOfferedItsOwnProj
         answers = {suite::messagebox::No, suite::messagebox::Yes};
         chooseExport();
         window->cboType->setListIndex(1);
-        EXPECT_EQ(messages, QStringList({offer, QStringLiteral("从方案 旧BOM方案 开始（2 个映射列中找到 2 个）")}));
+        EXPECT_EQ(messages,
+                  QStringList({offer, QStringLiteral("从方案 旧BOM方案 开始（2 个映射列中找到 2 个）")}));
         QStringList mapped;
         const auto rows = WindowProbe::project(*window).FieldMap()->package();
         for (qint32 i = 1; i <= qint32(rows->count()); ++i) {
@@ -138,7 +140,8 @@ TEST_F(StoredMappingOfferTest, AnotherTypeChosenAfterTheSheetIsOfferedItsOwnProj
                 mapped.append(CStr(rows->item(i).objectAs<Dictionary>()->value(row::FKey)) + u'=' +
                               window->vsMap->cellText(2, i));
         }
-        EXPECT_EQ(mapped, QStringList({QStringLiteral("FItemID=ITEM CODE"), QStringLiteral("FChildItemID=Unit")}));
+        EXPECT_EQ(mapped,
+                  QStringList({QStringLiteral("FItemID=ITEM CODE"), QStringLiteral("FChildItemID=Unit")}));
     });
 }
 
@@ -155,8 +158,10 @@ TEST_F(StoredMappingOfferTest, AnotherTemplateWithTheSameSheetIsOfferedItsProjec
         chooseExport();
         window->txtTemplate->setText(workbook("sheets.xls"));
         EXPECT_EQ(window->cboSource->text(), QStringLiteral("Export"));
-        EXPECT_EQ(messages, QStringList({offer, QStringLiteral("从方案 旧导出方案 开始（3 个映射列中找到 3 个）")}));
-        EXPECT_EQ(noteRow(), QStringList({QStringLiteral("Unit"), QStringLiteral("无"), QStringLiteral("1")}));
+        EXPECT_EQ(messages,
+                  QStringList({offer, QStringLiteral("从方案 旧导出方案 开始（3 个映射列中找到 3 个）")}));
+        EXPECT_EQ(noteRow(),
+                  QStringList({QStringLiteral("Unit"), QStringLiteral("无"), QStringLiteral("1")}));
     });
 }
 
@@ -164,8 +169,8 @@ TEST_F(StoredMappingOfferTest, AStoredProjectIsNotOfferedWhileModifying)
 {
     storeFittingProject();
     runModal([&] {
-        showRows({field(QStringLiteral("FNote"), QStringLiteral("备注"))}, workbook("matching.xls"), QString(),
-                 QStringLiteral("MODIFY"));
+        showRows({field(QStringLiteral("FNote"), QStringLiteral("备注"))}, workbook("matching.xls"),
+                 QString(), QStringLiteral("MODIFY"));
         window->cboSource->setText(QStringLiteral("Export"));
         EXPECT_EQ(messages, QStringList());
     });

@@ -57,13 +57,14 @@ TEST_F(TemplateFileDialogTest, OffersEveryKindOfTemplateTogetherAndEachAlone)
         Q_EMIT window->cmdOpen->clicked();
         ASSERT_EQ(asked.size(), 1);
         using controls::FileFilter;
-        EXPECT_EQ(asked.first().filters,
-                  (QList<FileFilter>{{QStringLiteral("模板文件 (*.xls;*.xlsx;*.csv)"),
-                                      {QStringLiteral("*.xls"), QStringLiteral("*.xlsx"), QStringLiteral("*.csv")}},
-                                     {QStringLiteral("Excel 97-2003 工作簿 (*.xls)"), {QStringLiteral("*.xls")}},
-                                     {QStringLiteral("Excel 工作簿 (*.xlsx)"), {QStringLiteral("*.xlsx")}},
-                                     {QStringLiteral("CSV 文本 (*.csv)"), {QStringLiteral("*.csv")}},
-                                     {QStringLiteral("所有文件 (*.*)"), {QStringLiteral("*.*")}}}));
+        EXPECT_EQ(
+            asked.first().filters,
+            (QList<FileFilter>{{QStringLiteral("模板文件 (*.xls;*.xlsx;*.csv)"),
+                                {QStringLiteral("*.xls"), QStringLiteral("*.xlsx"), QStringLiteral("*.csv")}},
+                               {QStringLiteral("Excel 97-2003 工作簿 (*.xls)"), {QStringLiteral("*.xls")}},
+                               {QStringLiteral("Excel 工作簿 (*.xlsx)"), {QStringLiteral("*.xlsx")}},
+                               {QStringLiteral("CSV 文本 (*.csv)"), {QStringLiteral("*.csv")}},
+                               {QStringLiteral("所有文件 (*.*)"), {QStringLiteral("*.*")}}}));
         EXPECT_TRUE(asked.first().fileMustExist);
         EXPECT_EQ(window->txtTemplate->text(), workbook("matching.xls"));
         EXPECT_EQ(sheetsListed(), QStringList{QStringLiteral("Export")});
@@ -125,7 +126,8 @@ TEST_F(TemplateFileDialogTest, StartsInTheTemplatesFolderElseTheLastOneElseTheDe
             asked.clear();
             Q_EMIT window->cmdOpen->clicked();
             ASSERT_EQ(asked.size(), 1);
-            const QString expected = *c.expected ? underTest(c.expected) : suite::ResourceFolders::templates();
+            const QString expected =
+                *c.expected ? underTest(c.expected) : suite::ResourceFolders::templates();
             EXPECT_EQ(asked.first().initialDirectory, expected);
             EXPECT_TRUE(asked.first().fileName.isEmpty());
         }

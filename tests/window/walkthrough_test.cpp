@@ -116,7 +116,8 @@ TEST_F(WalkthroughTest, AnItemProjectFromThePdmExportMatchedAutomaticallyAndPrev
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages.first(), QStringLiteral("The PDM data column of 21 fields was matched."));
         EXPECT_EQ(window->vsMap->cellText(2, rowOf(QStringLiteral("物料代码"))), QStringLiteral("物料 代码"));
-        EXPECT_EQ(window->vsMap->cellText(2, rowOf(QStringLiteral("数量精度"))), QStringLiteral("ＦＱｔｙＤｅｃｉｍａｌ"));
+        EXPECT_EQ(window->vsMap->cellText(2, rowOf(QStringLiteral("数量精度"))),
+                  QStringLiteral("ＦＱｔｙＤｅｃｉｍａｌ"));
         EXPECT_TRUE(window->vsMap->cellText(2, rowOf(QStringLiteral("物料分组"))).isEmpty());
         window->vsMap->view()->setFocus();
         shoot("walkthrough-5-automatch.png");

@@ -55,8 +55,9 @@ void ThrowawayCluster::resume() const
 qint64 ThrowawayCluster::serverProcessId() const
 {
     QFile elsewhere(m_dir.filePath(QStringLiteral("data-elsewhere")));
-    const QString data = elsewhere.open(QIODevice::ReadOnly) ? QString::fromUtf8(elsewhere.readAll()).trimmed()
-                                                             : m_dir.filePath(QStringLiteral("data"));
+    const QString data = elsewhere.open(QIODevice::ReadOnly)
+                             ? QString::fromUtf8(elsewhere.readAll()).trimmed()
+                             : m_dir.filePath(QStringLiteral("data"));
     // The first line of postmaster.pid is the server's process id.
     QFile pidFile(data + QStringLiteral("/postmaster.pid"));
     if (!pidFile.open(QIODevice::ReadOnly))
@@ -73,6 +74,6 @@ void ThrowawayCluster::run(const QStringList &arguments) const
     if (!ended)
         script.kill();
     if (!ended || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
-        throw std::runtime_error("pgcluster " + arguments.constFirst().toStdString() + " failed: " +
-                                 script.readAll().toStdString());
+        throw std::runtime_error("pgcluster " + arguments.constFirst().toStdString() +
+                                 " failed: " + script.readAll().toStdString());
 }

@@ -13,11 +13,19 @@ class ThrowawayCluster
 public:
     // How the cluster writes to disk: tests skip flushing; a benchmark that sets it beside SQLite
     // flushes as SQLite in WAL mode with synchronous = NORMAL does.
-    enum class Flushing { Skipped, LikeSqlite };
+    enum class Flushing
+    {
+        Skipped,
+        LikeSqlite
+    };
     // How clients log in: as "postgres" from anywhere without a password; or as Debian's
     // postgresql-15 sets a cluster up, by peer authentication on a Unix socket (in a folder of
     // the cluster's own) and by password on TCP.
-    enum class Authentication { Trust, PeerLikeDebian };
+    enum class Authentication
+    {
+        Trust,
+        PeerLikeDebian
+    };
 
     explicit ThrowawayCluster(Flushing flushing = Flushing::Skipped,
                               Authentication authentication = Authentication::Trust);
