@@ -1,12 +1,9 @@
+#include "embeddedtoolsuite.h"
 #include "templates/templatereader.h"
 #include "testsupport.h"
-#include "toolrun.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
@@ -42,53 +39,14 @@ const QList<QStringList> rejectedRows = {
      QStringLiteral("D: \"XYZ\" is no code of \"基本计量单位\"; the nearest codes: G, JIAN, PCS.")},
 };
 
-// pdm-project check on an embedded database with the demo projects, made once for the suite's
-// run: the tests only read it.
-class CheckProcessTest : public ::testing::Test
+class CheckProcessTest : public EmbeddedToolSuite
 {
 protected:
-    static void SetUpTestSuite() { s_dir = std::make_unique<QTemporaryDir>(); }
-    static void TearDownTestSuite() { s_dir.reset(); }
-
-    void SetUp() override { ASSERT_TRUE(s_dir->isValid()); }
-
-    static QString path(const QString &name) { return s_dir->filePath(name); }
-
     // "check 1 FILE" with the options, on the suite's database.
     static ToolRun check(const QString &file, const QStringList &options = {})
     {
         return run(QStringList{QStringLiteral("check"), QStringLiteral("1"), file} + options);
     }
-
-    static ToolRun run(QStringList arguments)
-    {
-        arguments << QStringLiteral("--embedded") << path(QStringLiteral("projects.sqlite"));
-        return runProgram(QStringLiteral(PDM_PROJECT_EXECUTABLE), arguments,
-                          hostToolEnvironment(path(QStringLiteral("data"))));
-    }
-
-    static QString written(const QString &name, const QByteArray &content)
-    {
-        QFile output(path(name));
-        EXPECT_TRUE(output.open(QIODevice::WriteOnly));
-        output.write(content);
-        return output.fileName();
-    }
-
-    static QByteArray read(const QString &name)
-    {
-        QFile input(path(name));
-        return input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
-    }
-
-    // A demo template, copied beside the database when the tool logs in.
-    static QString demoTemplate(const char *name)
-    {
-        return path(QStringLiteral("PDM导出/") + QString::fromUtf8(name));
-    }
-
-private:
-    static inline std::unique_ptr<QTemporaryDir> s_dir;
 };
 
 QJsonObject parsedObject(const QByteArray &text)

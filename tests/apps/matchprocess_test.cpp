@@ -1,53 +1,20 @@
+#include "embeddedtoolsuite.h"
 #include "testsupport.h"
-#include "toolrun.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
-// pdm-project match on an embedded database with the demo projects (1 items, 2 BOM, 3 routing),
-// made once for the suite's run: the tests only read it.
-class MatchProcessTest : public ::testing::Test
+class MatchProcessTest : public EmbeddedToolSuite
 {
 protected:
-    static void SetUpTestSuite() { s_dir = std::make_unique<QTemporaryDir>(); }
-    static void TearDownTestSuite() { s_dir.reset(); }
-
-    void SetUp() override { ASSERT_TRUE(s_dir->isValid()); }
-
-    static QString path(const QString &name) { return s_dir->filePath(name); }
-
     static ToolRun match(const QStringList &arguments)
     {
-        return runProgram(
-            QStringLiteral(PDM_PROJECT_EXECUTABLE),
-            QStringList{QStringLiteral("match")} + arguments +
-                QStringList{QStringLiteral("--embedded"), path(QStringLiteral("projects.sqlite"))},
-            hostToolEnvironment(path(QStringLiteral("data"))));
+        return run(QStringList{QStringLiteral("match")} + arguments);
     }
-
-    static QString written(const QString &name, const QByteArray &content)
-    {
-        QFile output(path(name));
-        EXPECT_TRUE(output.open(QIODevice::WriteOnly));
-        output.write(content);
-        return output.fileName();
-    }
-
-    // A demo template, copied beside the database when the tool logs in.
-    static QString demoTemplate(const char *name)
-    {
-        return path(QStringLiteral("PDM导出/") + QString::fromUtf8(name));
-    }
-
-private:
-    static inline std::unique_ptr<QTemporaryDir> s_dir;
 };
 
 // The item project's six columns, two of them missing; one routing column; none of the BOM's.
